@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace velmora {
+
+// The desktop's default-application launcher and the user's web browser.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Waits for the launcher; its exit status is not examined. Returns the
+    // description of the failure when the launcher cannot be started.
+    virtual std::optional<QString> open_with_default_app(const QString& path) = 0;
+    virtual void open_url(const QString& url) = 0;
+};
+
+class SystemDesktop final : public Desktop {
+public:
+    std::optional<QString> open_with_default_app(const QString& path) override;
+    void open_url(const QString& url) override;
+};
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace velmora {
+
+// Every message box and file dialog of the application goes through this,
+// so that tests can script the answers and read every title and text.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // An empty text when the user cancels. Filters as "Label (*.ext);;...".
+    virtual QString open_file(QWidget* parent, const QString& title, const QString& filters) = 0;
+    virtual QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
+                              const QString& filters) = 0;
+};
+
+// The real boxes and dialogs of Qt.
+class QtPrompts final : public Prompts {
+public:
+    void information(QWidget* parent, const QString& title, const QString& text) override;
+    void warning(QWidget* parent, const QString& title, const QString& text) override;
+    void error(QWidget* parent, const QString& title, const QString& text) override;
+    bool question(QWidget* parent, const QString& title, const QString& text) override;
+    QString open_file(QWidget* parent, const QString& title, const QString& filters) override;
+    QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
+                      const QString& filters) override;
+};
+
+}  // namespace velmora

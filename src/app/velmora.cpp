@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/velmora.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/prompts.h"
+#include "store/backup.h"
+#include "views/portfolio_contents.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora {
+namespace {
+
+void print_line(const std::string& line)
+{
+    std::cout << line << std::endl;
+}
+
+}  // namespace
+
+Velmora::Velmora(QMainWindow* main_window, Platform platform_seams) : root(main_window), platform(platform_seams)
+{
+    root->setWindowTitle(QStringLiteral("🏦 Velmora ") + QString::fromStdString(developer_credit));
+    root->resize(1400, 950);
+
+    if (auto error = create_data_folders(paths))
+        throw std::runtime_error(*error);
+
+    load_all_data();
+    create_backup();
+    create_widgets();
+    set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
+    refresh_display();
+}
+
+Velmora::~Velmora() = default;
+
+void Velmora::load_all_data()
+{
+    for (const std::string& line : velmora::load_all_data(paths, lists))
+        print_line(line);
+}
+
+bool Velmora::save_all_data()
+{
+    const FileResult saved = velmora::save_all_data(paths, lists);
+    if (saved.ok)
+        return true;
+    platform.prompts.error(root, QStringLiteral("Error"),
+                           QStringLiteral("Could not save data: ") + QString::fromStdString(saved.error));
+    return false;
+}
+
+void Velmora::create_backup()
+{
+    if (auto error = velmora::create_backup(paths, std::time(nullptr)))
+        print_line("Backup failed: " + *error);
+}
+
+void Velmora::create_widgets()
+{
+    create_menu_bar();
+
+    auto* central = new QWidget(root);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(10, 10, 10, 10);
+    notebook = new QTabWidget(central);
+    notebook->setObjectName(QStringLiteral("notebook"));
+    layout->addWidget(notebook);
+    root->setCentralWidget(central);
+
+    setup_main_tab();
+    charts_frame = new QWidget(notebook);
+    charts_frame->setObjectName(QStringLiteral("charts_frame"));
+    database_frame = new QWidget(notebook);
+    database_frame->setObjectName(QStringLiteral("database_frame"));
+    settings_frame = new QWidget(notebook);
+    settings_frame->setObjectName(QStringLiteral("settings_frame"));
+
+    notebook->addTab(main_frame, QStringLiteral("📊 Portfolio"));
+    notebook->addTab(charts_frame, QStringLiteral("📈 Charts"));
+    notebook->addTab(database_frame, QStringLiteral("🗃️ Database"));
+    notebook->addTab(settings_frame, QStringLiteral("⚙️ Settings"));
+    notebook->setCurrentIndex(0);
+}
+
+void Velmora::create_menu_bar()
+{
+    QMenuBar* bar = root->menuBar();
+    QMenu* file_menu = bar->addMenu(QStringLiteral("File"));
+    file_menu->setObjectName(QStringLiteral("file_menu"));
+    QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("exit_action"));
+    QObject::connect(exit, &QAction::triggered, root, [] { QCoreApplication::quit(); });
+}
+
+void Velmora::setup_main_tab()
+{
+    main_frame = new PortfolioTab(current_currency, currency_symbol, notebook);
+    QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
+}
+
+MetalPrices Velmora::get_live_prices_for_chart() const
+{
+    return velmora::get_live_prices_for_chart(price_history, current_currency, exchange_rates);
+}
+
+void Velmora::refresh_display()
+{
+    const MetalPrices prices = get_live_prices_for_chart();
+    main_frame->show_contents(build_portfolio_contents(
+        {bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
+}
+
+void Velmora::on_currency_change()
+{
+    current_currency = main_frame->currency().toStdString();
+    currency_symbol = "$";
+    refresh_display();
+    set_status(QStringLiteral("Currency changed to ") + QString::fromStdString(current_currency));
+}
+
+void Velmora::set_status(const QString& text) { main_frame->set_status(text); }
+QString Velmora::status() const { return main_frame->status(); }
+
+}  // namespace velmora

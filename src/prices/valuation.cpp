@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prices/valuation.h"
+
+#include <optional>
+
+namespace velmora {
+namespace {
+
+std::optional<Metal> metal_of(const JsonValue* metal_type)
+{
+    if (!metal_type || !metal_type->is_text())
+        return std::nullopt;
+    const std::string& t = metal_type->as_text();
+    if (t == "Gold")
+        return Metal::Gold;
+    if (t == "Silver")
+        return Metal::Silver;
+    if (t == "Platinum")
+        return Metal::Platinum;
+    if (t == "Palladium")
+        return Metal::Palladium;
+    if (t == "Copper")
+        return Metal::Copper;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
+                         const ExchangeRates& rates)
+{
+    ItemValuation result;
+    if (!item.is_object()) {
+        result.complete = false;
+        result.quantity_known = false;
+        result.problems.push_back("not a record");
+        return result;
+    }
+
+    auto required_number = [&](const char* key) -> std::optional<Number> {
+        const JsonValue* v = item.find(key);
+        if (!v) {
+            result.problems.push_back(std::string("no ") + key);
+            return std::nullopt;
+        }
+        auto n = Number::from_json(*v);
+        if (!n)
+            result.problems.push_back(std::string(key) + " is not a number");
+        return n;
+    };
+
+    if (const JsonValue* q = item.find("quantity")) {
+        if (auto n = Number::from_json(*q)) {
+            result.quantity = *n;
+        } else {
+            result.quantity_known = false;
+            result.problems.push_back("quantity is not a number");
+        }
+    }
+    const auto weight = required_number("weight");
+    const auto purity = required_number("purity");
+    const auto purchase_price = required_number("purchase_price");
+    if (!item.find("metal_type"))
+        result.problems.push_back("no metal_type");
+    if (!result.problems.empty()) {
+        result.complete = false;
+        return result;
+    }
+
+    const Number q = result.quantity;
+    const JsonValue* currency = item.find("purchase_currency");
+    const std::string bought_in =
+        !currency ? display_currency : (currency->is_text() ? currency->as_text() : std::string());
+    const Number cost = convert_currency(rates, *purchase_price * q, bought_in, display_currency);
+    result.cost = cost.as_double();
+
+    if (const auto metal = metal_of(item.find("metal_type"))) {
+        const Number pure_grams = *weight * *purity * q;
+        const double grams_per_unit = *metal == Metal::Copper ? POUND_GRAMS : TROY_OUNCE_GRAMS;
+        result.value = pure_grams.as_double() * (prices.of(*metal).as_double() / grams_per_unit);
+    } else {
+        result.value = result.cost;
+    }
+    result.gain = result.value - result.cost;
+    return result;
+}
+
+}  // namespace velmora

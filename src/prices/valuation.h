@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "prices/metal_prices.h"
+
+namespace velmora {
+
+struct ItemValuation {
+    // False when the record lacks something the valuation needs; it is then
+    // valued at 0 and problems says what is missing.
+    bool complete = true;
+    std::vector<std::string> problems;
+    Number quantity = Number::of_integer(1);
+    bool quantity_known = true;
+    double value = 0.0;
+    double cost = 0.0;
+    double gain = 0.0;
+};
+
+// Values one holding at the current prices in the display currency: the
+// pure metal content at the metal's price, the purchase price times the
+// quantity converted into the display currency as the cost. Anything that is
+// not one of the five metals is worth what it cost.
+ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
+                         const ExchangeRates& rates);
+
+}  // namespace velmora

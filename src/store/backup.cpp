@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/backup.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "store/local_time.h"
+
+namespace velmora {
+
+std::optional<std::string> copy_with_times(const std::string& from, const std::string& to)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "Cannot copy '" + from + "' to '" + to + "': " + ec.message();
+
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0)
+        return "Cannot read the times of '" + from + "': " + std::strerror(errno);
+    if (::chmod(to.c_str(), info.st_mode & 07777) != 0)
+        return "Cannot set the permissions of '" + to + "': " + std::strerror(errno);
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
+        return "Cannot set the times of '" + to + "': " + std::strerror(errno);
+    return std::nullopt;
+}
+
+std::string backup_name(std::time_t moment, const std::string& data_file)
+{
+    return format_local_time(moment, kFileStampPattern) + "_" + data_file;
+}
+
+std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment)
+{
+    namespace fs = std::filesystem;
+    for (const std::string& file : paths.data_files()) {
+        std::error_code ec;
+        if (!fs::exists(file, ec))
+            continue;
+        const std::string target = (fs::path(paths.backup_dir) / backup_name(moment, fs::path(file).filename().string())).string();
+        if (auto error = copy_with_times(file, target))
+            return error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora

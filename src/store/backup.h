@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "store/data_files.h"
+
+namespace velmora {
+
+// Copies a file with its content, modification and access times and
+// permission bits, replacing the destination when it exists.
+std::optional<std::string> copy_with_times(const std::string& from, const std::string& to);
+
+// Name of a backup copy of one data file taken at a moment.
+std::string backup_name(std::time_t moment, const std::string& data_file);
+
+// Copies each existing data file into the backups folder under the moment's
+// stamp. Stops at the first failed copy and returns its description.
+std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
+
+}  // namespace velmora

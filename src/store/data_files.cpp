@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/data_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "store/json_reader.h"
+#include "store/json_writer.h"
+
+namespace velmora {
+namespace {
+
+const char* kind_name(JsonValue::Kind kind)
+{
+    switch (kind) {
+    case JsonValue::Kind::Null: return "null";
+    case JsonValue::Kind::Bool: return "a true/false value";
+    case JsonValue::Kind::Integer:
+    case JsonValue::Kind::Real: return "a number";
+    case JsonValue::Kind::Text: return "a text";
+    case JsonValue::Kind::Array: return "an array";
+    case JsonValue::Kind::Object: return "an object";
+    }
+    return "something else";
+}
+
+// Returns the failure's description, or nothing when the list was loaded or
+// the file does not exist.
+std::optional<std::string> load_list(const std::string& path, RecordList& list)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return std::nullopt;
+    ReadResult read = read_whole_file(path);
+    if (!read.ok) {
+        list.clear();
+        return read.error;
+    }
+    JsonParseResult parsed = parse_json(read.content);
+    if (!parsed.ok) {
+        list.clear();
+        return parsed.error + ": '" + path + "'";
+    }
+    if (!parsed.value.is_array()) {
+        list.clear();
+        return std::string("expected a list of records but found ") + kind_name(parsed.value.kind()) + ": '" +
+               path + "'";
+    }
+    list = std::move(parsed.value.items());
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> create_data_folders(const DataPaths& paths)
+{
+    for (const std::string& folder : {paths.invoices_dir, paths.backup_dir, paths.images_dir}) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
+            continue;
+        std::filesystem::create_directory(folder, ec);
+        if (ec)
+            return "Cannot create folder '" + folder + "': " + ec.message();
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists)
+{
+    std::vector<std::string> lines;
+    const struct {
+        const std::string& path;
+        RecordList& list;
+        const char* label;
+    } files[] = {
+        {paths.filename, lists.bullion_items, "Error loading collection: "},
+        {paths.custom_items_file, lists.custom_items, "Error loading custom items: "},
+        {paths.price_history_file, lists.price_history, "Error loading price history: "},
+    };
+    for (const auto& file : files) {
+        if (auto error = load_list(file.path, file.list))
+            lines.push_back(file.label + *error);
+    }
+    return lines;
+}
+
+std::string write_record_list(const RecordList& list)
+{
+    return write_json_list(list);
+}
+
+FileResult save_all_data(const DataPaths& paths, const DataLists& lists)
+{
+    const std::pair<const std::string&, const RecordList&> files[] = {
+        {paths.filename, lists.bullion_items},
+        {paths.custom_items_file, lists.custom_items},
+        {paths.price_history_file, lists.price_history},
+    };
+    for (const auto& [path, list] : files) {
+        FileResult written = write_file_atomically(path, write_record_list(list));
+        if (!written.ok)
+            return written;
+    }
+    return {};
+}
+
+}  // namespace velmora

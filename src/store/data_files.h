@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/file_io.h"
+#include "store/json_value.h"
+
+namespace velmora {
+
+// Names of the data files and folders, relative to the working directory.
+struct DataPaths {
+    std::string filename = "bullion_collection.json";
+    std::string custom_items_file = "custom_items.json";
+    std::string price_history_file = "price_history.json";
+    std::string invoices_dir = "invoices";
+    std::string backup_dir = "backups";
+    std::string images_dir = "item_images";
+
+    // The three data files in load, save and backup order.
+    std::vector<std::string> data_files() const { return {filename, custom_items_file, price_history_file}; }
+};
+
+struct DataLists {
+    RecordList bullion_items;
+    RecordList custom_items;
+    RecordList price_history;
+};
+
+// Creates each missing data folder in order; a name that exists as a folder
+// or as a file is left alone. Returns the failure's description, if any.
+std::optional<std::string> create_data_folders(const DataPaths& paths);
+
+// Replaces each list with its file's records. A missing file leaves its list
+// as it is; an unreadable file, or one that does not hold an array, empties
+// it. Returns the lines to print, one per failed file.
+std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists);
+
+// Writes the collection, custom items and price history files in that order,
+// each replaced as a whole, stopping at the first failure.
+FileResult save_all_data(const DataPaths& paths, const DataLists& lists);
+
+std::string write_record_list(const RecordList& list);
+
+}  // namespace velmora

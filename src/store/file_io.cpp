@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace velmora {
+namespace {
+
+std::string describe(const char* what, int error_number, const std::string& path)
+{
+    return std::string(what) + ": " + std::strerror(error_number) + ": '" + path + "'";
+}
+
+bool write_all(int fd, std::string_view content)
+{
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+mode_t default_create_mode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void sync_folder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+ReadResult read_whole_file(const std::string& path)
+{
+    ReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.ok = false;
+        result.error = describe("Cannot open", errno, path);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        result.content.reserve(static_cast<size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            result.ok = false;
+            result.error = describe("Cannot read", errno, path);
+            break;
+        }
+        if (n == 0)
+            break;
+        result.content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+FileResult write_file_atomically(const std::string& path, std::string_view content)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
+
+    FileResult result;
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        result.ok = false;
+        result.error = describe("Cannot create a file beside", errno, path);
+        return result;
+    }
+
+    struct stat old_info {};
+    const mode_t mode = ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : default_create_mode();
+
+    auto fail = [&](const char* what) {
+        const int saved = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        result.ok = false;
+        result.error = describe(what, saved, path);
+        return result;
+    };
+
+    if (!write_all(fd, content))
+        return fail("Cannot write");
+    if (::fchmod(fd, mode) != 0)
+        return fail("Cannot set permissions of");
+    if (::fsync(fd) != 0)
+        return fail("Cannot flush");
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        result.ok = false;
+        result.error = describe("Cannot write", saved, path);
+        return result;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        result.ok = false;
+        result.error = describe("Cannot replace", saved, path);
+        return result;
+    }
+    sync_folder(folder.string());
+    return result;
+}
+
+}  // namespace velmora

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/json_value.h"
+
+namespace velmora {
+
+struct JsonParseResult {
+    bool ok = false;
+    JsonValue value;
+    std::string error;  // a description a user can act on, when not ok
+};
+
+// Parses UTF-8 JSON text. Accepts NaN, Infinity and -Infinity, and reads
+// every real to the exact double that its text denotes.
+JsonParseResult parse_json(std::string_view text);
+
+}  // namespace velmora

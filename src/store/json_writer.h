@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "store/json_value.h"
+
+namespace velmora {
+
+// The platform's text line end, used by every file we write as text.
+#ifdef _WIN32
+inline constexpr const char* kLineEnd = "\r\n";
+#else
+inline constexpr const char* kLineEnd = "\n";
+#endif
+
+// The data-file layout: two-space indent, "key": value, pure ASCII with
+// lower-case \uXXXX escapes, shortest round-trip reals, NaN/Infinity as bare
+// words, [] and {} when empty, and no line end after the last bracket.
+std::string write_json(const JsonValue& value, const char* line_end = kLineEnd);
+// The same for a list, without copying it into an array value first.
+std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end = kLineEnd);
+
+}  // namespace velmora

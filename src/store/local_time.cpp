@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/local_time.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace velmora {
+namespace {
+
+struct Cursor {
+    const std::string& text;
+    size_t pos = 0;
+
+    bool literal(char c)
+    {
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+
+    // Up to max_digits digits, at least min_digits.
+    std::optional<int> digits(size_t min_digits, size_t max_digits)
+    {
+        size_t n = 0;
+        int value = 0;
+        while (n < max_digits && pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+            ++n;
+        }
+        if (n < min_digits)
+            return std::nullopt;
+        return value;
+    }
+
+    bool white_space()
+    {
+        const size_t start = pos;
+        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+            ++pos;
+        return pos > start;
+    }
+};
+
+bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+std::string format_local_time(std::time_t moment, const char* pattern)
+{
+    std::tm parts{};
+    localtime_r(&moment, &parts);
+    char buffer[64];
+    const size_t n = std::strftime(buffer, sizeof buffer, pattern, &parts);
+    return std::string(buffer, n);
+}
+
+std::optional<std::string> date_of_stamp(const std::string& stamp)
+{
+    Cursor c{stamp};
+    const auto year = c.digits(4, 4);
+    if (!year || !c.literal('-'))
+        return std::nullopt;
+    const auto month = c.digits(1, 2);
+    if (!month || !c.literal('-'))
+        return std::nullopt;
+    const auto day = c.digits(1, 2);
+    if (!day || !c.white_space())
+        return std::nullopt;
+    const auto hour = c.digits(1, 2);
+    if (!hour || !c.literal(':'))
+        return std::nullopt;
+    const auto minute = c.digits(1, 2);
+    if (!minute || !c.literal(':'))
+        return std::nullopt;
+    const auto second = c.digits(1, 2);
+    if (!second || c.pos != stamp.size())
+        return std::nullopt;
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
+        *minute > 59 || *second > 59)
+        return std::nullopt;
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", *year, *month, *day);
+    return std::string(buffer);
+}
+
+}  // namespace velmora

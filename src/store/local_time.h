@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+inline constexpr const char* kStampPattern = "%Y-%m-%d %H:%M:%S";
+inline constexpr const char* kDatePattern = "%Y-%m-%d";
+inline constexpr const char* kFileStampPattern = "%Y%m%d_%H%M%S";
+
+// Local time of a moment in a strftime pattern.
+std::string format_local_time(std::time_t moment, const char* pattern);
+
+// Reads "%Y-%m-%d %H:%M:%S" as strptime would (one or two digits for the
+// fields after the year, any white space between date and time, a real
+// calendar date) and returns the date as "%Y-%m-%d".
+std::optional<std::string> date_of_stamp(const std::string& stamp);
+
+}  // namespace velmora

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/portfolio_contents.h"
+
+#include "prices/valuation.h"
+#include "store/local_time.h"
+#include "store/number_text.h"
+
+namespace velmora {
+
+const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioColumns = {{
+    {"ID", 50},
+    {"Type", 80},
+    {"Item Name", 200},
+    {"Qty", 60},
+    {"Weight (g)", 80},
+    {"Purity", 80},
+    {"Purchase {symbol}", 100},
+    {"Current {symbol}", 100},
+    {"Gain/Loss", 100},
+    {"Invoice", 80},
+    {"Image", 80},
+    {"Date Added", 100},
+}};
+
+namespace {
+
+// A stored value as the table shows it when it is not of the expected kind.
+std::string stored_text(const JsonValue* value)
+{
+    if (!value)
+        return {};
+    switch (value->kind()) {
+    case JsonValue::Kind::Null: return {};
+    case JsonValue::Kind::Bool: return value->as_bool() ? "true" : "false";
+    case JsonValue::Kind::Integer:
+    case JsonValue::Kind::Real: return number_text(*Number::from_json(*value));
+    case JsonValue::Kind::Text: return value->as_text();
+    case JsonValue::Kind::Array: return "[...]";
+    case JsonValue::Kind::Object: return "{...}";
+    }
+    return {};
+}
+
+std::string with_unit(const JsonValue* value, const char* unit, int factor)
+{
+    if (!value)
+        return {};
+    if (auto n = Number::from_json(*value))
+        return number_text(factor == 1 ? *n : *n * Number::of_integer(factor)) + unit;
+    return stored_text(value);
+}
+
+bool has_text(const JsonValue& item, const char* key)
+{
+    const JsonValue* v = item.find(key);
+    return v && !(v->is_text() && v->as_text().empty()) && !v->is_null();
+}
+
+std::string date_added_text(const JsonValue& item)
+{
+    const JsonValue* v = item.find("date_added");
+    if (!v)
+        return "Unknown";
+    if (v->is_text()) {
+        if (auto date = date_of_stamp(v->as_text()))
+            return *date;
+    }
+    return stored_text(v);
+}
+
+std::string join(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (const auto& p : parts)
+        out += (out.empty() ? "" : ", ") + p;
+    return out;
+}
+
+}  // namespace
+
+std::string portfolio_heading(int column, const std::string& symbol)
+{
+    std::string heading = kPortfolioColumns[static_cast<size_t>(column)].heading;
+    const auto at = heading.find("{symbol}");
+    if (at != std::string::npos)
+        heading.replace(at, 8, symbol);
+    return heading;
+}
+
+PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
+{
+    PortfolioContents out;
+    out.rows.reserve(in.items.size());
+    const std::string& sym = in.symbol;
+    double total_purchase = 0, total_current = 0, total_gain = 0, gold_total = 0, silver_total = 0;
+    Number total_quantity = Number::of_integer(0);
+
+    for (const JsonValue& item : in.items) {
+        ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
+        PortfolioRow row;
+        if (item.is_object()) {
+            for (const char* key : {"id", "name"}) {
+                if (!item.find(key))
+                    v.problems.insert(v.problems.begin(), std::string("no ") + key);
+            }
+            const JsonValue* metal_type = item.find("metal_type");
+            auto& c = row.cells;
+            c[ColumnId] = stored_text(item.find("id"));
+            c[ColumnType] = stored_text(metal_type);
+            c[ColumnName] = stored_text(item.find("name"));
+            c[ColumnQuantity] = v.quantity_known ? number_text(v.quantity) : stored_text(item.find("quantity"));
+            c[ColumnWeight] = with_unit(item.find("weight"), "g", 1);
+            c[ColumnPurity] = with_unit(item.find("purity"), "%", 100);
+            c[ColumnInvoice] = has_text(item, "invoice") ? "📎" : "";
+            c[ColumnImage] = has_text(item, "image") ? "🖼️" : "";
+            c[ColumnDateAdded] = date_added_text(item);
+            if (v.problems.empty()) {
+                const std::string type = metal_type->is_text() ? metal_type->as_text() : std::string();
+                total_purchase += v.cost;
+                total_current += v.value;
+                total_gain += v.gain;
+                if (type == "Gold")
+                    gold_total += v.value;
+                if (type == "Silver")
+                    silver_total += v.value;
+            }
+        }
+        if (v.quantity_known)
+            total_quantity = total_quantity + v.quantity;
+
+        const bool complete = v.problems.empty();
+        const double cost = complete ? v.cost : 0.0;
+        const double value = complete ? v.value : 0.0;
+        const double gain = complete ? v.gain : 0.0;
+        row.cells[ColumnPurchase] = sym + two_decimal(cost);
+        row.cells[ColumnCurrent] = sym + two_decimal(value);
+        row.cells[ColumnGain] = sym + signed_two_decimal(gain);
+        if (!complete) {
+            row.incomplete = true;
+            row.problem = "Incomplete record, valued at 0: " + join(v.problems);
+            row.cells[ColumnName] = kIncompleteMark + row.cells[ColumnName];
+            ++out.incomplete_count;
+        }
+        out.rows.push_back(std::move(row));
+    }
+
+    const std::string count = std::to_string(in.items.size());
+    const std::string quantity = number_text(total_quantity);
+    out.total_purchase = "Total Purchase: " + sym + two_decimal(total_purchase);
+    out.total_current = "Total Current: " + sym + two_decimal(total_current);
+    out.total_gain = "Total Gain/Loss: " + sym + signed_two_decimal(total_gain);
+    out.total_gain_negative = !(total_gain >= 0);
+    out.gold_total = "Gold Total: " + sym + two_decimal(gold_total);
+    out.silver_total = "Silver Total: " + sym + two_decimal(silver_total);
+    out.item_count = "Total Items: " + count + " | Total Quantity: " + quantity;
+    out.stats = "Items: " + count + " | Qty: " + quantity;
+    out.status = "Total Value: " + sym + two_decimal(total_current) + " | Total Gain/Loss: " + sym +
+                 signed_two_decimal(total_gain) + " | Items: " + count;
+    if (out.incomplete_count > 0)
+        out.status += " | " + std::to_string(out.incomplete_count) + " incomplete record" +
+                      (out.incomplete_count == 1 ? "" : "s") + " marked ⚠️, valued at 0";
+    return out;
+}
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "prices/metal_prices.h"
+
+namespace velmora {
+
+enum PortfolioColumn {
+    ColumnId,
+    ColumnType,
+    ColumnName,
+    ColumnQuantity,
+    ColumnWeight,
+    ColumnPurity,
+    ColumnPurchase,
+    ColumnCurrent,
+    ColumnGain,
+    ColumnInvoice,
+    ColumnImage,
+    ColumnDateAdded,
+    PortfolioColumnCount
+};
+
+struct PortfolioColumnSpec {
+    const char* heading;  // {symbol} stands for the currency symbol
+    int width;
+};
+extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioColumns;
+
+inline constexpr const char* kIncompleteMark = "⚠️ ";
+
+struct PortfolioRow {
+    std::array<std::string, PortfolioColumnCount> cells;
+    // Set for a record that lacks something the table needs; it is shown
+    // with the mark, valued at 0, and problem says what is missing.
+    bool incomplete = false;
+    std::string problem;
+};
+
+struct PortfolioContents {
+    std::vector<PortfolioRow> rows;
+    std::string total_purchase;
+    std::string total_current;
+    std::string total_gain;
+    bool total_gain_negative = false;  // NaN counts as negative: it is no gain
+    std::string gold_total;
+    std::string silver_total;
+    std::string item_count;
+    std::string stats;
+    std::string status;
+    size_t incomplete_count = 0;
+};
+
+struct PortfolioInputs {
+    const RecordList& items;
+    const MetalPrices& prices;
+    const std::string& display_currency;
+    const ExchangeRates& rates;
+    const std::string& symbol;
+};
+
+// What the Portfolio table, its totals, the counts label and the status line
+// show for the collection at the given prices.
+PortfolioContents build_portfolio_contents(const PortfolioInputs& in);
+
+std::string portfolio_heading(int column, const std::string& symbol);
+
+}  // namespace velmora

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/portfolio_model.h"
+
+#include <QColor>
+
+namespace velmora {
+
+PortfolioModel::PortfolioModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PortfolioModel::set_rows(std::vector<PortfolioRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int PortfolioModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int PortfolioModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : PortfolioColumnCount;
+}
+
+QVariant PortfolioModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PortfolioRow& row = rows_[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(row.cells[static_cast<size_t>(index.column())]);
+    case Qt::ToolTipRole:
+        return row.incomplete ? QVariant(QString::fromStdString(row.problem)) : QVariant();
+    case Qt::ForegroundRole:
+        return row.incomplete ? QVariant(QColor(QStringLiteral("#B22222"))) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant PortfolioModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= PortfolioColumnCount)
+        return {};
+    return QString::fromStdString(portfolio_heading(section, symbol_));
+}
+
+}  // namespace velmora

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/portfolio_tab.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "prices/currency.h"
+#include "views/portfolio_model.h"
+
+namespace velmora {
+namespace {
+
+QFont arial(int points, bool bold)
+{
+    QFont font(QStringLiteral("Arial"), points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* make_label(const QString& name, const QString& text, const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    return label;
+}
+
+void set_text_colour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbol, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("main_frame"));
+    auto* grid = new QVBoxLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+    grid->addWidget(build_header(currency));
+    grid->addWidget(build_price_frame());
+
+    auto* buttons = new QWidget(this);
+    button_row_ = new QHBoxLayout(buttons);
+    button_row_->setContentsMargins(0, 0, 0, 0);
+    button_row_->setSpacing(10);
+    button_row_->addStretch(1);
+    button_row_->addStretch(1);
+    grid->addWidget(buttons);
+
+    grid->addWidget(build_collection_frame(symbol), 1);
+    grid->addWidget(build_totals_frame());
+
+    status_label_ = new QLabel(this);
+    status_label_->setObjectName(QStringLiteral("status_line"));
+    status_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(status_label_);
+}
+
+QWidget* PortfolioTab::build_header(const std::string& currency)
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(make_label(QStringLiteral("title_label"), QStringLiteral("🏦 Velmora"), arial(20, true), header));
+    row->addStretch(1);
+    row->addWidget(make_label(QStringLiteral("currency_caption"), QStringLiteral("Currency:"), arial(10, true), header));
+    row->addSpacing(5);
+
+    currency_combo_ = new QComboBox(header);
+    currency_combo_->setObjectName(QStringLiteral("currency_var"));
+    for (const char* code : kCurrencyCodes)
+        currency_combo_->addItem(QString::fromLatin1(code));
+    currency_combo_->setCurrentText(QString::fromStdString(currency));
+    currency_combo_->setMinimumContentsLength(8);
+    currency_combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // activated, not currentTextChanged: choosing the shown entry again counts too.
+    connect(currency_combo_, &QComboBox::activated, this,
+            [this](int) { Q_EMIT currency_chosen(currency_combo_->currentText()); });
+    row->addWidget(currency_combo_);
+    return header;
+}
+
+QWidget* PortfolioTab::build_price_frame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("📈 Live Metal Prices (Auto-refresh every 10 seconds)"), this);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(10, 10, 10, 10);
+    prices_label_ = make_label(QStringLiteral("prices_label"), QStringLiteral("Loading prices..."), arial(11, true), frame);
+    prices_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(prices_label_, 1);
+    stats_label_ = make_label(QStringLiteral("stats_label"), QString(), arial(10, false), frame);
+    row->addWidget(stats_label_);
+    return frame;
+}
+
+QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
+{
+    auto* frame = new QGroupBox(QStringLiteral("💰 Your Bullion Collection (Click and drag to reorder items)"), this);
+    auto* box = new QVBoxLayout(frame);
+    box->setContentsMargins(10, 10, 10, 10);
+
+    model_ = new PortfolioModel(this);
+    model_->set_symbol(symbol);
+    tree_ = new QTreeView(frame);
+    tree_->setObjectName(QStringLiteral("tree"));
+    tree_->setModel(model_);
+    tree_->setRootIsDecorated(false);
+    tree_->setItemsExpandable(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setAllColumnsShowFocus(true);
+    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->header()->setStretchLastSection(false);
+    for (int column = 0; column < PortfolioColumnCount; ++column)
+        tree_->header()->resizeSection(column, kPortfolioColumns[static_cast<size_t>(column)].width);
+    box->addWidget(tree_);
+    return frame;
+}
+
+QWidget* PortfolioTab::build_totals_frame()
+{
+    auto* frame = new QGroupBox(QStringLiteral("💰 Portfolio Totals"), this);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setVerticalSpacing(5);
+    const QFont bold12 = arial(12, true);
+    const struct {
+        QLabel*& label;
+        const char* name;
+        const char* text;
+        const char* colour;
+    } totals[] = {
+        {total_purchase_label_, "total_purchase_label", "Total Purchase: $0.00", "blue"},
+        {total_current_label_, "total_current_label", "Total Current: $0.00", "green"},
+        {total_gain_label_, "total_gain_label", "Total Gain/Loss: $0.00", "red"},
+        {gold_total_label_, "gold_total_label", "Gold Total: $0.00", "#B8860B"},
+        {silver_total_label_, "silver_total_label", "Silver Total: $0.00", "#696969"},
+    };
+    int column = 0;
+    for (const auto& t : totals) {
+        t.label = make_label(QString::fromLatin1(t.name), QString::fromLatin1(t.text), bold12, frame);
+        set_text_colour(t.label, QColor(QString::fromLatin1(t.colour)));
+        grid->addWidget(t.label, 0, column, Qt::AlignLeft);
+        grid->setColumnStretch(column, 1);
+        ++column;
+    }
+    item_count_label_ = make_label(QStringLiteral("item_count_label"), QStringLiteral("Total Items: 0"), arial(10, false), frame);
+    grid->addWidget(item_count_label_, 1, 0, Qt::AlignLeft);
+    return frame;
+}
+
+void PortfolioTab::show_contents(PortfolioContents contents)
+{
+    model_->set_rows(std::move(contents.rows));
+    total_purchase_label_->setText(QString::fromStdString(contents.total_purchase));
+    total_current_label_->setText(QString::fromStdString(contents.total_current));
+    total_gain_label_->setText(QString::fromStdString(contents.total_gain));
+    set_text_colour(total_gain_label_, QColor(contents.total_gain_negative ? QStringLiteral("red") : QStringLiteral("green")));
+    gold_total_label_->setText(QString::fromStdString(contents.gold_total));
+    silver_total_label_->setText(QString::fromStdString(contents.silver_total));
+    item_count_label_->setText(QString::fromStdString(contents.item_count));
+    stats_label_->setText(QString::fromStdString(contents.stats));
+    set_status(QString::fromStdString(contents.status));
+}
+
+void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }
+QString PortfolioTab::status() const { return status_label_->text(); }
+QString PortfolioTab::currency() const { return currency_combo_->currentText(); }
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+#include "views/portfolio_contents.h"
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QTreeView;
+
+namespace velmora {
+
+class PortfolioModel;
+
+// The Portfolio page: header with the currency selector, live price frame,
+// action buttons, collection table, totals and status line. It shows what
+// it is given and reports the user's currency choice; it owns no data.
+class PortfolioTab final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PortfolioTab(const std::string& currency, const std::string& symbol, QWidget* parent = nullptr);
+
+    void show_contents(PortfolioContents contents);
+    void set_status(const QString& text);
+    QString status() const;
+    QString currency() const;
+
+    // Later features put their buttons here, left to right.
+    QHBoxLayout* button_row() const { return button_row_; }
+    QLabel* prices_label() const { return prices_label_; }
+    QTreeView* tree() const { return tree_; }
+    PortfolioModel* model() const { return model_; }
+
+Q_SIGNALS:
+    void currency_chosen(const QString& code);
+
+private:
+    QWidget* build_header(const std::string& currency);
+    QWidget* build_price_frame();
+    QWidget* build_collection_frame(const std::string& symbol);
+    QWidget* build_totals_frame();
+
+    QComboBox* currency_combo_ = nullptr;
+    QLabel* prices_label_ = nullptr;
+    QLabel* stats_label_ = nullptr;
+    QHBoxLayout* button_row_ = nullptr;
+    QTreeView* tree_ = nullptr;
+    PortfolioModel* model_ = nullptr;
+    QLabel* total_purchase_label_ = nullptr;
+    QLabel* total_current_label_ = nullptr;
+    QLabel* total_gain_label_ = nullptr;
+    QLabel* gold_total_label_ = nullptr;
+    QLabel* silver_total_label_ = nullptr;
+    QLabel* item_count_label_ = nullptr;
+    QLabel* status_label_ = nullptr;
+};
+
+}  // namespace velmora
