@@ -15,14 +15,14 @@ namespace velmora {
 std::optional<std::string> copy_with_times(const std::string& from, const std::string& to)
 {
     namespace fs = std::filesystem;
+    // Times are read first: reading the file to copy it may move its access time.
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0)
+        return "Cannot read '" + from + "': " + std::strerror(errno);
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec)
         return "Cannot copy '" + from + "' to '" + to + "': " + ec.message();
-
-    struct stat info {};
-    if (::stat(from.c_str(), &info) != 0)
-        return "Cannot read the times of '" + from + "': " + std::strerror(errno);
     if (::chmod(to.c_str(), info.st_mode & 07777) != 0)
         return "Cannot set the permissions of '" + to + "': " + std::strerror(errno);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "store/backup.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+std::time_t local_moment(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    parts.tm_mday = day;
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_sec = second;
+    parts.tm_isdst = -1;
+    return std::mktime(&parts);
+}
+
+size_t count_files(const fs::path& folder)
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(create_data_folders(paths).has_value()); }
+    test::TempWorkDir dir;
+    DataPaths paths;
+    const std::time_t moment = local_moment(2024, 1, 15, 10, 30, 0);
+};
+
+TEST_F(BackupTest, NameIsTheStampAndTheFileName)
+{
+    EXPECT_EQ(backup_name(moment, "bullion_collection.json"), "20240115_103000_bullion_collection.json");
+}
+
+TEST_F(BackupTest, CopiesContentTimesAndPermissions)
+{
+    write_file(paths.filename, "not json at all \x01\xff");
+    write_file(paths.price_history_file, "[]");
+    fs::permissions(paths.filename, fs::perms::owner_read | fs::perms::owner_write);
+    const struct timespec times[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, paths.filename.c_str(), times, 0), 0);
+
+    EXPECT_FALSE(create_backup(paths, moment).has_value());
+
+    const fs::path copy = fs::path(paths.backup_dir) / "20240115_103000_bullion_collection.json";
+    struct stat info {};
+    ASSERT_EQ(::stat(copy.c_str(), &info), 0);  // before reading, which moves the access time
+    EXPECT_EQ(read_file(copy), "not json at all \x01\xff");
+    EXPECT_EQ(info.st_atim.tv_sec, 1000000000);
+    EXPECT_EQ(info.st_atim.tv_nsec, 123456789);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1100000000);
+    EXPECT_EQ(info.st_mtim.tv_nsec, 987654321);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_TRUE(fs::exists(fs::path(paths.backup_dir) / "20240115_103000_price_history.json"));
+    EXPECT_EQ(count_files(paths.backup_dir), 2u);  // no custom items file, no copy
+}
+
+TEST_F(BackupTest, SameSecondReplacesDifferentSecondsAccumulate)
+{
+    write_file(paths.filename, "first");
+    ASSERT_FALSE(create_backup(paths, moment).has_value());
+    write_file(paths.filename, "second");
+    ASSERT_FALSE(create_backup(paths, moment).has_value());
+    EXPECT_EQ(count_files(paths.backup_dir), 1u);
+    EXPECT_EQ(read_file(fs::path(paths.backup_dir) / backup_name(moment, paths.filename)), "second");
+
+    ASSERT_FALSE(create_backup(paths, moment + 1).has_value());
+    EXPECT_EQ(count_files(paths.backup_dir), 2u);
+}
+
+TEST_F(BackupTest, NoDataFilesCopiesNothing)
+{
+    EXPECT_FALSE(create_backup(paths, moment).has_value());
+    EXPECT_EQ(count_files(paths.backup_dir), 0u);
+}
+
+TEST_F(BackupTest, MissingBackupsFolderFailsAtTheFirstExistingFile)
+{
+    write_file(paths.custom_items_file, "[]");
+    write_file(paths.price_history_file, "[]");
+    fs::remove(paths.backup_dir);
+    const auto error = create_backup(paths, moment);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(paths.custom_items_file), std::string::npos) << *error;
+    EXPECT_EQ(error->find(paths.price_history_file), std::string::npos) << *error;
+    EXPECT_EQ(read_file(paths.custom_items_file), "[]");
+}
+
+}  // namespace
+}  // namespace velmora

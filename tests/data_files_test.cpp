@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "store/data_files.h"
+#include "store/json_reader.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+JsonValue record(std::initializer_list<std::pair<const char*, JsonValue>> members)
+{
+    JsonValue r = JsonValue::object();
+    for (const auto& [key, value] : members)
+        r.set(key, value);
+    return r;
+}
+
+std::vector<std::string> leftovers(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(kTemporarySuffix) != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+TEST(DataFiles, SaveWritesTheExactFileForm)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    DataLists lists;
+    lists.bullion_items.push_back(record({{"id", JsonValue::integer(1)},
+                                          {"name", JsonValue::text("Caf\xC3\xA9")},
+                                          {"weight", JsonValue::real(31.0)},
+                                          {"notes", JsonValue::text("a\nb")}}));
+    ASSERT_TRUE(save_all_data(paths, lists).ok);
+    EXPECT_EQ(read_file(paths.filename),
+              "[\n  {\n    \"id\": 1,\n    \"name\": \"Caf\\u00e9\",\n    \"weight\": 31.0,\n"
+              "    \"notes\": \"a\\nb\"\n  }\n]");
+    EXPECT_EQ(read_file(paths.custom_items_file), "[]");
+    EXPECT_EQ(read_file(paths.price_history_file), "[]");
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(DataFiles, LoadAndSaveKeepEveryRecordAsItWas)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    const std::string original =
+        "[\n  {\n    \"id\": 1,\n    \"mystery\": {\n      \"deep\": [\n        1,\n        \"x\"\n      ]\n    },\n"
+        "    \"purchase_price\": 2500,\n    \"weight\": NaN,\n    \"purity\": -Infinity,\n    \"flag\": true\n"
+        "  },\n  42,\n  \"not a record\"\n]";
+    write_file(paths.filename, original);
+    DataLists lists;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        EXPECT_TRUE(load_all_data(paths, lists).empty());
+        ASSERT_TRUE(save_all_data(paths, lists).ok);
+        EXPECT_EQ(read_file(paths.filename), original);
+    }
+    ASSERT_EQ(lists.bullion_items.size(), 3u);
+    const JsonValue& item = lists.bullion_items[0];
+    EXPECT_TRUE(item.find("purchase_price")->is_integer());
+    EXPECT_TRUE(std::isnan(item.find("weight")->as_real()));
+}
+
+TEST(DataFiles, LoadFailuresEmptyOnlyTheirOwnList)
+{
+    const struct {
+        const char* collection;
+        const char* expected_line_start;
+    } cases[] = {
+        {"this is not json", "Error loading collection: "},
+        {"{\"id\": 1}", "Error loading collection: expected a list of records but found an object"},
+        {"[{\"id\": 1},", "Error loading collection: "},
+        {"", "Error loading collection: "},
+    };
+    for (const auto& c : cases) {
+        test::TempWorkDir dir;
+        DataPaths paths;
+        write_file(paths.filename, c.collection);
+        write_file(paths.custom_items_file, "[{\"name\": \"Mine\"}]");
+        DataLists lists;
+        lists.bullion_items.push_back(JsonValue::integer(1));
+        lists.price_history.push_back(JsonValue::integer(7));  // no file: stays
+
+        const auto lines = load_all_data(paths, lists);
+        ASSERT_EQ(lines.size(), 1u) << c.collection;
+        EXPECT_EQ(lines[0].rfind(c.expected_line_start, 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(paths.filename), std::string::npos) << lines[0];
+        EXPECT_TRUE(lists.bullion_items.empty());
+        EXPECT_EQ(lists.custom_items.size(), 1u);
+        EXPECT_EQ(lists.price_history.size(), 1u);
+    }
+}
+
+TEST(DataFiles, FailedSaveKeepsEarlierFilesNewAndLaterFilesOld)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    write_file(paths.filename, "[]");
+    write_file(paths.price_history_file, "old history");
+    fs::create_directory(paths.custom_items_file);  // cannot be replaced by a file
+
+    DataLists lists;
+    lists.bullion_items.push_back(record({{"id", JsonValue::integer(1)}}));
+    lists.price_history.push_back(record({{"gold_price", JsonValue::integer(1950)}}));
+    const FileResult result = save_all_data(paths, lists);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(paths.custom_items_file), std::string::npos) << result.error;
+    EXPECT_EQ(read_file(paths.filename), "[\n  {\n    \"id\": 1\n  }\n]");
+    EXPECT_EQ(read_file(paths.price_history_file), "old history");
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(DataFiles, SaveThatFailsHalfWayLeavesTheOldFileWhole)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    const std::string old_content(4096, 'x');
+    write_file(paths.filename, old_content);
+
+    DataLists lists;
+    for (int i = 0; i < 2000; ++i)
+        lists.bullion_items.push_back(record({{"id", JsonValue::integer(i)}, {"name", JsonValue::text("coin")}}));
+
+    // A file size limit makes the write stop part of the way through.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 10000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const FileResult result = save_all_data(paths, lists);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("Cannot write"), std::string::npos) << result.error;
+    EXPECT_EQ(read_file(paths.filename), old_content);
+    EXPECT_FALSE(fs::exists(paths.custom_items_file));
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(DataFiles, ReplacedFileKeepsItsPermissions)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    write_file(paths.filename, "[]");
+    fs::permissions(paths.filename, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(save_all_data(paths, DataLists{}).ok);
+    EXPECT_EQ(fs::status(paths.filename).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(DataFolders, CreatesMissingFoldersAndLeavesExistingNamesAlone)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    write_file(paths.backup_dir, "a file where a folder would go");
+    EXPECT_FALSE(create_data_folders(paths).has_value());
+    EXPECT_TRUE(fs::is_directory(paths.invoices_dir));
+    EXPECT_TRUE(fs::is_directory(paths.images_dir));
+    EXPECT_TRUE(fs::is_regular_file(paths.backup_dir));
+    EXPECT_EQ(read_file(paths.backup_dir), "a file where a folder would go");
+}
+
+}  // namespace
+}  // namespace velmora

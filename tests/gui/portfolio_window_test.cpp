@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTreeView>
+
+#include <filesystem>
+
+#include "gui/app_fixture.h"
+#include "views/portfolio_model.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kSmallCollection = R"([
+  {"id": 1, "name": "Gold Maple", "metal_type": "Gold", "quantity": 1, "weight": 31.1, "purity": 0.9999,
+   "purchase_price": 2500.0, "purchase_currency": "NZD", "date_added": "2024-01-15 10:30:00"},
+  {"id": 2, "name": "Old Coin", "metal_type": "Collectible", "quantity": 1, "weight": 31.0, "purity": 1,
+   "purchase_price": 100, "purchase_currency": "USD"}
+])";
+
+QString label_text(const QMainWindow& root, const char* name)
+{
+    auto* label = root.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+QString cell(const QTreeView* tree, int row, int column)
+{
+    return tree->model()->index(row, column).data().toString();
+}
+
+using PortfolioWindow = AppFixture;
+
+TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
+{
+    start();
+    for (const char* folder : {"invoices", "backups", "item_images"})
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    EXPECT_FALSE(fs::exists("bullion_collection.json"));
+    EXPECT_TRUE(fs::is_empty("backups"));
+
+    EXPECT_EQ(root->size(), QSize(1400, 950));
+    EXPECT_TRUE(root->windowTitle().startsWith(QStringLiteral("🏦 Velmora")));
+    auto* tabs = find<QTabWidget>("notebook");
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    const QStringList labels = {QStringLiteral("📊 Portfolio"), QStringLiteral("📈 Charts"),
+                                QStringLiteral("🗃️ Database"), QStringLiteral("⚙️ Settings")};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tabs->tabText(i), labels[i]);
+
+    EXPECT_EQ(label_text(*root, "prices_label"), QStringLiteral("Loading prices..."));
+    EXPECT_EQ(label_text(*root, "total_gain_label"), QStringLiteral("Total Gain/Loss: $+0.00"));
+    EXPECT_EQ(find<QLabel>("total_gain_label")->palette().color(QPalette::WindowText), QColor(QStringLiteral("green")));
+    EXPECT_EQ(label_text(*root, "item_count_label"), QStringLiteral("Total Items: 0 | Total Quantity: 0"));
+    EXPECT_EQ(label_text(*root, "status_line"), QStringLiteral("Total Value: $0.00 | Total Gain/Loss: $+0.00 | Items: 0"));
+
+    const QList<QAction*> menus = root->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
+    const QList<QAction*> entries = menus[0]->menu()->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Exit"));
+}
+
+TEST_F(PortfolioWindow, TableHeadingsAndWidths)
+{
+    start();
+    auto* tree = find<QTreeView>("tree");
+    const char* headings[] = {"ID", "Type", "Item Name", "Qty", "Weight (g)", "Purity", "Purchase $",
+                              "Current $", "Gain/Loss", "Invoice", "Image", "Date Added"};
+    const int widths[] = {50, 80, 200, 60, 80, 80, 100, 100, 100, 80, 80, 100};
+    for (int column = 0; column < 12; ++column) {
+        EXPECT_EQ(tree->model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headings[column]));
+        EXPECT_EQ(tree->columnWidth(column), widths[column]);
+    }
+}
+
+TEST_F(PortfolioWindow, ShowsCollectionAndFollowsTheCurrency)
+{
+    write_file("bullion_collection.json", kSmallCollection);
+    start();
+    auto* tree = find<QTreeView>("tree");
+    ASSERT_EQ(tree->model()->rowCount(), 2);
+    EXPECT_EQ(cell(tree, 0, 7), QStringLiteral("$3216.82"));
+    EXPECT_EQ(cell(tree, 1, 6), QStringLiteral("$165.00"));
+    EXPECT_EQ(label_text(*root, "stats_label"), QStringLiteral("Items: 2 | Qty: 2"));
+    EXPECT_EQ(label_text(*root, "total_gain_label"), QStringLiteral("Total Gain/Loss: $+716.82"));
+
+    tree->selectionModel()->select(tree->model()->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    auto* currency = find<QComboBox>("currency_var");
+    currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
+    Q_EMIT currency->activated(currency->currentIndex());
+
+    EXPECT_EQ(app->current_currency, "USD");
+    EXPECT_EQ(label_text(*root, "status_line"), QStringLiteral("Currency changed to USD"));
+    EXPECT_EQ(label_text(*root, "prices_label"), QStringLiteral("Loading prices..."));
+    EXPECT_EQ(cell(tree, 0, 6), QStringLiteral("$1515.15"));  // 2500 NZD in USD
+    EXPECT_EQ(cell(tree, 0, 7), QStringLiteral("$1949.59"));  // the same gold at the USD price
+    EXPECT_EQ(cell(tree, 1, 8), QStringLiteral("$+0.00"));
+    EXPECT_EQ(tree->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Purchase $"));
+    EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty());
+}
+
+TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
+{
+    const std::string broken = "[{\"id\": 1, \"name\": ";
+    write_file("bullion_collection.json", broken);
+    write_file("custom_items.json", "[{\"name\": \"Mine\", \"metal_type\": \"Gold\", \"weight\": 1.0, \"purity\": 1.0}]");
+
+    ::testing::internal::CaptureStdout();
+    start();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(printed.rfind("Error loading collection: ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 0);
+    EXPECT_EQ(app->custom_items.size(), 1u);
+
+    bool backup_found = false;
+    for (const auto& entry : fs::directory_iterator("backups")) {
+        if (entry.path().string().ends_with("_bullion_collection.json")) {
+            backup_found = true;
+            EXPECT_EQ(read_file(entry.path()), broken);
+        }
+    }
+    EXPECT_TRUE(backup_found);
+
+    ASSERT_TRUE(app->save_all_data());
+    EXPECT_EQ(read_file("bullion_collection.json"), "[]");
+}
+
+TEST_F(PortfolioWindow, DamagedRecordNeitherCrashesNorIsLost)
+{
+    const std::string damaged =
+        "[\n  {\n    \"id\": 1,\n    \"name\": \"No Weight\",\n    \"metal_type\": \"Gold\",\n    \"purity\": 0.9,\n"
+        "    \"purchase_price\": 10\n  },\n  \"stray text\"\n]";
+    write_file("bullion_collection.json", damaged);
+    start();
+    auto* tree = find<QTreeView>("tree");
+    ASSERT_EQ(tree->model()->rowCount(), 2);
+    EXPECT_TRUE(cell(tree, 0, 2).startsWith(QStringLiteral("⚠️")));
+    EXPECT_FALSE(tree->model()->index(0, 2).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(label_text(*root, "status_line").endsWith(QStringLiteral("2 incomplete records marked ⚠️, valued at 0")));
+
+    ASSERT_TRUE(app->save_all_data());
+    EXPECT_EQ(read_file("bullion_collection.json"), damaged);
+}
+
+TEST_F(PortfolioWindow, FailedSaveShowsTheErrorBoxAndKeepsTheLists)
+{
+    write_file("bullion_collection.json", kSmallCollection);
+    start();
+    fs::create_directory("price_history.json");
+    app->price_history.push_back(JsonValue::object());
+
+    EXPECT_FALSE(app->save_all_data());
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("Could not save data: ")));
+    EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("price_history.json")));
+    EXPECT_EQ(app->price_history.size(), 1u);
+    EXPECT_EQ(app->bullion_items.size(), 2u);
+}
+
+TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
+{
+    write_file("bullion_collection.json", "[]");
+    write_file("backups", "a file, not a folder");
+    ::testing::internal::CaptureStdout();
+    start();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.rfind("Backup failed: ", 0), 0u) << printed;
+    EXPECT_EQ(read_file("backups"), "a file, not a folder");
+    EXPECT_NE(root->findChild<QTreeView*>(QStringLiteral("tree")), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "store/json_reader.h"
+#include "store/json_writer.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora {
+namespace {
+
+// A rich collection written by python3's json module: the reference for
+// the file layout that every data file has.
+const char* kRichData = R"PY(
+import json, sys
+data = [
+  {"id": 1, "name": "Caf\u00e9 \u2615 \U0001fa99 \"quoted\" back\\slash /slash <&>",
+   "metal_type": "Gold", "quantity": 2, "weight": 31.0, "purity": 0.9999,
+   "purchase_price": 2500, "notes": "line1\nline2\r\ttab\b\f\x00\x1f\x7f\u0080\uffff",
+   "percent": 0.58 * 100, "tiny": 1e-05, "small": 0.0001, "big": 1e16, "bigger": 1.5e16,
+   "under": 9999999999999998.0, "third": 1 / 3, "neg_zero": -0.0,
+   "nan": float("nan"), "inf": float("inf"), "ninf": float("-inf"),
+   "max_int": 9223372036854775807, "min_int": -9223372036854775808,
+   "yes": True, "no": False, "nothing": None,
+   "nested": {"list": [1, 2.5, [], {}, [{"a": []}]], "empty": {}},
+   "extra_key_we_do_not_define": "kept"},
+  17, "a bare text", [], {}, 3.25
+]
+)PY";
+
+TEST(JsonFile, OurLayoutIsPythonsIndentTwoLayout)
+{
+    const std::string python_text =
+        test::run_python(std::string(kRichData) + "sys.stdout.write(json.dumps(data, indent=2))\n", "");
+    ASSERT_FALSE(python_text.empty());
+
+    const JsonParseResult parsed = parse_json(python_text);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(write_json(parsed.value, "\n"), python_text);
+}
+
+TEST(JsonFile, PythonReadsWhatWeWriteAsTheSameData)
+{
+    JsonValue item = JsonValue::object();
+    item.set("name", JsonValue::text("\xC3\xA9t\xC3\xA9 \xF0\x9F\xAA\x99 \"q\" \\ /"));
+    item.set("notes", JsonValue::text("a\nb\tc\x01"));
+    item.set("weight", JsonValue::real(31.0));
+    item.set("purchase_price", JsonValue::integer(2500));
+    item.set("nan", JsonValue::real(std::numeric_limits<double>::quiet_NaN()));
+    item.set("tiny", JsonValue::real(1e-05));
+    JsonValue list = JsonValue::array();
+    list.items().push_back(item);
+    const std::string ours = write_json(list, "\n");
+
+    // python3 loads our text, checks the values, and writes it back unchanged.
+    const std::string script = R"PY(
+import json, math, sys
+text = sys.stdin.read()
+data = json.loads(text)
+item = data[0]
+assert item["name"] == "\u00e9t\u00e9 \U0001fa99 \"q\" \\ /", repr(item["name"])
+assert item["notes"] == "a\nb\tc\x01"
+assert isinstance(item["weight"], float) and item["weight"] == 31.0
+assert isinstance(item["purchase_price"], int)
+assert math.isnan(item["nan"]) and item["tiny"] == 1e-05
+assert text.isascii()
+sys.stdout.write(json.dumps(data, indent=2))
+)PY";
+    EXPECT_EQ(test::run_python(script, ours), ours);
+}
+
+TEST(JsonFile, EmptyListAndLineEnds)
+{
+    EXPECT_EQ(write_json(JsonValue::array()), "[]");
+    JsonValue list = JsonValue::array();
+    list.items().push_back(JsonValue::integer(1));
+    EXPECT_EQ(write_json(list, "\r\n"), "[\r\n  1\r\n]");
+}
+
+TEST(JsonFile, ReadingKeepsKindsOrderAndExactValues)
+{
+    const JsonParseResult parsed = parse_json(
+        "[{\"z\": 31, \"a\": 31.0, \"m\": 0.1, \"n\": NaN, \"i\": Infinity, \"j\": -Infinity, "
+        "\"p\": 2.2250738585072011e-308, \"q\": 1.7976931348623157e308}]");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const JsonValue& record = parsed.value.items().at(0);
+    ASSERT_EQ(record.members().size(), 8u);
+    EXPECT_EQ(record.members()[0].key, "z");
+    EXPECT_EQ(record.members()[1].key, "a");
+    EXPECT_TRUE(record.find("z")->is_integer());
+    EXPECT_TRUE(record.find("a")->is_real());
+    EXPECT_EQ(record.find("m")->as_real(), 0.1);
+    EXPECT_TRUE(std::isnan(record.find("n")->as_real()));
+    EXPECT_EQ(record.find("i")->as_real(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(record.find("j")->as_real(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(record.find("p")->as_real(), 2.2250738585072011e-308);
+    EXPECT_EQ(record.find("q")->as_real(), 1.7976931348623157e308);
+}
+
+TEST(JsonFile, ReadErrorsAreDescribed)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"", "empty"},
+        {"[{\"a\": 1,}]", "line 1"},
+        {"[\n  {\"a\": tru}\n]", "line 2"},
+        {"[\"\xff\"]", "encoding"},
+        {"[1] [2]", "root"},
+    };
+    for (const auto& c : cases) {
+        const JsonParseResult parsed = parse_json(c.text);
+        EXPECT_FALSE(parsed.ok) << c.text;
+        EXPECT_NE(parsed.error.find(c.expected), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(JsonFile, ByteOrderMarkIsSkipped)
+{
+    const JsonParseResult parsed = parse_json("\xEF\xBB\xBF[1]");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    EXPECT_EQ(parsed.value.items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "store/json_reader.h"
+#include "views/portfolio_contents.h"
+
+namespace velmora {
+namespace {
+
+const ExchangeRates kRates = default_exchange_rates();
+
+PortfolioContents contents_of(const std::string& collection, const std::string& currency = "NZD",
+                              const RecordList& history = {})
+{
+    JsonParseResult parsed = parse_json(collection);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    const RecordList& items = parsed.value.items();
+    const MetalPrices prices = get_live_prices_for_chart(history, currency, kRates);
+    const std::string symbol = "$";
+    return build_portfolio_contents({items, prices, currency, kRates, symbol});
+}
+
+TEST(PortfolioContents, EmptyCollection)
+{
+    const PortfolioContents c = contents_of("[]");
+    EXPECT_TRUE(c.rows.empty());
+    EXPECT_EQ(c.total_purchase, "Total Purchase: $0.00");
+    EXPECT_EQ(c.total_current, "Total Current: $0.00");
+    EXPECT_EQ(c.total_gain, "Total Gain/Loss: $+0.00");
+    EXPECT_FALSE(c.total_gain_negative);
+    EXPECT_EQ(c.gold_total, "Gold Total: $0.00");
+    EXPECT_EQ(c.silver_total, "Silver Total: $0.00");
+    EXPECT_EQ(c.item_count, "Total Items: 0 | Total Quantity: 0");
+    EXPECT_EQ(c.stats, "Items: 0 | Qty: 0");
+    EXPECT_EQ(c.status, "Total Value: $0.00 | Total Gain/Loss: $+0.00 | Items: 0");
+}
+
+TEST(PortfolioContents, MixedCollectionRows)
+{
+    const PortfolioContents c = contents_of(R"([
+      {"id": 1, "name": "Gold Maple", "metal_type": "Gold", "quantity": 1, "weight": 31.1, "purity": 0.9999,
+       "purchase_price": 2500.0, "purchase_currency": "NZD", "date_added": "2024-01-15 10:30:00",
+       "invoice": "invoices/invoice_1_20240115_103000.pdf"},
+      {"id": 2, "name": "Odd Bar", "metal_type": "Silver", "quantity": 5, "weight": 31, "purity": 0.58,
+       "purchase_price": 35, "date_added": "2024-01-15", "image": "item_images/image_2.png", "invoice": ""},
+      {"id": 3, "name": "Old Coin", "metal_type": "Collectible", "weight": 31.0, "purity": 1,
+       "purchase_price": 100, "purchase_currency": "USD"},
+      {"id": 4, "name": "Plat", "metal_type": "Platinum", "quantity": 2, "weight": 10.0, "purity": 0.999,
+       "purchase_price": 1000, "purchase_currency": "NZD", "date_added": "2024-02-30 10:00:00"}
+    ])");
+    ASSERT_EQ(c.rows.size(), 4u);
+    using Cells = std::array<std::string, PortfolioColumnCount>;
+    const Cells expected[] = {
+        {"1", "Gold", "Gold Maple", "1", "31.1g", "99.99%", "$2500.00", "$3216.82", "$+716.82", "📎", "",
+         "2024-01-15"},
+        {"2", "Silver", "Odd Bar", "5", "31g", "57.99999999999999%", "$175.00", "$109.69", "$-65.31", "", "🖼️",
+         "2024-01-15"},
+        {"3", "Collectible", "Old Coin", "1", "31.0g", "100%", "$165.00", "$165.00", "$+0.00", "", "", "Unknown"},
+        {"4", "Platinum", "Plat", "2", "10.0g", "99.9%", "$2000.00", "$1006.92", "$-993.08", "", "",
+         "2024-02-30 10:00:00"},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(c.rows[i].cells, expected[i]) << "row " << i;
+        EXPECT_FALSE(c.rows[i].incomplete);
+    }
+    // The platinum value counts in the current total only.
+    EXPECT_EQ(c.gold_total, "Gold Total: $3216.82");
+    EXPECT_EQ(c.silver_total, "Silver Total: $109.69");
+    EXPECT_EQ(c.total_current, "Total Current: $4498.42");
+    EXPECT_EQ(c.item_count, "Total Items: 4 | Total Quantity: 9");
+    EXPECT_EQ(c.stats, "Items: 4 | Qty: 9");
+}
+
+TEST(PortfolioContents, TotalGainSignAndColour)
+{
+    // A loss that rounds to zero still shows its sign and counts as a loss.
+    const PortfolioContents tiny_loss = contents_of(R"([
+      {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 10,
+       "purchase_currency": "NZD"},
+      {"id": 2, "name": "b", "metal_type": "Gold", "weight": 0.0, "purity": 1, "purchase_price": 0.001,
+       "purchase_currency": "NZD"}
+    ])");
+    EXPECT_EQ(tiny_loss.total_gain, "Total Gain/Loss: $-0.00");
+    EXPECT_TRUE(tiny_loss.total_gain_negative);
+
+    const PortfolioContents loss = contents_of(R"([
+      {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 100,
+       "purchase_currency": "USD"}
+    ])", "NZD");
+    EXPECT_EQ(loss.rows[0].cells[ColumnGain], "$+0.00");
+    EXPECT_EQ(loss.status, "Total Value: $165.00 | Total Gain/Loss: $+0.00 | Items: 1");
+}
+
+TEST(PortfolioContents, RealQuantitiesMakeARealTotal)
+{
+    const PortfolioContents c = contents_of(R"([
+      {"id": 1, "name": "a", "metal_type": "Gold", "weight": 1, "purity": 1, "purchase_price": 1, "quantity": 2},
+      {"id": 2, "name": "b", "metal_type": "Gold", "weight": 1, "purity": 1, "purchase_price": 1, "quantity": 1.5}
+    ])");
+    EXPECT_EQ(c.rows[1].cells[ColumnQuantity], "1.5");
+    EXPECT_EQ(c.stats, "Items: 2 | Qty: 3.5");
+}
+
+TEST(PortfolioContents, DamagedRecordsAreShownMarkedAndValuedAtZero)
+{
+    const PortfolioContents c = contents_of(R"([
+      {"id": 1, "name": "Good", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 10},
+      {"id": 2, "name": "No Weight", "metal_type": "Gold", "purity": 0.9, "purchase_price": 10, "quantity": 3},
+      "garbage",
+      {"name": "No Id", "metal_type": "Gold", "weight": 1, "purity": 1, "purchase_price": 5}
+    ])");
+    ASSERT_EQ(c.rows.size(), 4u);
+    EXPECT_FALSE(c.rows[0].incomplete);
+
+    const PortfolioRow& no_weight = c.rows[1];
+    EXPECT_TRUE(no_weight.incomplete);
+    EXPECT_EQ(no_weight.cells[ColumnName], std::string(kIncompleteMark) + "No Weight");
+    EXPECT_EQ(no_weight.cells[ColumnWeight], "");
+    EXPECT_EQ(no_weight.cells[ColumnPurity], "90.0%");
+    EXPECT_EQ(no_weight.cells[ColumnCurrent], "$0.00");
+    EXPECT_NE(no_weight.problem.find("no weight"), std::string::npos);
+
+    EXPECT_TRUE(c.rows[2].incomplete);
+    EXPECT_EQ(c.rows[2].cells[ColumnId], "");
+    EXPECT_TRUE(c.rows[3].incomplete);
+    EXPECT_NE(c.rows[3].problem.find("no id"), std::string::npos);
+
+    EXPECT_EQ(c.total_current, "Total Current: $10.00");
+    EXPECT_EQ(c.incomplete_count, 3u);
+    EXPECT_EQ(c.status,
+              "Total Value: $10.00 | Total Gain/Loss: $+0.00 | Items: 4 | 3 incomplete records marked ⚠️, valued at 0");
+}
+
+}  // namespace
+}  // namespace velmora

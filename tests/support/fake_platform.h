@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+#include "app/desktop.h"
+#include "app/prompts.h"
+
+namespace velmora::test {
+
+// Records every box and dialog and answers from a script.
+class FakePrompts final : public Prompts {
+public:
+    struct Shown {
+        QString kind;  // information, warning, error, question, open_file, save_file
+        QString title;
+        QString text;
+    };
+
+    void information(QWidget*, const QString& title, const QString& text) override { record(u"information", title, text); }
+    void warning(QWidget*, const QString& title, const QString& text) override { record(u"warning", title, text); }
+    void error(QWidget*, const QString& title, const QString& text) override { record(u"error", title, text); }
+    bool question(QWidget*, const QString& title, const QString& text) override
+    {
+        record(u"question", title, text);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString open_file(QWidget*, const QString& title, const QString& filters) override
+    {
+        record(u"open_file", title, filters);
+        return next_file();
+    }
+    QString save_file(QWidget*, const QString& title, const QString&, const QString& filters) override
+    {
+        record(u"save_file", title, filters);
+        return next_file();
+    }
+
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+    std::deque<QString> files;
+
+private:
+    void record(const char16_t* kind, const QString& title, const QString& text)
+    {
+        shown.push_back({QString::fromUtf16(kind), title, text});
+    }
+    QString next_file()
+    {
+        if (files.empty())
+            return {};
+        QString f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+class FakeDesktop final : public Desktop {
+public:
+    std::optional<QString> open_with_default_app(const QString& path) override
+    {
+        opened.append(path);
+        return failure;
+    }
+    void open_url(const QString& url) override { urls.append(url); }
+
+    QStringList opened;
+    QStringList urls;
+    std::optional<QString> failure;
+};
+
+}  // namespace velmora::test

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/temp_work_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace velmora::test {
+
+TempWorkDir::TempWorkDir() : previous_(std::filesystem::current_path())
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+}
+
+TempWorkDir::~TempWorkDir()
+{
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+std::string run_python(const std::string& script, const std::string& input)
+{
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto script_path = dir / ("velmora-py-" + std::to_string(::getpid()) + ".py");
+    const auto input_path = dir / ("velmora-py-" + std::to_string(::getpid()) + ".in");
+    write_file(script_path, script);
+    write_file(input_path, input);
+    const std::string command = "/usr/bin/python3 '" + script_path.string() + "' < '" + input_path.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pipe ? ::pclose(pipe) : -1;
+    std::filesystem::remove(script_path);
+    std::filesystem::remove(input_path);
+    EXPECT_EQ(status, 0) << "python3 failed: " << output;
+    return output;
+}
+
+}  // namespace velmora::test
