@@ -9,11 +9,13 @@
 #include "app/desktop.h"
 #include "app/prompts.h"
 #include "app/velmora.h"
+#include "store/memory_tuning.h"
 
 // The quotes client, charts, spreadsheet, CSV and PDF facilities are linked
 // in at build time, so there is nothing to look for before the window opens.
 int main(int argc, char** argv)
 {
+    velmora::keep_freed_memory_for_reuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setStyle(new velmora::AppStyle);

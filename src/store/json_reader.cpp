@@ -1,33 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/json_reader.h"
 
+// Let the parser skip white space and scan strings sixteen bytes at a time.
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 namespace velmora {
 namespace {
 
-// Builds JsonValues straight from the parser's events; a stack of open
-// containers, with a pending key for the innermost object.
+// Builds JsonValues straight from the parser's events: a stack of open
+// containers; for an object, the member whose value comes next.
 class Builder {
 public:
     bool Null() { return put(JsonValue()); }
     bool Bool(bool b) { return put(JsonValue::boolean(b)); }
-    bool Int(int i) { return put(JsonValue::integer(i)); }
-    bool Uint(unsigned u) { return put(JsonValue::integer(u)); }
-    bool Int64(int64_t i) { return put(JsonValue::integer(i)); }
-    bool Uint64(uint64_t u)
+    // Numbers arrive as their text; from_chars reads reals exactly.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool)
     {
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            return put(JsonValue::real(static_cast<double>(u)));
-        return put(JsonValue::integer(static_cast<int64_t>(u)));
+        const char* end = s + length;
+        const bool negative = length > 0 && s[0] == '-';
+        if (std::find(s, end, 'N') != end)
+            return put(JsonValue::real(std::numeric_limits<double>::quiet_NaN()));
+        if (std::find(s, end, 'I') != end)
+            return put(JsonValue::real(negative ? -std::numeric_limits<double>::infinity()
+                                                : std::numeric_limits<double>::infinity()));
+        const bool is_real = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end;
+        if (!is_real) {
+            int64_t integer = 0;
+            auto [at, ec] = std::from_chars(s, end, integer);
+            if (ec == std::errc() && at == end)
+                return put(JsonValue::integer(integer));
+            // Beyond 64 bits: kept as the nearest real.
+        }
+        double real = 0;
+        auto [at, ec] = std::from_chars(s, end, real);
+        if (ec == std::errc::result_out_of_range)
+            real = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        else if (ec != std::errc() || at != end)
+            return false;
+        return put(JsonValue::real(real));
     }
-    bool Double(double d) { return put(JsonValue::real(d)); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* s, rapidjson::SizeType length, bool)
     {
         return put(JsonValue::text(std::string(s, length)));
@@ -35,20 +65,47 @@ public:
     bool StartObject()
     {
         stack_.push_back(JsonValue::object());
+        // Records of one list mostly share their keys: size for the last one.
+        const size_t depth = stack_.size();
+        if (depth < kMaxHintDepth && member_hint_[depth] > 0)
+            stack_.back().members().reserve(member_hint_[depth]);
+        pending_.push_back(0);
         return true;
     }
     bool Key(const char* s, rapidjson::SizeType length, bool)
     {
-        keys_.emplace_back(s, length);
+        // A repeated key keeps its first place and takes the last value.
+        auto& members = stack_.back().members();
+        const std::string_view key(s, length);
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (members[i].key == key) {
+                pending_.back() = i;
+                return true;
+            }
+        }
+        members.push_back(JsonMember{std::string(key), JsonValue()});
+        pending_.back() = members.size() - 1;
         return true;
     }
-    bool EndObject(rapidjson::SizeType) { return close(); }
+    bool EndObject(rapidjson::SizeType)
+    {
+        const size_t depth = stack_.size();
+        if (depth < kMaxHintDepth)
+            member_hint_[depth] = stack_.back().members().size();
+        pending_.pop_back();
+        return close();
+    }
     bool StartArray()
     {
         stack_.push_back(JsonValue::array());
+        pending_.push_back(0);
         return true;
     }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType)
+    {
+        pending_.pop_back();
+        return close();
+    }
 
     JsonValue take() { return std::move(root_); }
 
@@ -60,31 +117,78 @@ private:
         return put(std::move(done));
     }
 
-    bool put(JsonValue value)
+    bool put(JsonValue&& value)
     {
         if (stack_.empty()) {
             root_ = std::move(value);
             return true;
         }
         JsonValue& top = stack_.back();
-        if (top.is_array()) {
+        if (top.is_array())
             top.items().push_back(std::move(value));
-        } else {
-            // Duplicate keys: the last one wins, in the first one's place.
-            std::string key = std::move(keys_.back());
-            keys_.pop_back();
-            if (JsonValue* existing = top.find(key))
-                *existing = std::move(value);
-            else
-                top.members().push_back(JsonMember{std::move(key), std::move(value)});
-        }
+        else
+            top.members()[pending_.back()].value = std::move(value);
         return true;
     }
 
+    static constexpr size_t kMaxHintDepth = 8;
     std::vector<JsonValue> stack_;
-    std::vector<std::string> keys_;
+    std::vector<size_t> pending_;
+    size_t member_hint_[kMaxHintDepth] = {};
     JsonValue root_;
 };
+
+// Offset of the first byte that does not belong to a well-formed UTF-8
+// sequence (no overlong forms, no surrogates, nothing above U+10FFFF).
+size_t first_invalid_utf8(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        // Plain ASCII, eight bytes at a time.
+        if (i + 8 <= n) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const unsigned char c = bytes[i];
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0)
+                low = 0xA0;
+            if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0)
+                low = 0x90;
+            if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + length > n || bytes[i + 1] < low || bytes[i + 1] > high)
+            return i;
+        for (size_t k = 2; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return i;
+        }
+        i += length;
+    }
+    return std::string_view::npos;
+}
 
 std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
 {
@@ -103,20 +207,33 @@ std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
 
 }  // namespace
 
-JsonParseResult parse_json(std::string_view text)
+JsonParseResult parse_json(std::string text)
 {
-    constexpr unsigned flags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag |
-                               rapidjson::kParseValidateEncodingFlag;
+    // The text is checked as UTF-8 first, then parsed in place, which spares
+    // the parser a copy of every string.
+    constexpr unsigned flags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
+    JsonParseResult result;
     // Editors on some systems start UTF-8 files with a byte-order mark.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    rapidjson::MemoryStream stream(text.data(), text.size());
+    const size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::string_view view(text);
+    if (const size_t bad = first_invalid_utf8(view.substr(start)); bad != std::string_view::npos) {
+        auto [line, column] = line_and_column(view, start + bad);
+        result.error = "Invalid UTF-8 encoding in text (line " + std::to_string(line) + ", column " +
+                       std::to_string(column) + ")";
+        return result;
+    }
+    if (text.find('\0') != std::string::npos) {
+        auto [line, column] = line_and_column(view, text.find('\0'));
+        result.error = "Invalid value (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+        return result;
+    }
+    rapidjson::InsituStringStream stream(text.data() + start);
     rapidjson::Reader reader;
     Builder builder;
-    JsonParseResult result;
     const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
     if (parsed.IsError()) {
-        auto [line, column] = line_and_column(text, parsed.Offset());
+        auto [line, column] = line_and_column(view, start + parsed.Offset());
         result.error = std::string(rapidjson::GetParseError_En(parsed.Code())) + " (line " +
                        std::to_string(line) + ", column " + std::to_string(column) + ")";
         return result;

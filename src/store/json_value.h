@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace velmora {
@@ -18,6 +20,12 @@ public:
     enum class Kind { Null, Bool, Integer, Real, Text, Array, Object };
 
     JsonValue() = default;
+    JsonValue(const JsonValue& other);
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue(JsonValue&&) noexcept = default;
+    JsonValue& operator=(JsonValue&&) noexcept = default;
+    ~JsonValue();
+
     static JsonValue boolean(bool b);
     static JsonValue integer(std::int64_t i);
     static JsonValue real(double d);
@@ -25,26 +33,29 @@ public:
     static JsonValue array();
     static JsonValue object();
 
-    Kind kind() const { return kind_; }
-    bool is_null() const { return kind_ == Kind::Null; }
-    bool is_bool() const { return kind_ == Kind::Bool; }
-    bool is_integer() const { return kind_ == Kind::Integer; }
-    bool is_real() const { return kind_ == Kind::Real; }
+    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+    bool is_null() const { return kind() == Kind::Null; }
+    bool is_bool() const { return kind() == Kind::Bool; }
+    bool is_integer() const { return kind() == Kind::Integer; }
+    bool is_real() const { return kind() == Kind::Real; }
     bool is_number() const { return is_integer() || is_real(); }
-    bool is_text() const { return kind_ == Kind::Text; }
-    bool is_array() const { return kind_ == Kind::Array; }
-    bool is_object() const { return kind_ == Kind::Object; }
+    bool is_text() const { return kind() == Kind::Text; }
+    bool is_array() const { return kind() == Kind::Array; }
+    bool is_object() const { return kind() == Kind::Object; }
 
-    bool as_bool() const { return bool_; }
-    std::int64_t as_integer() const { return integer_; }
-    double as_real() const { return real_; }
-    double as_double() const { return is_integer() ? static_cast<double>(integer_) : real_; }
-    const std::string& as_text() const { return text_; }
+    // Each accessor expects its own kind; as_text gives "" for other kinds.
+    bool as_bool() const { return std::get<bool>(storage_); }
+    std::int64_t as_integer() const { return std::get<std::int64_t>(storage_); }
+    double as_real() const { return std::get<double>(storage_); }
+    double as_double() const { return is_integer() ? static_cast<double>(as_integer()) : as_real(); }
+    const std::string& as_text() const;
 
-    const std::vector<JsonValue>& items() const { return items_; }
-    std::vector<JsonValue>& items() { return items_; }
-    const std::vector<JsonMember>& members() const { return members_; }
-    std::vector<JsonMember>& members() { return members_; }
+    // Elements of an array and members of an object; empty for other kinds.
+    // The mutable forms turn a value of another kind into that container.
+    const std::vector<JsonValue>& items() const;
+    std::vector<JsonValue>& items();
+    const std::vector<JsonMember>& members() const;
+    std::vector<JsonMember>& members();
 
     // Object access; find returns nullptr when the key is absent.
     const JsonValue* find(std::string_view key) const;
@@ -57,19 +68,27 @@ public:
     friend bool operator==(const JsonValue& a, const JsonValue& b);
 
 private:
-    Kind kind_ = Kind::Null;
-    bool bool_ = false;
-    std::int64_t integer_ = 0;
-    double real_ = 0.0;
-    std::string text_;
-    std::vector<JsonValue> items_;
-    std::vector<JsonMember> members_;
+    struct ArrayData;
+    struct ObjectData;
+    // Kept small: a large collection holds over a hundred thousand of these.
+    // The order of the alternatives follows Kind.
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::unique_ptr<ArrayData>,
+                 std::unique_ptr<ObjectData>>
+        storage_;
 };
 
 struct JsonMember {
     std::string key;
     JsonValue value;
     friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
+};
+
+struct JsonValue::ArrayData {
+    std::vector<JsonValue> items;
+};
+
+struct JsonValue::ObjectData {
+    std::vector<JsonMember> members;
 };
 
 using RecordList = std::vector<JsonValue>;

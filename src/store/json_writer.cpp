@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/json_writer.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "store/number_text.h"
@@ -17,7 +18,11 @@ public:
         switch (v.kind()) {
         case JsonValue::Kind::Null: out += "null"; break;
         case JsonValue::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
-        case JsonValue::Kind::Integer: out += std::to_string(v.as_integer()); break;
+        case JsonValue::Kind::Integer: {
+            char buffer[24];
+            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.as_integer()).ptr);
+            break;
+        }
         case JsonValue::Kind::Real: real(v.as_real()); break;
         case JsonValue::Kind::Text: text(v.as_text()); break;
         case JsonValue::Kind::Array: array(v, depth); break;
@@ -40,8 +45,10 @@ public:
             out += "NaN";
         else if (std::isinf(d))
             out += d < 0 ? "-Infinity" : "Infinity";
-        else
-            out += shortest_real_text(d);
+        else {
+            char buffer[kShortestRealMax];
+            out.append(buffer, write_shortest_real(d, buffer));
+        }
     }
 
     void array(const JsonValue& v, int depth) { list(v.items(), depth); }
@@ -104,10 +111,16 @@ public:
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());
         const auto* end = p + s.size();
         while (p < end) {
+            // Runs of plain printable ASCII go out in one piece.
+            const auto* run = p;
+            while (p < end && *p >= 0x20 && *p <= 0x7E && *p != '"' && *p != '\\')
+                ++p;
+            out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+            if (p == end)
+                break;
             const unsigned char c = *p;
-            if (c >= 0x20 && c <= 0x7E) {
-                if (c == '"' || c == '\\')
-                    out += '\\';
+            if (c == '"' || c == '\\') {
+                out += '\\';
                 out += static_cast<char>(c);
                 ++p;
                 continue;
@@ -178,6 +191,7 @@ std::string write_json(const JsonValue& value, const char* line_end)
 std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end)
 {
     Writer writer(line_end);
+    writer.out.reserve(items.size() * 384);
     writer.list(items, 0);
     return std::move(writer.out);
 }

@@ -3,8 +3,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 
 namespace velmora {
 namespace {
@@ -16,60 +17,94 @@ const char* non_finite_text(double value)
     return value < 0 ? "-inf" : "inf";
 }
 
+// to_chars with a precision rounds exactly as printf's %.*f does.
 std::string fixed(double value, int decimals, bool show_sign)
 {
     if (!std::isfinite(value))
         return non_finite_text(value);
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, show_sign ? "%+.*f" : "%.*f", decimals, value);
-    return buffer;
+    char* p = buffer;
+    if (show_sign && !std::signbit(value))
+        *p++ = '+';
+    p = std::to_chars(p, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(buffer, p);
 }
 
 }  // namespace
 
-std::string shortest_real_text(double value)
+size_t write_shortest_real(double value, char* out)
 {
-    if (!std::isfinite(value))
-        return non_finite_text(value);
+    if (!std::isfinite(value)) {
+        const char* text = non_finite_text(value);
+        const size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return n;
+    }
 
     // to_chars gives the shortest round-trip digits; lay them out ourselves
     // so that the choice between plain and exponent form is ours.
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string sci(buffer, end);
-    const auto e_pos = sci.find('e');
-    const int exponent = std::atoi(sci.c_str() + e_pos + 1);
-    std::string mantissa = sci.substr(0, e_pos);
-    std::string sign;
-    if (mantissa.front() == '-') {
-        sign = "-";
-        mantissa.erase(0, 1);
-    }
-    std::string digits;
-    for (char c : mantissa) {
-        if (c != '.')
-            digits += c;
+    char sci[40];
+    const char* sci_end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), sci_end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), sci_end, exponent);
+
+    char* p = out;
+    const char* m = sci;
+    if (*m == '-')
+        *p++ = *m++;
+    char digits[32] = {};
+    size_t count = 0;
+    for (; m < e; ++m) {
+        if (*m != '.')
+            digits[count++] = *m;
     }
 
     if (exponent < -4 || exponent >= 16) {
-        std::string out = sign + digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        char exp_text[16];
-        std::snprintf(exp_text, sizeof exp_text, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + exp_text;
+        *p++ = digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            std::memcpy(p, digits + 1, count - 1);
+            p += count - 1;
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int magnitude = std::abs(exponent);
+        if (magnitude < 10)
+            *p++ = '0';
+        p = std::to_chars(p, p + 8, magnitude).ptr;
+        return static_cast<size_t>(p - out);
     }
 
     const int point = exponent + 1;  // digits before the decimal point
-    std::string out;
     if (point <= 0) {
-        out = "0." + std::string(static_cast<size_t>(-point), '0') + digits;
-    } else if (static_cast<size_t>(point) >= digits.size()) {
-        out = digits + std::string(static_cast<size_t>(point) - digits.size(), '0') + ".0";
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -point; ++i)
+            *p++ = '0';
+        std::memcpy(p, digits, count);
+        p += count;
+    } else if (static_cast<size_t>(point) >= count) {
+        std::memcpy(p, digits, count);
+        p += count;
+        for (size_t i = count; i < static_cast<size_t>(point); ++i)
+            *p++ = '0';
+        *p++ = '.';
+        *p++ = '0';
     } else {
-        out = digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+        std::memcpy(p, digits, static_cast<size_t>(point));
+        p += point;
+        *p++ = '.';
+        std::memcpy(p, digits + point, count - static_cast<size_t>(point));
+        p += count - static_cast<size_t>(point);
     }
-    return sign + out;
+    return static_cast<size_t>(p - out);
+}
+
+std::string shortest_real_text(double value)
+{
+    char buffer[kShortestRealMax];
+    return std::string(buffer, write_shortest_real(value, buffer));
 }
 
 std::string number_text(const Number& value)

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// refresh_display of the real main window (model rebuild plus totals) on
+// the offscreen platform, for 1,000 to 100,000 items.
+#include <QApplication>
+#include <QMainWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/desktop.h"
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "bench_data.h"
+#include "store/memory_tuning.h"
+
+namespace velmora::bench {
+namespace {
+
+class NoPrompts final : public Prompts {
+public:
+    void information(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString&) override {}
+    void error(QWidget*, const QString&, const QString&) override {}
+    bool question(QWidget*, const QString&, const QString&) override { return false; }
+    QString open_file(QWidget*, const QString&, const QString&) override { return {}; }
+    QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+class NoDesktop final : public Desktop {
+public:
+    std::optional<QString> open_with_default_app(const QString&) override { return std::nullopt; }
+    void open_url(const QString&) override {}
+};
+
+void BM_refresh_display(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    write_to_fresh_folder(generate_lists(n), n);
+    NoPrompts prompts;
+    NoDesktop desktop;
+    QMainWindow root;
+    Velmora app(&root, {prompts, desktop});
+    root.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        app.refresh_display();
+        QApplication::processEvents();
+    }
+}
+
+BENCHMARK(BM_refresh_display)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("median", [](const std::vector<double>& v) {
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    });
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main(int argc, char** argv)
+{
+    velmora::keep_freed_memory_for_reuse();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
