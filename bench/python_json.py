@@ -4,13 +4,13 @@
 writes, for comparison. Run storage_bench first."""
 import json, os, statistics, sys, tempfile, time
 
-def median_ms(action, repeats=7):
+def timings_ms(action, repeats=10):
     times = []
     for _ in range(repeats):
         start = time.perf_counter()
         action()
         times.append((time.perf_counter() - start) * 1000)
-    return statistics.median(times)
+    return statistics.median(times), min(times)
 
 for n in (1000, 10000, 100000):
     folder = os.path.join(tempfile.gettempdir(), f"velmora-bench-{n}")
@@ -25,4 +25,7 @@ for n in (1000, 10000, 100000):
         for name, content in zip(names, data):
             with open(name + ".py", "w") as f:
                 json.dump(content, f, indent=2)
-    print(f"{n:>6} items: json.load {median_ms(load):8.2f} ms   json.dump {median_ms(dump):8.2f} ms")
+    load_median, load_min = timings_ms(load)
+    dump_median, dump_min = timings_ms(dump)
+    print(f"{n:>6} items: json.load median {load_median:8.2f} ms, min {load_min:8.2f} ms;"
+          f" json.dump median {dump_median:8.2f} ms, min {dump_min:8.2f} ms")

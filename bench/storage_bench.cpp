@@ -4,7 +4,9 @@
 // module on the same files for comparison.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "bench_data.h"
 #include "store/memory_tuning.h"
@@ -43,8 +45,13 @@ void BM_serialise_only(benchmark::State& state)
         benchmark::DoNotOptimize(write_record_list(lists.bullion_items));
 }
 
-BENCHMARK(BM_load_all_data)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_save_all_data)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// This machine's speed drifts; the fastest of several runs is the steadiest figure.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_load_all_data)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_save_all_data)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_serialise_only)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

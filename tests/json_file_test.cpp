@@ -118,6 +118,14 @@ TEST(JsonFile, ReadErrorsAreDescribed)
     }
 }
 
+TEST(JsonFile, ErrorLineCountsTheFileAsWritten)
+{
+    // Escaped line feeds inside strings are not lines of the file.
+    const JsonParseResult parsed = parse_json("[\n  \"a\\nb\\nc\",\n  x\n]");
+    ASSERT_FALSE(parsed.ok);
+    EXPECT_NE(parsed.error.find("(line 3, column 3)"), std::string::npos) << parsed.error;
+}
+
 TEST(JsonFile, ByteOrderMarkIsSkipped)
 {
     const JsonParseResult parsed = parse_json("\xEF\xBB\xBF[1]");

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QApplication>
 #include <QMainWindow>
 
 #include <exception>
 #include <iostream>
 
 #include "app/app_style.h"
+#include "app/application.h"
 #include "app/desktop.h"
 #include "app/prompts.h"
 #include "app/velmora.h"
@@ -16,9 +16,9 @@
 int main(int argc, char** argv)
 {
     velmora::keep_freed_memory_for_reuse();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setStyle(new velmora::AppStyle);
+    velmora::Application app(argc, argv);
+    velmora::Application::setApplicationName(QStringLiteral("Velmora"));
+    velmora::Application::setStyle(new velmora::AppStyle);
 
     velmora::QtPrompts prompts;
     velmora::SystemDesktop desktop;
@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     try {
         velmora::Velmora velmora(&root, {prompts, desktop});
         root.show();
-        return QApplication::exec();
+        return velmora::Application::exec();
     } catch (const std::exception& error) {
         std::cerr << "Velmora cannot start: " << error.what() << std::endl;
         return 1;

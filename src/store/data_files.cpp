@@ -36,7 +36,7 @@ std::optional<std::string> load_list(const std::string& path, RecordList& list)
         list.clear();
         return read.error;
     }
-    JsonParseResult parsed = parse_json(std::move(read.content));
+    JsonParseResult parsed = parse_json(read.content);
     if (!parsed.ok) {
         list.clear();
         return parsed.error + ": '" + path + "'";

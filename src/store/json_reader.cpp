@@ -8,7 +8,6 @@
 #define RAPIDJSON_SSE2
 #endif
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -207,37 +206,33 @@ std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
 
 }  // namespace
 
-JsonParseResult parse_json(std::string text)
+JsonParseResult parse_json(std::string_view text)
 {
-    // The text is checked as UTF-8 first, then parsed in place, which spares
-    // the parser a copy of every string.
+    // The text is checked as UTF-8 first, then parsed in place in a copy,
+    // which spares the parser a copy of every single string and leaves the
+    // original intact for locating an error.
     constexpr unsigned flags =
         rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
     JsonParseResult result;
+    auto fail = [&](const std::string& what, size_t offset) {
+        auto [line, column] = line_and_column(text, offset);
+        result.error = what + " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
+        return result;
+    };
     // Editors on some systems start UTF-8 files with a byte-order mark.
     const size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    const std::string_view view(text);
-    if (const size_t bad = first_invalid_utf8(view.substr(start)); bad != std::string_view::npos) {
-        auto [line, column] = line_and_column(view, start + bad);
-        result.error = "Invalid UTF-8 encoding in text (line " + std::to_string(line) + ", column " +
-                       std::to_string(column) + ")";
-        return result;
-    }
-    if (text.find('\0') != std::string::npos) {
-        auto [line, column] = line_and_column(view, text.find('\0'));
-        result.error = "Invalid value (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
-        return result;
-    }
-    rapidjson::InsituStringStream stream(text.data() + start);
+    if (const size_t bad = first_invalid_utf8(text.substr(start)); bad != std::string_view::npos)
+        return fail("Invalid UTF-8 encoding in text", start + bad);
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return fail("Invalid value", nul);
+
+    std::string buffer(text.substr(start));
+    rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
     Builder builder;
     const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
-    if (parsed.IsError()) {
-        auto [line, column] = line_and_column(view, start + parsed.Offset());
-        result.error = std::string(rapidjson::GetParseError_En(parsed.Code())) + " (line " +
-                       std::to_string(line) + ", column " + std::to_string(column) + ")";
-        return result;
-    }
+    if (parsed.IsError())
+        return fail(rapidjson::GetParseError_En(parsed.Code()), start + parsed.Offset());
     result.ok = true;
     result.value = builder.take();
     return result;

@@ -15,8 +15,8 @@ struct JsonParseResult {
 };
 
 // Parses UTF-8 JSON text. Accepts NaN, Infinity and -Infinity, and reads
-// every real to the exact double that its text denotes. The text is taken
-// by value because it is parsed in place.
-JsonParseResult parse_json(std::string text);
+// every real to the exact double that its text denotes. Errors name their
+// line and column.
+JsonParseResult parse_json(std::string_view text);
 
 }  // namespace velmora

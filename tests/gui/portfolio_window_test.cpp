@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 
 #include <filesystem>
@@ -180,6 +182,17 @@ TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
     EXPECT_EQ(printed.rfind("Backup failed: ", 0), 0u) << printed;
     EXPECT_EQ(read_file("backups"), "a file, not a folder");
     EXPECT_NE(root->findChild<QTreeView*>(QStringLiteral("tree")), nullptr);
+}
+
+TEST_F(PortfolioWindow, ExitEndsTheEventLoopWithoutSaving)
+{
+    start();
+    root->show();
+    auto* exit = root->findChild<QAction*>(QStringLiteral("exit_action"));
+    ASSERT_NE(exit, nullptr);
+    QTimer::singleShot(0, root.get(), [exit] { exit->trigger(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(fs::exists("bullion_collection.json"));
 }
 
 }  // namespace
