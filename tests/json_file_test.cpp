@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 #include "store/json_reader.h"
 #include "store/json_writer.h"
@@ -97,6 +99,25 @@ TEST(JsonFile, ReadingKeepsKindsOrderAndExactValues)
     EXPECT_EQ(record.find("j")->as_real(), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(record.find("p")->as_real(), 2.2250738585072011e-308);
     EXPECT_EQ(record.find("q")->as_real(), 1.7976931348623157e308);
+}
+
+TEST(JsonFile, EveryRealReadsBackToTheSameDouble)
+{
+    std::mt19937_64 random(20241215);
+    JsonValue list = JsonValue::array();
+    for (int i = 0; i < 20000; ++i) {
+        double d = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            list.items().push_back(JsonValue::real(d));
+        list.items().push_back(JsonValue::real(static_cast<double>(random() % 1000000) / 100.0));
+    }
+    const JsonParseResult parsed = parse_json(write_json(list));
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    ASSERT_EQ(parsed.value.items().size(), list.items().size());
+    for (size_t i = 0; i < list.items().size(); ++i)
+        ASSERT_EQ(parsed.value.items()[i], list.items()[i]) << write_json(list.items()[i]);
 }
 
 TEST(JsonFile, ReadErrorsAreDescribed)

@@ -11,7 +11,6 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,92 +25,80 @@ class Builder {
 public:
     bool Null() { return put(JsonValue()); }
     bool Bool(bool b) { return put(JsonValue::boolean(b)); }
-    // Numbers arrive as their text; from_chars reads reals exactly.
-    bool Int(int) { return false; }
-    bool Uint(unsigned) { return false; }
-    bool Int64(int64_t) { return false; }
-    bool Uint64(uint64_t) { return false; }
-    bool Double(double) { return false; }
-    bool RawNumber(const char* s, rapidjson::SizeType length, bool)
+    bool Int(int i) { return put(JsonValue::integer(i)); }
+    bool Uint(unsigned u) { return put(JsonValue::integer(u)); }
+    bool Int64(int64_t i) { return put(JsonValue::integer(i)); }
+    bool Uint64(uint64_t u)
     {
-        const char* end = s + length;
-        const bool negative = length > 0 && s[0] == '-';
-        if (std::find(s, end, 'N') != end)
-            return put(JsonValue::real(std::numeric_limits<double>::quiet_NaN()));
-        if (std::find(s, end, 'I') != end)
-            return put(JsonValue::real(negative ? -std::numeric_limits<double>::infinity()
-                                                : std::numeric_limits<double>::infinity()));
-        const bool is_real = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end;
-        if (!is_real) {
-            int64_t integer = 0;
-            auto [at, ec] = std::from_chars(s, end, integer);
-            if (ec == std::errc() && at == end)
-                return put(JsonValue::integer(integer));
-            // Beyond 64 bits: kept as the nearest real.
-        }
-        double real = 0;
-        auto [at, ec] = std::from_chars(s, end, real);
-        if (ec == std::errc::result_out_of_range)
-            real = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-        else if (ec != std::errc() || at != end)
-            return false;
-        return put(JsonValue::real(real));
+        // Beyond 64 bits: kept as the nearest real.
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return put(JsonValue::real(static_cast<double>(u)));
+        return put(JsonValue::integer(static_cast<int64_t>(u)));
     }
+    bool Double(double d) { return put(JsonValue::real(d)); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* s, rapidjson::SizeType length, bool)
     {
         return put(JsonValue::text(std::string(s, length)));
     }
     bool StartObject()
     {
-        stack_.push_back(JsonValue::object());
+        Frame frame{JsonValue::object()};
+        frame.members = &frame.value.members();
         // Records of one list mostly share their keys: size for the last one.
         const size_t depth = stack_.size();
         if (depth < kMaxHintDepth && member_hint_[depth] > 0)
-            stack_.back().members().reserve(member_hint_[depth]);
-        pending_.push_back(0);
+            frame.members->reserve(member_hint_[depth]);
+        stack_.push_back(std::move(frame));
         return true;
     }
     bool Key(const char* s, rapidjson::SizeType length, bool)
     {
         // A repeated key keeps its first place and takes the last value.
-        auto& members = stack_.back().members();
+        Frame& top = stack_.back();
+        auto& members = *top.members;
         const std::string_view key(s, length);
         for (size_t i = 0; i < members.size(); ++i) {
             if (members[i].key == key) {
-                pending_.back() = i;
+                top.pending = i;
                 return true;
             }
         }
+        top.pending = members.size();
         members.push_back(JsonMember{std::string(key), JsonValue()});
-        pending_.back() = members.size() - 1;
         return true;
     }
     bool EndObject(rapidjson::SizeType)
     {
-        const size_t depth = stack_.size();
+        const size_t depth = stack_.size() - 1;
         if (depth < kMaxHintDepth)
-            member_hint_[depth] = stack_.back().members().size();
-        pending_.pop_back();
+            member_hint_[depth] = stack_.back().members->size();
         return close();
     }
     bool StartArray()
     {
-        stack_.push_back(JsonValue::array());
-        pending_.push_back(0);
+        Frame frame{JsonValue::array()};
+        frame.items = &frame.value.items();
+        stack_.push_back(std::move(frame));
         return true;
     }
-    bool EndArray(rapidjson::SizeType)
-    {
-        pending_.pop_back();
-        return close();
-    }
+    bool EndArray(rapidjson::SizeType) { return close(); }
 
     JsonValue take() { return std::move(root_); }
 
 private:
+    // An open container. The pointers reach into the value's own heap data,
+    // so they stay valid while the frame itself moves.
+    struct Frame {
+        JsonValue value;
+        std::vector<JsonValue>* items = nullptr;
+        std::vector<JsonMember>* members = nullptr;
+        size_t pending = 0;  // member whose value comes next
+    };
+
     bool close()
     {
-        JsonValue done = std::move(stack_.back());
+        JsonValue done = std::move(stack_.back().value);
         stack_.pop_back();
         return put(std::move(done));
     }
@@ -122,17 +109,16 @@ private:
             root_ = std::move(value);
             return true;
         }
-        JsonValue& top = stack_.back();
-        if (top.is_array())
-            top.items().push_back(std::move(value));
+        Frame& top = stack_.back();
+        if (top.items)
+            top.items->push_back(std::move(value));
         else
-            top.members()[pending_.back()].value = std::move(value);
+            (*top.members)[top.pending].value = std::move(value);
         return true;
     }
 
     static constexpr size_t kMaxHintDepth = 8;
-    std::vector<JsonValue> stack_;
-    std::vector<size_t> pending_;
+    std::vector<Frame> stack_;
     size_t member_hint_[kMaxHintDepth] = {};
     JsonValue root_;
 };
@@ -212,7 +198,7 @@ JsonParseResult parse_json(std::string_view text)
     // which spares the parser a copy of every single string and leaves the
     // original intact for locating an error.
     constexpr unsigned flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
+        rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
     JsonParseResult result;
     auto fail = [&](const std::string& what, size_t offset) {
         auto [line, column] = line_and_column(text, offset);
