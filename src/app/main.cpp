@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QMainWindow>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -8,8 +10,22 @@
 #include "app/application.h"
 #include "app/desktop.h"
 #include "app/prompts.h"
+#include "app/termination.h"
 #include "app/velmora.h"
 #include "store/memory_tuning.h"
+
+namespace {
+
+// Price workers still waiting on the network are abandoned, not joined:
+// the process ends here, before anything they could touch is torn down.
+[[noreturn]] void end_process(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace
 
 // The quotes client, charts, spreadsheet, CSV and PDF facilities are linked
 // in at build time, so there is nothing to look for before the window opens.
@@ -19,6 +35,7 @@ int main(int argc, char** argv)
     velmora::Application app(argc, argv);
     velmora::Application::setApplicationName(QStringLiteral("Velmora"));
     velmora::Application::setStyle(new velmora::AppStyle);
+    velmora::quit_event_loop_on_termination_signals();
 
     velmora::QtPrompts prompts;
     velmora::SystemDesktop desktop;
@@ -26,9 +43,9 @@ int main(int argc, char** argv)
     try {
         velmora::Velmora velmora(&root, {prompts, desktop});
         root.show();
-        return velmora::Application::exec();
+        end_process(velmora::Application::exec());
     } catch (const std::exception& error) {
         std::cerr << "Velmora cannot start: " << error.what() << std::endl;
-        return 1;
+        end_process(1);
     }
 }

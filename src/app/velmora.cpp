@@ -8,23 +8,17 @@
 #include <QVBoxLayout>
 
 #include <ctime>
-#include <iostream>
 #include <stdexcept>
 
 #include "app/prompts.h"
+#include "app/price_feed.h"
+#include "prices/quotes_client.h"
 #include "store/backup.h"
+#include "store/console.h"
 #include "views/portfolio_contents.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {
-namespace {
-
-void print_line(const std::string& line)
-{
-    std::cout << line << std::endl;
-}
-
-}  // namespace
 
 Velmora::Velmora(QMainWindow* main_window, Platform platform_seams) : root(main_window), platform(platform_seams)
 {
@@ -39,6 +33,10 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams) : root(main_
     create_widgets();
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
     refresh_display();
+
+    price_feed = new PriceFeed(quotes_base_url(), exchange_rates, root);
+    price_feed->on_result = [this](const PriceResult& result) { on_price_result(result); };
+    start_auto_refresh();
 }
 
 Velmora::~Velmora() = default;
@@ -100,12 +98,20 @@ void Velmora::create_menu_bar()
     QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("exit_action"));
     QObject::connect(exit, &QAction::triggered, root, [] { QCoreApplication::quit(); });
+
+    QMenu* view_menu = bar->addMenu(QStringLiteral("View"));
+    view_menu->setObjectName(QStringLiteral("view_menu"));
+    QAction* refresh = view_menu->addAction(QStringLiteral("Refresh Prices"));
+    refresh->setObjectName(QStringLiteral("refresh_prices_action"));
+    QObject::connect(refresh, &QAction::triggered, root, [this] { refresh_prices(); });
 }
 
 void Velmora::setup_main_tab()
 {
     main_frame = new PortfolioTab(current_currency, currency_symbol, notebook);
     QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
+    main_frame->add_action_button(3, QStringLiteral("🔄 Refresh Now"), QStringLiteral("refresh_now_button"),
+                                  [this] { refresh_prices(); });
 }
 
 MetalPrices Velmora::get_live_prices_for_chart() const

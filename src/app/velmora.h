@@ -16,6 +16,8 @@ namespace velmora {
 
 class Desktop;
 class PortfolioTab;
+class PriceFeed;
+struct PriceResult;
 class Prompts;
 
 // The outside world the application talks to; tests hand in fakes.
@@ -40,6 +42,13 @@ public:
     bool save_all_data();
     void create_backup();
 
+    // Prices.
+    void start_auto_refresh();
+    void refresh_prices();
+    void get_live_prices();
+    void save_price_history(const PriceResult& result);
+    void update_price_display(const PriceResult& result);
+
     // Portfolio.
     void refresh_display();
     void on_currency_change();
@@ -63,6 +72,7 @@ public:
     std::string currency_symbol = "$";
     ExchangeRates exchange_rates = default_exchange_rates();
 
+    PriceFeed* price_feed = nullptr;
     QTabWidget* notebook = nullptr;
     PortfolioTab* main_frame = nullptr;
     QWidget* charts_frame = nullptr;
@@ -73,6 +83,7 @@ private:
     void create_widgets();
     void create_menu_bar();
     void setup_main_tab();
+    void on_price_result(const PriceResult& result);
 };
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -53,7 +54,7 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     auto* buttons = new QWidget(this);
     button_row_ = new QHBoxLayout(buttons);
     button_row_->setContentsMargins(0, 0, 0, 0);
-    button_row_->setSpacing(10);
+    button_row_->setSpacing(10);  // 5 pixels on both sides of each button
     button_row_->addStretch(1);
     button_row_->addStretch(1);
     grid->addWidget(buttons);
@@ -160,6 +161,23 @@ QWidget* PortfolioTab::build_totals_frame()
     item_count_label_ = make_label(QStringLiteral("item_count_label"), QStringLiteral("Total Items: 0"), arial(10, false), frame);
     grid->addWidget(item_count_label_, 1, 0, Qt::AlignLeft);
     return frame;
+}
+
+void PortfolioTab::add_action_button(int position, const QString& text, const QString& name,
+                                     std::function<void()> action)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 15);
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    buttons_[position] = button;
+    // Index 0 is the left stretch; buttons follow in position order.
+    int index = 1;
+    for (const auto& [other, widget] : buttons_) {
+        if (other < position)
+            ++index;
+    }
+    button_row_->insertWidget(index, button);
 }
 
 void PortfolioTab::show_contents(PortfolioContents contents)

@@ -3,6 +3,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <map>
+
 #include "views/portfolio_contents.h"
 
 class QComboBox;
@@ -27,8 +30,9 @@ public:
     QString status() const;
     QString currency() const;
 
-    // Later features put their buttons here, left to right.
-    QHBoxLayout* button_row() const { return button_row_; }
+    // Places an action button at its position (1 to 9, left to right) in the
+    // centred button row.
+    void add_action_button(int position, const QString& text, const QString& name, std::function<void()> action);
     QLabel* prices_label() const { return prices_label_; }
     QTreeView* tree() const { return tree_; }
     PortfolioModel* model() const { return model_; }
@@ -46,6 +50,7 @@ private:
     QLabel* prices_label_ = nullptr;
     QLabel* stats_label_ = nullptr;
     QHBoxLayout* button_row_ = nullptr;
+    std::map<int, QWidget*> buttons_;
     QTreeView* tree_ = nullptr;
     PortfolioModel* model_ = nullptr;
     QLabel* total_purchase_label_ = nullptr;

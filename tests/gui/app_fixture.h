@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "app/velmora.h"
@@ -26,6 +30,20 @@ protected:
     {
         app.reset();
         root.reset();
+    }
+
+    // Handles events until the condition holds; false after the time is up.
+    static bool wait_until(const std::function<bool()>& condition, int milliseconds = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > milliseconds)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
     }
 
     template <typename T>

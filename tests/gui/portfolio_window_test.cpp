@@ -31,6 +31,22 @@ QString label_text(const QMainWindow& root, const char* name)
     return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
 }
 
+// What start-up printed, without the price workers' lines, which depend on
+// when the first fetch ends.
+std::string startup_lines(const std::string& printed)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < printed.size()) {
+        const size_t end = printed.find('\n', start);
+        const std::string line = printed.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+        if (line.rfind("Error getting prices: ", 0) != 0)
+            kept += line;
+        start = end == std::string::npos ? printed.size() : end + 1;
+    }
+    return kept;
+}
+
 QString cell(const QTreeView* tree, int row, int column)
 {
     return tree->model()->index(row, column).data().toString();
@@ -60,14 +76,16 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
     EXPECT_EQ(label_text(*root, "total_gain_label"), QStringLiteral("Total Gain/Loss: $+0.00"));
     EXPECT_EQ(find<QLabel>("total_gain_label")->palette().color(QPalette::WindowText), QColor(QStringLiteral("green")));
     EXPECT_EQ(label_text(*root, "item_count_label"), QStringLiteral("Total Items: 0 | Total Quantity: 0"));
+    EXPECT_EQ(label_text(*root, "status_line"), QStringLiteral("Refreshing live prices..."));
+    app->refresh_display();
     EXPECT_EQ(label_text(*root, "status_line"), QStringLiteral("Total Value: $0.00 | Total Gain/Loss: $+0.00 | Items: 0"));
 
-    const QList<QAction*> menus = root->menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("File"));
-    const QList<QAction*> entries = menus[0]->menu()->actions();
-    ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0]->text(), QStringLiteral("Exit"));
+    QStringList menu_texts;
+    for (QAction* menu : root->menuBar()->actions()) {
+        for (QAction* entry : menu->menu()->actions())
+            menu_texts << menu->text() + QStringLiteral(" > ") + entry->text();
+    }
+    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Exit"), QStringLiteral("View > Refresh Prices")}));
 }
 
 TEST_F(PortfolioWindow, TableHeadingsAndWidths)
@@ -118,7 +136,7 @@ TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
 
     ::testing::internal::CaptureStdout();
     start();
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = startup_lines(::testing::internal::GetCapturedStdout());
 
     EXPECT_EQ(printed.rfind("Error loading collection: ", 0), 0u) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
@@ -147,6 +165,7 @@ TEST_F(PortfolioWindow, DamagedRecordNeitherCrashesNorIsLost)
     start();
     auto* tree = find<QTreeView>("tree");
     ASSERT_EQ(tree->model()->rowCount(), 2);
+    app->refresh_display();
     EXPECT_TRUE(cell(tree, 0, 2).startsWith(QStringLiteral("⚠️")));
     EXPECT_FALSE(tree->model()->index(0, 2).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(label_text(*root, "status_line").endsWith(QStringLiteral("2 incomplete records marked ⚠️, valued at 0")));
@@ -178,8 +197,9 @@ TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
     write_file("backups", "a file, not a folder");
     ::testing::internal::CaptureStdout();
     start();
-    const std::string printed = ::testing::internal::GetCapturedStdout();
+    const std::string printed = startup_lines(::testing::internal::GetCapturedStdout());
     EXPECT_EQ(printed.rfind("Backup failed: ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(read_file("backups"), "a file, not a folder");
     EXPECT_NE(root->findChild<QTreeView*>(QStringLiteral("tree")), nullptr);
 }

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The price cycle of Velmora: workers fetch, the GUI thread records and shows.
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <ctime>
+
+#include "app/price_feed.h"
+#include "app/velmora.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora {
+
+void Velmora::start_auto_refresh()
+{
+    refresh_prices();
+    QTimer::singleShot(REFRESH_INTERVAL_MS, root, [this] { start_auto_refresh(); });
+}
+
+void Velmora::refresh_prices()
+{
+    set_status(QStringLiteral("Refreshing live prices..."));
+    get_live_prices();
+}
+
+void Velmora::get_live_prices()
+{
+    price_feed->start_worker(current_currency);
+}
+
+void Velmora::on_price_result(const PriceResult& result)
+{
+    if (result.record)
+        save_price_history(result);
+    update_price_display(result);
+}
+
+void Velmora::save_price_history(const PriceResult& result)
+{
+    record_snapshot(price_history, result, std::time(nullptr));
+    save_all_data();
+}
+
+void Velmora::update_price_display(const PriceResult& result)
+{
+    main_frame->prices_label()->setText(QString::fromStdString(
+        price_label_text(result.prices, currency_symbol, current_currency, std::time(nullptr))));
+    refresh_display();
+}
+
+}  // namespace velmora

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <string>
+
+#include "prices/metal_prices.h"
+
+namespace velmora {
+
+class QuotesClient;
+
+inline constexpr int REFRESH_INTERVAL_MS = 10000;
+inline constexpr size_t HISTORY_LIMIT = 100;
+inline constexpr std::array<const char*, 5> kQuoteSymbols = {"GC=F", "SI=F", "PL=F", "PA=F", "HG=F"};
+
+// What a price worker hands to the GUI thread.
+struct PriceResult {
+    std::array<Number, 5> prices;  // metal order, in currency
+    std::string currency;
+    bool record = false;  // fetched prices; false: fallbacks after a failure, shown only
+};
+
+// The worker's body: the five symbols one after another, each the newest
+// close or its fallback when the service has none, converted from US dollars.
+// Any failure prints "Error getting prices: ..." and gives the converted
+// fallbacks, not to be recorded.
+PriceResult fetch_prices(QuotesClient& client, const std::string& currency, const ExchangeRates& rates);
+
+// The fallback prices converted from US dollars, to be shown, not recorded.
+PriceResult fallback_result(const std::string& currency, const ExchangeRates& rates);
+
+// Appends a snapshot in the data-file key order and keeps the newest HISTORY_LIMIT.
+void record_snapshot(RecordList& history, const PriceResult& result, std::time_t moment);
+
+// "Gold: $..../oz | ... | Currency: NZD | Last update: HH:MM:SS"
+std::string price_label_text(const std::array<Number, 5>& prices, const std::string& symbol,
+                             const std::string& currency, std::time_t moment);
+
+}  // namespace velmora

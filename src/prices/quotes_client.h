@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "prices/rate_limit.h"
+
+namespace velmora {
+
+inline constexpr const char* kDefaultQuotesUrl = "https://query1.finance.yahoo.com";
+
+// The service's address: VELMORA_QUOTES_URL when set (tests, proxies), else
+// the public service.
+std::string quotes_base_url();
+
+struct QuoteLookup {
+    bool ok = false;
+    std::optional<double> last_close;  // nothing: the service has no price
+    std::string error;                 // when not ok, naming the symbol
+};
+
+// Asks the quotes service for the latest daily close of futures symbols, one
+// after another on one connection. Used by one worker thread at a time.
+// No answer may hold a worker for long.
+struct QuoteTimeouts {
+    long connect_seconds = 10;
+    long total_seconds = 20;
+};
+
+class QuotesClient {
+public:
+    using Timeouts = QuoteTimeouts;
+
+    QuotesClient(std::string base_url, RateLimit& rate_limit, QuoteTimeouts timeouts = QuoteTimeouts());
+    ~QuotesClient();
+    QuotesClient(const QuotesClient&) = delete;
+    QuotesClient& operator=(const QuotesClient&) = delete;
+
+    QuoteLookup last_close(const std::string& symbol);
+
+    static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+    static constexpr long kDefaultRetryAfterSeconds = 60;
+
+private:
+    std::string base_url_;
+    RateLimit& rate_limit_;
+    Timeouts timeouts_;
+    void* curl_;  // CURL*, kept for connection reuse
+};
+
+}  // namespace velmora

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+
+#include <filesystem>
+#include <set>
+
+#include "gui/app_fixture.h"
+#include "support/fake_quotes_server.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kGoldCoin = R"([
+  {"id": 1, "name": "Gold Maple", "metal_type": "Gold", "quantity": 1, "weight": 31.1035, "purity": 1.0,
+   "purchase_price": 2500.0, "purchase_currency": "NZD", "date_added": "2024-01-15 10:30:00"}
+])";
+
+const char* kAllAt100 = R"({"*": "ok:100"})";
+
+class PriceCycle : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        qputenv("VELMORA_QUOTES_URL", server.url().c_str());
+        write_file("bullion_collection.json", kGoldCoin);
+    }
+    void TearDown() override
+    {
+        AppFixture::TearDown();
+        qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    }
+
+    QString prices_label() const { return find<QLabel>("prices_label")->text(); }
+    QString gold_value() const
+    {
+        return find<QTreeView>("tree")->model()->index(0, 7).data().toString();
+    }
+    bool wait_for_history(size_t size) { return wait_until([&] { return app->price_history.size() >= size; }); }
+    bool wait_for_label() { return wait_until([&] { return prices_label() != QStringLiteral("Loading prices..."); }); }
+
+    FakeQuotesServer server;
+};
+
+TEST_F(PriceCycle, FirstCycleRecordsSavesAndRevalues)
+{
+    server.set_modes(R"({"GC=F": "ok:2000", "*": "ok:100"})");
+    start();
+    ASSERT_TRUE(wait_for_history(1));
+    ASSERT_TRUE(wait_for_label());
+
+    const JsonValue& snapshot = app->price_history.at(0);
+    EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.65);
+    EXPECT_EQ(snapshot.find("currency")->as_text(), "NZD");
+    EXPECT_TRUE(fs::exists("price_history.json"));
+    EXPECT_TRUE(prices_label().startsWith(QStringLiteral("Gold: $3300.00/oz | Silver: $165.00/oz")));
+    EXPECT_TRUE(prices_label().contains(QStringLiteral("| Currency: NZD | Last update: ")));
+    EXPECT_EQ(gold_value(), QStringLiteral("$3300.00"));
+    EXPECT_TRUE(find<QLabel>("status_line")->text().startsWith(QStringLiteral("Total Value: $3300.00")));
+}
+
+TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
+{
+    server.set_modes(R"({"*": "fail"})");
+    ::testing::internal::CaptureStdout();
+    start();
+    const bool shown = wait_for_label();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(printed, "Error getting prices: GC=F: HTTP 500 Internal Server Error\n");
+    EXPECT_TRUE(prices_label().startsWith(
+        QStringLiteral("Gold: $3217.50/oz | Silver: $37.95/oz | Platinum: $1567.50/oz | Palladium: $1815.00/oz | "
+                       "Copper: $6.27/lb | Currency: NZD | Last update: ")));
+    EXPECT_TRUE(app->price_history.empty());
+    EXPECT_FALSE(fs::exists("price_history.json"));
+    EXPECT_FALSE(fs::exists("custom_items.json"));
+}
+
+TEST_F(PriceCycle, HistoryKeepsTheNewestHundred)
+{
+    std::string history = "[";
+    for (int i = 0; i < 100; ++i) {
+        history += std::string(i ? "," : "") + R"({"timestamp": "2024-01-01 00:00:00", "gold_price": )" +
+                   std::to_string(i) + R"(.5, "silver_price": 1.0, "currency": "NZD"})";
+    }
+    write_file("price_history.json", history + "]");
+    server.set_modes(kAllAt100);
+    start();
+    ASSERT_TRUE(wait_until([&] { return app->price_history.back().find("gold_price")->as_real() == 165.0; }));
+    ASSERT_EQ(app->price_history.size(), 100u);
+    EXPECT_EQ(app->price_history.front().find("gold_price")->as_real(), 1.5);
+}
+
+TEST_F(PriceCycle, TwoQuickRefreshesRecordTwoSnapshots)
+{
+    server.set_modes(kAllAt100);
+    start();
+    ASSERT_TRUE(wait_for_history(1));
+    auto* button = find<QPushButton>("refresh_now_button");
+    button->click();
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Refreshing live prices..."));
+    button->click();
+    ASSERT_TRUE(wait_for_history(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app->price_history.size(), 3u);
+}
+
+TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
+{
+    server.set_modes(R"({"*": "slow:0.2"})");
+    start();  // the first worker asks in NZD
+    auto* currency = find<QComboBox>("currency_var");
+    currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
+    Q_EMIT currency->activated(currency->currentIndex());
+    app->refresh_prices();  // the second in USD
+    ASSERT_TRUE(wait_until([&] { return app->price_history.size() >= 2; }, 20000));
+    std::set<std::string> codes;
+    for (const JsonValue& snapshot : app->price_history) {
+        codes.insert(snapshot.find("currency")->as_text());
+        const double gold = snapshot.find("gold_price")->as_real();
+        EXPECT_EQ(gold, snapshot.find("currency")->as_text() == "USD" ? 100.0 : 100 / 1.0 * 1.65);
+    }
+    EXPECT_EQ(codes, (std::set<std::string>{"NZD", "USD"}));
+}
+
+TEST_F(PriceCycle, FailureAfterSuccessKeepsTheTableAtTheRecordedPrices)
+{
+    server.set_modes(R"({"GC=F": "ok:2000", "*": "ok:100"})");
+    start();
+    ASSERT_TRUE(wait_for_history(1));
+    ASSERT_TRUE(wait_until([&] { return gold_value() == QStringLiteral("$3300.00"); }));
+
+    server.set_modes(R"({"*": "garbage"})");
+    ::testing::internal::CaptureStdout();
+    app->refresh_prices();
+    const bool fallbacks_shown =
+        wait_until([&] { return prices_label().startsWith(QStringLiteral("Gold: $3217.50/oz")); });
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(fallbacks_shown);
+    EXPECT_EQ(gold_value(), QStringLiteral("$3300.00"));
+    EXPECT_EQ(app->price_history.size(), 1u);
+}
+
+TEST_F(PriceCycle, ExitDuringASlowFetchEndsAtOnceAndDropsTheLateResult)
+{
+    server.set_modes(R"({"*": "slow:30"})");
+    start();
+    root->show();
+    ASSERT_TRUE(wait_until([&] { return !server.requests().empty(); }));
+
+    auto* exit = root->findChild<QAction*>(QStringLiteral("exit_action"));
+    ASSERT_NE(exit, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    QTimer::singleShot(0, root.get(), [exit] { exit->trigger(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(timer.elapsed(), 2000);
+    AppFixture::TearDown();  // the window and application object go; the worker still waits
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fs::exists("price_history.json"));
+}
+
+}  // namespace
+}  // namespace velmora::test

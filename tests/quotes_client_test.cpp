@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "prices/price_fetch.h"
+#include "prices/quotes_client.h"
+#include "support/fake_quotes_server.h"
+
+namespace velmora {
+namespace {
+
+using test::FakeQuotesServer;
+
+class QuotesClientTest : public ::testing::Test {
+protected:
+    QuoteLookup lookup(const std::string& mode, QuotesClient::Timeouts timeouts = {})
+    {
+        server.set_modes(R"({"*": ")" + mode + R"("})");
+        QuotesClient client(server.url(), rate_limit, timeouts);
+        return client.last_close("GC=F");
+    }
+
+    FakeQuotesServer server;
+    RateLimit rate_limit;
+};
+
+TEST_F(QuotesClientTest, AnswersOverHttp)
+{
+    const struct {
+        const char* mode;
+        bool ok;
+        std::optional<double> close;
+        const char* error_part;
+    } cases[] = {
+        {"ok:2650.5", true, 2650.5, nullptr},
+        {"ok:2650.5,2655.25,null", true, 2655.25, nullptr},
+        {"ok:null,null", true, std::nullopt, nullptr},
+        {"norows", true, std::nullopt, nullptr},
+        {"chart_error", false, std::nullopt, "GC=F: the service reports an error: Not Found"},
+        {"notfound", false, std::nullopt, "GC=F: HTTP 404 Not Found (the service reports an error"},
+        {"fail", false, std::nullopt, "GC=F: HTTP 500 Internal Server Error"},
+        {"garbage", false, std::nullopt, "GC=F: the answer is not JSON"},
+        {"wrongshape", false, std::nullopt, "GC=F: the answer has rows but no closing prices"},
+        {"huge", false, std::nullopt, "GC=F: the answer is larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        const QuoteLookup result = lookup(c.mode);
+        EXPECT_EQ(result.ok, c.ok) << c.mode << ": " << result.error;
+        EXPECT_EQ(result.last_close, c.close) << c.mode;
+        if (c.error_part) {
+            EXPECT_EQ(result.error.rfind(c.error_part, 0), 0u) << c.mode << ": " << result.error;
+        }
+    }
+}
+
+TEST_F(QuotesClientTest, AsksForTheDailyChartAsABrowser)
+{
+    ASSERT_TRUE(lookup("ok:1").ok);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/v8/finance/chart/GC=F?range=1d&interval=1d");
+    EXPECT_EQ(requests[0].user_agent.rfind("Mozilla/5.0", 0), 0u) << requests[0].user_agent;
+}
+
+TEST_F(QuotesClientTest, TransportFailureNamesTheSymbolAndCause)
+{
+    QuotesClient client("http://127.0.0.1:9", rate_limit);
+    const QuoteLookup result = client.last_close("SI=F");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error.rfind("SI=F: ", 0), 0u) << result.error;
+    EXPECT_NE(result.error.find("127.0.0.1"), std::string::npos) << result.error;
+}
+
+TEST_F(QuotesClientTest, SlowAnswerRunsIntoTheTimeout)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const QuoteLookup result = lookup("slow:10", {1, 1});
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("timed out"), std::string::npos) << result.error;
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(QuotesClient::Timeouts{}.connect_seconds, 10);
+    EXPECT_EQ(QuotesClient::Timeouts{}.total_seconds, 20);
+}
+
+TEST_F(QuotesClientTest, RateLimitKeepsLaterCallsAway)
+{
+    const struct {
+        const char* mode;
+        long min_wait;
+        long max_wait;
+    } cases[] = {
+        {"ratelimit:120", 119, 121},
+        {"ratelimit", 59, 61},  // no Retry-After: a minute
+        {"ratelimit:Wed, 21 Oct 2099 07:28:00 GMT", 1000000, 1L << 40},
+    };
+    for (const auto& c : cases) {
+        RateLimit fresh;
+        server.set_modes(R"({"*": ")" + std::string(c.mode) + R"("})");
+        server.clear_requests();
+        QuotesClient client(server.url(), fresh);
+        const std::time_t now = std::time(nullptr);
+        const QuoteLookup first = client.last_close("GC=F");
+        EXPECT_FALSE(first.ok);
+        EXPECT_NE(first.error.find("GC=F: rate limited by the quotes service until "), std::string::npos)
+            << first.error;
+        const auto until = fresh.blocked_until(now);
+        ASSERT_TRUE(until.has_value()) << c.mode;
+        EXPECT_GE(*until - now, c.min_wait) << c.mode;
+        EXPECT_LE(*until - now, c.max_wait) << c.mode;
+
+        server.set_modes(R"({"*": "ok:1"})");
+        const QuoteLookup second = client.last_close("SI=F");
+        EXPECT_FALSE(second.ok) << c.mode;
+        EXPECT_EQ(server.requests().size(), 1u) << c.mode;  // the second never reached the service
+    }
+}
+
+class FetchPricesTest : public QuotesClientTest {
+protected:
+    PriceResult fetch(const std::string& modes, const std::string& currency)
+    {
+        server.set_modes(modes);
+        QuotesClient client(server.url(), rate_limit);
+        return fetch_prices(client, currency, default_exchange_rates());
+    }
+};
+
+TEST_F(FetchPricesTest, ConvertsTheFiveClosesFromUsd)
+{
+    const PriceResult result = fetch(
+        R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "ok:1000", "HG=F": "ok:4"})", "NZD");
+    EXPECT_TRUE(result.record);
+    EXPECT_EQ(result.currency, "NZD");
+    const double expected[] = {2000 / 1.0 * 1.65, 25 / 1.0 * 1.65, 900 / 1.0 * 1.65, 1000 / 1.0 * 1.65,
+                               4 / 1.0 * 1.65};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(result.prices[i].is_integer);
+        EXPECT_EQ(result.prices[i].real, expected[i]) << i;
+    }
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_NE(requests[4].path.find("/HG=F?"), std::string::npos);
+}
+
+TEST_F(FetchPricesTest, NoRowsTakesTheFallback)
+{
+    const PriceResult result = fetch(R"({"GC=F": "norows", "*": "ok:10"})", "USD");
+    EXPECT_TRUE(result.record);
+    ASSERT_TRUE(result.prices[0].is_integer);
+    EXPECT_EQ(result.prices[0].integer, 1950);
+    EXPECT_EQ(result.prices[1].real, 10.0);
+}
+
+TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
+{
+    ::testing::internal::CaptureStdout();
+    const PriceResult result = fetch(R"({"PA=F": "fail", "*": "ok:10"})", "NZD");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(result.record);
+    EXPECT_EQ(printed, "Error getting prices: PA=F: HTTP 500 Internal Server Error\n");
+    EXPECT_EQ(result.prices[0].real, 1950 / 1.0 * 1.65);
+    EXPECT_EQ(result.prices[4].real, 3.8 / 1.0 * 1.65);
+    EXPECT_EQ(server.requests().size(), 4u);  // stops at the failing metal
+}
+
+}  // namespace
+}  // namespace velmora

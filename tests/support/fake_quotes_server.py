@@ -1,0 +1,130 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A stand-in for the market-quotes service on 127.0.0.1, for tests.
+
+Prints "PORT <n>" once listening. Every symbol answers by its mode, set with
+POST /_modes {"GC=F": "ok:2650.5", "*": "ok:100"} ("*" for the rest):
+
+  ok:<close>[,<close>...]  a real answer whose closes are these ("null" allowed)
+  norows                   a real answer without rows
+  notfound                 HTTP 404 with chart.error
+  chart_error              HTTP 200 with chart.error
+  ratelimit[:<seconds>]    HTTP 429, with Retry-After when seconds are given
+  fail                     HTTP 500
+  garbage                  HTTP 200 with a body that is not JSON
+  wrongshape               HTTP 200 with JSON of another shape
+  slow:<seconds>           waits, then answers ok:100
+  huge                     HTTP 200 with a 2 MiB body
+
+GET /_log returns the requests seen so far as JSON lines of path and
+User-Agent; POST /_reset clears it.
+"""
+import copy, json, os, sys, threading, time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import unquote, urlparse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "..", "fixtures")
+with open(os.path.join(FIXTURES, "chart_success.json")) as f:
+    SUCCESS = json.load(f)
+with open(os.path.join(FIXTURES, "chart_no_rows.json")) as f:
+    NO_ROWS = f.read().encode()
+with open(os.path.join(FIXTURES, "chart_error_not_found.json")) as f:
+    NOT_FOUND = f.read().encode()
+
+modes = {"*": "ok:100"}
+log = []
+lock = threading.Lock()
+
+
+def success_body(symbol, closes):
+    body = copy.deepcopy(SUCCESS)
+    result = body["chart"]["result"][0]
+    result["meta"]["symbol"] = symbol
+    result["timestamp"] = [1577941200 + 86400 * i for i in range(len(closes))]
+    quote = result["indicators"]["quote"][0]
+    quote["close"] = closes
+    for key in ("open", "low", "high", "volume"):
+        quote[key] = [1 for _ in closes]
+    return json.dumps(body).encode()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send(self, status, body, content_type="application/json", headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        data = self.rfile.read(length)
+        with lock:
+            if self.path == "/_modes":
+                modes.clear()
+                modes.update(json.loads(data))
+            elif self.path == "/_reset":
+                log.clear()
+        self.send(200, b"{}")
+
+    def do_GET(self):
+        path = urlparse(self.path).path
+        if path == "/_log":
+            with lock:
+                body = "".join(json.dumps(entry) + "\n" for entry in log).encode()
+            return self.send(200, body, "text/plain")
+        prefix = "/v8/finance/chart/"
+        if not path.startswith(prefix):
+            return self.send(404, b"not here", "text/plain")
+        symbol = unquote(path[len(prefix):])
+        with lock:
+            log.append({"path": self.path, "user_agent": self.headers.get("User-Agent", "")})
+            mode = modes.get(symbol, modes.get("*", "ok:100"))
+        self.answer(symbol, mode)
+
+    def answer(self, symbol, mode):
+        name, _, argument = mode.partition(":")
+        if name == "ok":
+            closes = [None if c == "null" else float(c) for c in argument.split(",")]
+            self.send(200, success_body(symbol, closes))
+        elif name == "norows":
+            self.send(200, NO_ROWS)
+        elif name == "notfound":
+            self.send(404, NOT_FOUND)
+        elif name == "chart_error":
+            self.send(200, NOT_FOUND)
+        elif name == "ratelimit":
+            headers = [("Retry-After", argument)] if argument else []
+            self.send(429, b"Too Many Requests", "text/plain", headers)
+        elif name == "fail":
+            self.send(500, b"Internal Server Error", "text/plain")
+        elif name == "garbage":
+            self.send(200, b"<html>not json", "text/html")
+        elif name == "wrongshape":
+            self.send(200, b'{"chart": {"result": [{"indicators": 5, "timestamp": [1]}]}}')
+        elif name == "slow":
+            time.sleep(float(argument))
+            self.send(200, success_body(symbol, [100.0]))
+        elif name == "huge":
+            self.send(200, b"[" + b" " * (2 * 1024 * 1024) + b"]")
+        else:
+            self.send(500, f"unknown mode {mode}".encode(), "text/plain")
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    print(f"PORT {server.server_address[1]}", flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
