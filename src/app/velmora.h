@@ -48,6 +48,8 @@ public:
     void get_live_prices();
     void save_price_history(const PriceResult& result);
     void update_price_display(const PriceResult& result);
+    // The GUI thread's handling of one worker's result.
+    void on_price_result(const PriceResult& result);
 
     // Portfolio.
     void refresh_display();
@@ -83,7 +85,6 @@ private:
     void create_widgets();
     void create_menu_bar();
     void setup_main_tab();
-    void on_price_result(const PriceResult& result);
 };
 
 }  // namespace velmora
