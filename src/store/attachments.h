@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+// The base name of a path, cut to 17 characters and "..." when longer than 20.
+std::string short_display_name(const std::string& path);
+
+// The extension of a file's base name: from its last dot on, letter case
+// kept; nothing when every dot stands at the start of the name.
+std::string attachment_extension(const std::string& path);
+
+struct AttachmentCopy {
+    bool ok = false;
+    std::string relative_path;  // folder, separator, file name
+    std::string error;
+};
+
+// Copies an attached file with its times and permissions into folder as
+// "{prefix}_{id}_{stamp}{ext}", e.g. invoices/invoice_5_20240115_103000.pdf.
+AttachmentCopy copy_attachment(const std::string& source, const std::string& folder, const std::string& prefix,
+                               const std::string& id, std::time_t moment);
+
+// Whether path names a file inside folder (below the working directory),
+// after resolving "..", links and the like. A record may name any path, so
+// nothing outside the application's own folders is ever deleted for it.
+bool is_inside_folder(const std::string& path, const std::string& folder);
+
+// Deletes a record's attachment file when it lies inside folder; a path
+// outside it, or a file that no longer exists, is left alone. Returns the
+// failure's description, if any.
+std::optional<std::string> delete_attachment(const std::string& path, const std::string& folder);
+
+}  // namespace velmora

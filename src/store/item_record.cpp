@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/item_record.h"
+
+#include <cctype>
+
+#include "store/local_time.h"
+#include "store/number_parse.h"
+#include "store/number_text.h"
+
+namespace velmora {
+
+ItemNumbers parse_item_numbers(const ItemNumberTexts& texts)
+{
+    ItemNumbers numbers;
+    const struct {
+        const std::string& text;
+        Number& target;
+        bool whole;
+    } fields[] = {
+        {texts.quantity, numbers.quantity, true},
+        {texts.weight, numbers.weight, false},
+        {texts.purity, numbers.purity, false},
+        {texts.purchase_price, numbers.purchase_price, false},
+    };
+    for (const auto& field : fields) {
+        const ParsedNumber parsed = field.whole ? parse_whole_number(field.text) : parse_real_number(field.text);
+        if (!parsed.ok) {
+            numbers.error = parsed.error;
+            return numbers;
+        }
+        field.target = parsed.value;
+    }
+    numbers.ok = true;
+    return numbers;
+}
+
+std::string trim_white_space(const std::string& text)
+{
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(start, end - start);
+}
+
+JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNumbers& numbers, std::time_t added)
+{
+    JsonValue record = JsonValue::object();
+    record.members().reserve(13);
+    record.set("id", JsonValue::integer(id));
+    record.set("name", JsonValue::text(texts.name));
+    record.set("metal_type", JsonValue::text(texts.metal_type));
+    record.set("quantity", numbers.quantity.to_json());
+    record.set("weight", numbers.weight.to_json());
+    record.set("purity", numbers.purity.to_json());
+    record.set("purchase_price", numbers.purchase_price.to_json());
+    record.set("purchase_currency", JsonValue::text(texts.purchase_currency));
+    record.set("purchase_date", JsonValue::text(texts.purchase_date));
+    record.set("notes", JsonValue::text(trim_white_space(texts.notes)));
+    record.set("date_added", JsonValue::text(format_local_time(added, kStampPattern)));
+    return record;
+}
+
+void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbers& numbers)
+{
+    record.set("name", JsonValue::text(texts.name));
+    record.set("metal_type", JsonValue::text(texts.metal_type));
+    record.set("quantity", numbers.quantity.to_json());
+    record.set("weight", numbers.weight.to_json());
+    record.set("purity", numbers.purity.to_json());
+    record.set("purchase_price", numbers.purchase_price.to_json());
+    record.set("purchase_currency", JsonValue::text(texts.purchase_currency));
+    record.set("purchase_date", JsonValue::text(texts.purchase_date));
+    record.set("notes", JsonValue::text(trim_white_space(texts.notes)));
+}
+
+std::string field_text(const JsonValue* value)
+{
+    if (!value)
+        return {};
+    if (auto n = Number::from_json(*value))
+        return number_text(*n);
+    if (value->is_text())
+        return value->as_text();
+    if (value->is_bool())
+        return value->as_bool() ? "True" : "False";
+    return {};
+}
+
+}  // namespace velmora

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "store/json_value.h"
+#include "store/number.h"
+
+namespace velmora {
+
+// The number fields of the item dialogs, as typed.
+struct ItemNumberTexts {
+    std::string quantity;
+    std::string weight;
+    std::string purity;
+    std::string purchase_price;
+};
+
+struct ItemNumbers {
+    bool ok = false;
+    std::string error;  // the first field that does not parse, quoted
+    Number quantity;
+    Number weight;
+    Number purity;
+    Number purchase_price;
+};
+
+// Parses quantity as a whole number, then weight, purity and purchase price
+// as reals, stopping at the first that fails.
+ItemNumbers parse_item_numbers(const ItemNumberTexts& texts);
+
+// The text fields of the item dialogs.
+struct ItemTexts {
+    std::string name;
+    std::string metal_type;
+    std::string purchase_currency;
+    std::string purchase_date;
+    std::string notes;  // as typed; stored trimmed
+};
+
+// A new holding in the data-file key order, without attachments.
+JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNumbers& numbers, std::time_t added);
+
+// Writes the edit dialog's fields into a record: existing keys keep their
+// place, missing ones are added at the end.
+void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbers& numbers);
+
+// A stored value as a dialog field shows it: numbers in the shortest form,
+// text as it is.
+std::string field_text(const JsonValue* value);
+
+std::string trim_white_space(const std::string& text);
+
+}  // namespace velmora
