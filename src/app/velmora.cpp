@@ -95,6 +95,10 @@ void Velmora::create_menu_bar()
     QMenuBar* bar = root->menuBar();
     QMenu* file_menu = bar->addMenu(QStringLiteral("File"));
     file_menu->setObjectName(QStringLiteral("file_menu"));
+    QAction* add = file_menu->addAction(QStringLiteral("Add Item"));
+    add->setObjectName(QStringLiteral("add_item_action"));
+    QObject::connect(add, &QAction::triggered, root, [this] { show_add_dialog(); });
+    file_menu->addSeparator();
     QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("exit_action"));
     QObject::connect(exit, &QAction::triggered, root, [] { QCoreApplication::quit(); });
@@ -110,6 +114,10 @@ void Velmora::setup_main_tab()
 {
     main_frame = new PortfolioTab(current_currency, currency_symbol, notebook);
     QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
+    main_frame->add_action_button(1, QStringLiteral("➕ Add Item"), QStringLiteral("add_item_button"),
+                                  [this] { show_add_dialog(); });
+    main_frame->add_action_button(2, QStringLiteral("✏️ Edit Selected"), QStringLiteral("edit_selected_button"),
+                                  [this] { edit_selected(); });
     main_frame->add_action_button(3, QStringLiteral("🔄 Refresh Now"), QStringLiteral("refresh_now_button"),
                                   [this] { refresh_prices(); });
 }

@@ -51,6 +51,13 @@ public:
     // The GUI thread's handling of one worker's result.
     void on_price_result(const PriceResult& result);
 
+    // Items.
+    void show_add_dialog();
+    void edit_selected();
+    void show_edit_dialog(size_t item_index);
+    void open_invoice_file(const QString& path);
+    void open_image_file(const QString& path);
+
     // Portfolio.
     void refresh_display();
     void on_currency_change();

@@ -87,6 +87,16 @@ std::string portfolio_heading(int column, const std::string& symbol)
     return heading;
 }
 
+std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::string& row_id)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const JsonValue* id = items[i].find("id");
+        if (id && stored_text(id) == row_id)
+            return i;
+    }
+    return std::nullopt;
+}
+
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
 {
     PortfolioContents out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,9 @@ struct PortfolioInputs {
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in);
 
 std::string portfolio_heading(int column, const std::string& symbol);
+
+// The item a table row stands for: the first whose id shows as the row's ID
+// text, in collection order.
+std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::string& row_id);
 
 }  // namespace velmora

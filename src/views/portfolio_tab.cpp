@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "prices/currency.h"
 #include "views/portfolio_model.h"
 
@@ -192,6 +194,17 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     item_count_label_->setText(QString::fromStdString(contents.item_count));
     stats_label_->setText(QString::fromStdString(contents.stats));
     set_status(QString::fromStdString(contents.status));
+}
+
+std::optional<std::string> PortfolioTab::first_selected_id() const
+{
+    const QModelIndexList rows = tree_->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    int first = rows.front().row();
+    for (const QModelIndex& index : rows)
+        first = std::min(first, index.row());
+    return model_->row_at(first).cells[ColumnId];
 }
 
 void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "views/portfolio_contents.h"
 
@@ -34,6 +36,9 @@ public:
     // centred button row.
     void add_action_button(int position, const QString& text, const QString& name, std::function<void()> action);
     QLabel* prices_label() const { return prices_label_; }
+    // The ID text of the first selected row, in table order; nothing when no
+    // row is selected.
+    std::optional<std::string> first_selected_id() const;
     QTreeView* tree() const { return tree_; }
     PortfolioModel* model() const { return model_; }
 

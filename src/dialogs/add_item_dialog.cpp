@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/add_item_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <ctime>
+
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "catalogue/bullion_catalogue.h"
+#include "dialogs/dialog_support.h"
+#include "dialogs/free_spin_box.h"
+#include "prices/currency.h"
+#include "store/attachments.h"
+#include "store/item_record.h"
+#include "store/local_time.h"
+#include "store/number_parse.h"
+
+namespace velmora {
+namespace {
+
+QComboBox* metal_selector(QWidget* parent, const QString& name)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    for (const char* metal : kMetalTypes)
+        combo->addItem(QString::fromUtf8(metal));
+    return combo;
+}
+
+QPushButton* button(const QString& text, const QString& name, int chars, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setMinimumWidth(char_width(b, chars));
+    return b;
+}
+
+QLineEdit* entry(const QString& name, const QString& text, int chars, QWidget* parent)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setMinimumWidth(char_width(e, chars));
+    return e;
+}
+
+}  // namespace
+
+AddItemDialog::AddItemDialog(Velmora& app) : QDialog(app.root), app_(app)
+{
+    setObjectName(QStringLiteral("add_item_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Add New Bullion Item"));
+    build();
+    update_items();
+    center_over_root(this, app.root, 750, 850);
+}
+
+void AddItemDialog::build()
+{
+    QGridLayout* grid = scrolling_form(this);
+    QWidget* body = grid->parentWidget();
+    int row = 0;
+
+    grid->addWidget(form_label(QStringLiteral("Metal Type:"), true, body), row, 0);
+    metal_type_ = metal_selector(body, QStringLiteral("metal_type"));
+    metal_type_->setMinimumWidth(char_width(metal_type_, 30));
+    connect(metal_type_, &QComboBox::activated, this, [this](int) { update_items(); });
+    grid->addWidget(metal_type_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Item:"), true, body), row, 0);
+    item_ = new QComboBox(body);
+    item_->setObjectName(QStringLiteral("item"));
+    item_->setEditable(true);
+    item_->setInsertPolicy(QComboBox::NoInsert);
+    item_->setMinimumWidth(char_width(item_, 30));
+    grid->addWidget(item_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Or enter custom item:"), false, body), row, 0);
+    custom_name_ = entry(QStringLiteral("custom_name"), QString(), 40, body);
+    grid->addWidget(custom_name_, row++, 1);
+
+    auto* custom_row = new QWidget(body);
+    auto* custom_layout = new QHBoxLayout(custom_row);
+    custom_layout->setContentsMargins(0, 5, 0, 5);
+    custom_layout->addWidget(new QLabel(QStringLiteral("Save custom item to category:"), custom_row));
+    custom_category_ = metal_selector(custom_row, QStringLiteral("custom_category"));
+    custom_category_->setMinimumWidth(char_width(custom_category_, 15));
+    custom_layout->addWidget(custom_category_);
+    auto* save_custom = button(QStringLiteral("💾 Save as Custom Item"), QStringLiteral("save_custom_button"), 20, custom_row);
+    connect(save_custom, &QPushButton::clicked, this, [this] { save_custom_item(); });
+    custom_layout->addWidget(save_custom);
+    custom_layout->addStretch(1);
+    grid->addWidget(custom_row, row++, 0, 1, 2);
+
+    grid->addWidget(form_label(QStringLiteral("Quantity:"), false, body), row, 0);
+    quantity_ = new FreeSpinBox(1, 1000, body);
+    quantity_->setObjectName(QStringLiteral("quantity"));
+    quantity_->setFixedWidth(char_width(quantity_, 10) + 30);
+    grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
+
+    grid->addWidget(form_label(QStringLiteral("Weight (grams):"), false, body), row, 0);
+    weight_ = entry(QStringLiteral("weight"), QStringLiteral("31.1"), 40, body);
+    grid->addWidget(weight_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Purity (0.999 for 99.9%):"), false, body), row, 0);
+    purity_ = entry(QStringLiteral("purity"), QStringLiteral("0.9999"), 40, body);
+    grid->addWidget(purity_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
+    auto* price_row = new QWidget(body);
+    auto* price_layout = new QHBoxLayout(price_row);
+    price_layout->setContentsMargins(0, 0, 0, 0);
+    price_layout->setSpacing(5);
+    purchase_price_ = entry(QStringLiteral("purchase_price"), QString(), 20, price_row);
+    price_layout->addWidget(purchase_price_);
+    purchase_currency_ = new QComboBox(price_row);
+    purchase_currency_->setObjectName(QStringLiteral("purchase_currency"));
+    for (const char* code : kCurrencyCodes)
+        purchase_currency_->addItem(QString::fromLatin1(code));
+    purchase_currency_->setCurrentText(QString::fromStdString(app_.current_currency));
+    purchase_currency_->setMinimumWidth(char_width(purchase_currency_, 10));
+    price_layout->addWidget(purchase_currency_);
+    price_layout->addStretch(1);
+    grid->addWidget(price_row, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Purchase Date:"), true, body), row, 0);
+    purchase_date_ = entry(QStringLiteral("purchase_date"),
+                           QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern)), 40, body);
+    grid->addWidget(purchase_date_, row++, 1);
+    auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), body);
+    hint->setFont(QFont(QStringLiteral("Arial"), 8));
+    grid->addWidget(hint, row++, 1);
+
+    auto* notes_label = form_label(QStringLiteral("Notes:"), true, body);
+    grid->addWidget(notes_label, row, 0, Qt::AlignTop);
+    notes_ = new QPlainTextEdit(body);
+    notes_->setObjectName(QStringLiteral("notes"));
+    notes_->setMinimumWidth(char_width(notes_, 40));
+    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 5 + 12);
+    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->addWidget(notes_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);
+    grid->addWidget(attachment_row(QStringLiteral("📎 Attach File"), QStringLiteral("attach_invoice_button"),
+                                   invoice_status_, QStringLiteral("invoice_status"),
+                                   QStringLiteral("No file selected"), &AddItemDialog::attach_invoice),
+                    row++, 1);
+    grid->addWidget(form_label(QStringLiteral("Item Image:"), true, body), row, 0);
+    grid->addWidget(attachment_row(QStringLiteral("🖼️ Attach Image"), QStringLiteral("attach_image_button"),
+                                   image_status_, QStringLiteral("image_status"),
+                                   QStringLiteral("No image selected"), &AddItemDialog::attach_image),
+                    row++, 1);
+
+    auto* buttons = new QWidget(body);
+    auto* button_layout = new QHBoxLayout(buttons);
+    button_layout->setContentsMargins(0, 20, 0, 0);
+    button_layout->setSpacing(10);
+    button_layout->addStretch(1);
+    auto* save = button(QStringLiteral("💾 Save Item"), QStringLiteral("save_item_button"), 15, buttons);
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, [this] { save_item(); });
+    button_layout->addWidget(save);
+    auto* cancel = button(QStringLiteral("❌ Cancel"), QStringLiteral("cancel_button"), 15, buttons);
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    button_layout->addWidget(cancel);
+    button_layout->addStretch(1);
+    grid->addWidget(buttons, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+}
+
+QWidget* AddItemDialog::attachment_row(const QString& button_text, const QString& button_name, QLabel*& status,
+                                       const QString& status_name, const QString& initial,
+                                       void (AddItemDialog::*action)())
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    auto* attach = button(button_text, button_name, 15, row);
+    connect(attach, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
+    layout->addWidget(attach);
+    status = new QLabel(initial, row);
+    status->setObjectName(status_name);
+    set_text_colour(status, kGrey);
+    layout->addWidget(status, 1);
+    return row;
+}
+
+void AddItemDialog::update_items()
+{
+    const std::string metal = metal_type_->currentText().toStdString();
+    // Replacing the choices must leave the typed text as it is.
+    const QString typed = item_->currentText();
+    item_->clear();
+    for (const std::string& name : offered_item_names(metal, app_.custom_items))
+        item_->addItem(QString::fromStdString(name));
+    item_->setCurrentIndex(-1);
+    item_->setEditText(typed);
+}
+
+void AddItemDialog::attach_invoice()
+{
+    const QString path = app_.platform.prompts.open_file(
+        this, QStringLiteral("Select Invoice/Receipt"),
+        QStringLiteral("All files (*.*);;PDF files (*.pdf);;Image files (*.jpg *.jpeg *.png *.gif)"));
+    if (path.isEmpty())
+        return;
+    invoice_path_ = path;
+    invoice_status_->setText(QString::fromStdString(short_display_name(path.toStdString())));
+    set_text_colour(invoice_status_, kBlack);
+}
+
+void AddItemDialog::attach_image()
+{
+    const QString path = app_.platform.prompts.open_file(
+        this, QStringLiteral("Select Item Image"),
+        QStringLiteral("Image files (*.jpg *.jpeg *.png *.gif *.bmp);;All files (*.*)"));
+    if (path.isEmpty())
+        return;
+    image_path_ = path;
+    image_status_->setText(QString::fromStdString(short_display_name(path.toStdString())));
+    set_text_colour(image_status_, kBlack);
+}
+
+void AddItemDialog::save_custom_item()
+{
+    Prompts& prompts = app_.platform.prompts;
+    const std::string name = trim_white_space(custom_name_->text().toStdString());
+    if (name.empty()) {
+        prompts.error(this, QStringLiteral("Error"), QStringLiteral("Please enter a custom item name"));
+        return;
+    }
+    const std::string category = custom_category_->currentText().toStdString();
+    const ParsedNumber weight = parse_real_number(weight_->text().toStdString());
+    const ParsedNumber purity = parse_real_number(purity_->text().toStdString());
+    if (!weight.ok || !purity.ok) {
+        prompts.error(this, QStringLiteral("Error"),
+                      QStringLiteral("Please check your inputs. Weight and purity must be numbers."));
+        return;
+    }
+    for (const JsonValue& existing : app_.custom_items) {
+        const JsonValue* existing_name = existing.find("name");
+        if (existing_name && existing_name->is_text() && existing_name->as_text() == name) {
+            prompts.information(this, QStringLiteral("Info"),
+                                QStringLiteral("'%1' already exists in custom items").arg(QString::fromStdString(name)));
+            return;
+        }
+    }
+    JsonValue custom = JsonValue::object();
+    custom.set("name", JsonValue::text(name));
+    custom.set("metal_type", JsonValue::text(category));
+    custom.set("weight", weight.value.to_json());
+    custom.set("purity", purity.value.to_json());
+    app_.custom_items.push_back(std::move(custom));
+    app_.save_all_data();
+    prompts.information(this, QStringLiteral("Success"),
+                        QStringLiteral("Saved '%1' to %2 custom items!")
+                            .arg(QString::fromStdString(name), QString::fromStdString(category)));
+    update_items();
+}
+
+void AddItemDialog::save_item()
+{
+    Prompts& prompts = app_.platform.prompts;
+    std::string name = trim_white_space(custom_name_->text().toStdString());
+    if (name.empty())
+        name = item_->currentText().toStdString();
+    if (name.empty()) {
+        prompts.error(this, QStringLiteral("Error"), QStringLiteral("Please select or enter an item name"));
+        return;
+    }
+    const ItemNumbers numbers = parse_item_numbers({quantity_->text_value().toStdString(),
+                                                    weight_->text().toStdString(), purity_->text().toStdString(),
+                                                    purchase_price_->text().toStdString()});
+    if (!numbers.ok) {
+        prompts.error(this, QStringLiteral("Error"),
+                      QStringLiteral("Please check your inputs: ") + QString::fromStdString(numbers.error));
+        return;
+    }
+
+    const std::int64_t id = static_cast<std::int64_t>(app_.bullion_items.size()) + 1;
+    JsonValue record = new_item_record(id,
+                                       {name, metal_type_->currentText().toStdString(),
+                                        purchase_currency_->currentText().toStdString(),
+                                        purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
+                                       numbers, std::time(nullptr));
+    const struct {
+        const QString& pending;
+        const std::string& folder;
+        const char* prefix;
+        const char* key;
+    } attachments[] = {
+        {invoice_path_, app_.paths.invoices_dir, "invoice", "invoice"},
+        {image_path_, app_.paths.images_dir, "image", "image"},
+    };
+    for (const auto& attachment : attachments) {
+        if (attachment.pending.isEmpty())
+            continue;
+        const AttachmentCopy copy = copy_attachment(attachment.pending.toStdString(), attachment.folder,
+                                                    attachment.prefix, std::to_string(id), std::time(nullptr));
+        if (!copy.ok) {
+            prompts.error(this, QStringLiteral("Error"),
+                          QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
+            return;
+        }
+        record.set(attachment.key, JsonValue::text(copy.relative_path));
+    }
+
+    app_.bullion_items.push_back(std::move(record));
+    app_.save_all_data();
+    app_.refresh_display();
+    close();
+    prompts.information(app_.root, QStringLiteral("Success"),
+                        QStringLiteral("Added %1 to your collection!").arg(QString::fromStdString(name)));
+}
+
+}  // namespace velmora

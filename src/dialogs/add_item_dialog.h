@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace velmora {
+
+class FreeSpinBox;
+class Velmora;
+
+// Adds one holding by hand: a catalogue or custom name, the numbers, the
+// purchase, and an invoice and picture copied in when the item is saved.
+class AddItemDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit AddItemDialog(Velmora& app);
+
+    void update_items();
+    void attach_invoice();
+    void attach_image();
+    void save_custom_item();
+    void save_item();
+
+private:
+    void build();
+    QWidget* attachment_row(const QString& button_text, const QString& button_name, QLabel*& status,
+                            const QString& status_name, const QString& initial, void (AddItemDialog::*action)());
+
+    Velmora& app_;
+    QComboBox* metal_type_ = nullptr;
+    QComboBox* item_ = nullptr;
+    QLineEdit* custom_name_ = nullptr;
+    QComboBox* custom_category_ = nullptr;
+    FreeSpinBox* quantity_ = nullptr;
+    QLineEdit* weight_ = nullptr;
+    QLineEdit* purity_ = nullptr;
+    QLineEdit* purchase_price_ = nullptr;
+    QComboBox* purchase_currency_ = nullptr;
+    QLineEdit* purchase_date_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QLabel* invoice_status_ = nullptr;
+    QLabel* image_status_ = nullptr;
+    QString invoice_path_;
+    QString image_path_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/attachment_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <ctime>
+#include <filesystem>
+
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "dialogs/dialog_support.h"
+#include "store/attachments.h"
+#include "store/item_record.h"
+
+namespace velmora {
+
+AttachmentKind invoice_attachment()
+{
+    return {QStringLiteral("invoice"), QStringLiteral("No file selected"), QStringLiteral("📎 Attach New"),
+            QStringLiteral("Select Invoice/Receipt"),
+            QStringLiteral("All files (*.*);;PDF files (*.pdf);;Image files (*.jpg *.jpeg *.png *.gif)"), false};
+}
+
+AttachmentKind image_attachment()
+{
+    return {QStringLiteral("image"), QStringLiteral("No image selected"), QStringLiteral("🖼️ Attach New"),
+            QStringLiteral("Select Item Image"),
+            QStringLiteral("Image files (*.jpg *.jpeg *.png *.gif *.bmp);;All files (*.*)"), true};
+}
+
+AttachmentRow::AttachmentRow(Velmora& app, size_t record_index, AttachmentKind kind, QWidget* parent)
+    : QWidget(parent), app_(app), record_index_(record_index), kind_(std::move(kind))
+{
+    setObjectName(kind_.name + QStringLiteral("_row"));
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(0, 4, 0, 4);
+    layout_->setSpacing(2);
+    status_ = new QLabel(this);
+    status_->setObjectName(kind_.name + QStringLiteral("_status"));
+    layout_->addWidget(status_);
+    layout_->addSpacing(5);
+
+    const JsonValue* stored = app_.bullion_items[record_index_].find(key());
+    const std::string stored_path = stored && stored->is_text() ? stored->as_text() : std::string();
+    std::error_code ec;
+    if (!stored_path.empty() && std::filesystem::exists(stored_path, ec)) {
+        set_status(QString::fromStdString(short_display_name(stored_path)), kGreen);
+        add_pair(QString::fromStdString(stored_path), kind_.remove_deletes_file_of_opening, layout_->count());
+    } else {
+        set_status(kind_.no_file_text, kGrey);
+    }
+
+    auto* attach = new QPushButton(kind_.attach_text, this);
+    attach->setObjectName(kind_.name + QStringLiteral("_attach_new"));
+    attach->setMinimumWidth(char_width(attach, 15));
+    connect(attach, &QPushButton::clicked, this, [this] { attach_new(); });
+    layout_->addWidget(attach);
+    layout_->addStretch(1);
+}
+
+const std::string& AttachmentRow::folder() const
+{
+    return kind_.name == QStringLiteral("invoice") ? app_.paths.invoices_dir : app_.paths.images_dir;
+}
+
+void AttachmentRow::set_status(const QString& text, const QColor& colour)
+{
+    status_->setText(text);
+    set_text_colour(status_, colour);
+}
+
+void AttachmentRow::add_pair(const QString& path, bool deletes_file, int position)
+{
+    auto* view_button = new QPushButton(QStringLiteral("👁️ View"), this);
+    auto* remove_button = new QPushButton(QStringLiteral("❌ Remove"), this);
+    const QString suffix = QStringLiteral("_%1").arg(pairs_added_);
+    view_button->setObjectName(kind_.name + QStringLiteral("_view") + suffix);
+    remove_button->setObjectName(kind_.name + QStringLiteral("_remove") + suffix);
+    ++pairs_added_;
+    for (QPushButton* b : {view_button, remove_button})
+        b->setMinimumWidth(char_width(b, 10));
+    connect(view_button, &QPushButton::clicked, this, [this, path] { view(path); });
+    connect(remove_button, &QPushButton::clicked, this, [this, path, deletes_file, view_button, remove_button] {
+        remove(path, deletes_file, view_button, remove_button);
+    });
+    layout_->insertWidget(position, view_button);
+    layout_->insertWidget(position + 1, remove_button);
+}
+
+void AttachmentRow::view(const QString& path)
+{
+    if (kind_.name == QStringLiteral("invoice"))
+        app_.open_invoice_file(path);
+    else
+        app_.open_image_file(path);
+}
+
+void AttachmentRow::attach_new()
+{
+    const QString source = app_.platform.prompts.open_file(window(), kind_.dialog_title, kind_.filters);
+    if (source.isEmpty())
+        return;
+    JsonValue& record = app_.bullion_items[record_index_];
+    const AttachmentCopy copy = copy_attachment(source.toStdString(), folder(), key(),
+                                                field_text(record.find("id")), std::time(nullptr));
+    if (!copy.ok) {
+        app_.platform.prompts.error(window(), QStringLiteral("Error"),
+                                    QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
+        return;
+    }
+    record.set(key(), JsonValue::text(copy.relative_path));
+    set_status(QString::fromStdString(short_display_name(source.toStdString())), kGreen);
+    // New pairs go after the Attach New button, before the closing stretch.
+    add_pair(QString::fromStdString(copy.relative_path), true, layout_->count() - 1);
+}
+
+void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view_button, QWidget* remove_button)
+{
+    if (deletes_file) {
+        // Only a file inside the attachment folder is ever deleted for a record.
+        if (auto error = delete_attachment(path.toStdString(), folder())) {
+            app_.platform.prompts.error(window(), QStringLiteral("Error"),
+                                        QStringLiteral("Could not remove file: ") + QString::fromStdString(*error));
+            return;
+        }
+    }
+    app_.bullion_items[record_index_].remove(key());
+    set_status(kind_.no_file_text, kGrey);
+    view_button->hide();
+    remove_button->hide();
+}
+
+}  // namespace velmora

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/dialog_support.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+void center_over_root(QDialog* dialog, QWidget* root, int width, int height)
+{
+    dialog->resize(width, height);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    const QRect frame = root->geometry();
+    // Floor division, also for a main window smaller than the dialog.
+    const auto half_floor = [](int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); };
+    dialog->move(frame.x() + half_floor(frame.width() - width), frame.y() + half_floor(frame.height() - height));
+}
+
+QGridLayout* scrolling_form(QDialog* dialog)
+{
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setObjectName(QStringLiteral("form_scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setHorizontalSpacing(5);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+int char_width(const QWidget* widget, int n)
+{
+    return widget->fontMetrics().averageCharWidth() * n;
+}
+
+QFont bold_label_font()
+{
+    QFont font(QStringLiteral("Arial"), 11);
+    font.setBold(true);
+    return font;
+}
+
+QLabel* form_label(const QString& text, bool bold, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    if (bold)
+        label->setFont(bold_label_font());
+    return label;
+}
+
+void set_text_colour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+}  // namespace velmora

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace velmora {
+
+// Sizes the dialog, makes it modal for the main window and centres it over
+// it (divisions rounding down).
+void center_over_root(QDialog* dialog, QWidget* root, int width, int height);
+
+// A dialog body that scrolls when the window is too small for it: returns the
+// two-column grid (labels left, fields right) inside the scroll area.
+QGridLayout* scrolling_form(QDialog* dialog);
+
+// Width of n average characters of the widget's font.
+int char_width(const QWidget* widget, int n);
+
+QFont bold_label_font();
+QLabel* form_label(const QString& text, bool bold, QWidget* parent);
+void set_text_colour(QLabel* label, const QColor& colour);
+
+inline const QColor kGrey = QColor(0x80, 0x80, 0x80);
+inline const QColor kGreen = QColor(0x00, 0x80, 0x00);
+inline const QColor kBlack = QColor(0x00, 0x00, 0x00);
+
+}  // namespace velmora

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/edit_item_dialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <ctime>
+
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "catalogue/bullion_catalogue.h"
+#include "dialogs/attachment_row.h"
+#include "dialogs/dialog_support.h"
+#include "dialogs/free_spin_box.h"
+#include "prices/currency.h"
+#include "store/item_record.h"
+#include "store/local_time.h"
+
+namespace velmora {
+
+EditItemDialog::EditItemDialog(Velmora& app, size_t record_index)
+    : QDialog(app.root), app_(app), record_index_(record_index)
+{
+    setObjectName(QStringLiteral("edit_item_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Edit Bullion Item"));
+    build();
+    center_over_root(this, app.root, 750, 850);
+}
+
+void EditItemDialog::build()
+{
+    const JsonValue& record = app_.bullion_items[record_index_];
+    auto text_of = [&](const char* key) { return QString::fromStdString(field_text(record.find(key))); };
+
+    QGridLayout* grid = scrolling_form(this);
+    QWidget* body = grid->parentWidget();
+    int row = 0;
+    auto add_entry = [&](const QString& label, bool bold, const QString& name, const QString& text) {
+        grid->addWidget(form_label(label, bold, body), row, 0);
+        auto* e = new QLineEdit(text, body);
+        e->setObjectName(name);
+        e->setMinimumWidth(char_width(e, 40));
+        grid->addWidget(e, row++, 1);
+        return e;
+    };
+
+    name_ = add_entry(QStringLiteral("Item Name:"), true, QStringLiteral("name"), text_of("name"));
+
+    grid->addWidget(form_label(QStringLiteral("Metal Type:"), true, body), row, 0);
+    metal_type_ = new QComboBox(body);
+    metal_type_->setObjectName(QStringLiteral("metal_type"));
+    for (const char* metal : kMetalTypes)
+        metal_type_->addItem(QString::fromUtf8(metal));
+    // A type from an imported file is shown, and kept unless another is chosen.
+    const QString stored_type = text_of("metal_type");
+    if (metal_type_->findText(stored_type) < 0)
+        metal_type_->addItem(stored_type);
+    metal_type_->setCurrentText(stored_type);
+    metal_type_->setMinimumWidth(char_width(metal_type_, 30));
+    grid->addWidget(metal_type_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Quantity:"), false, body), row, 0);
+    quantity_ = new FreeSpinBox(1, 1000, body);
+    quantity_->setObjectName(QStringLiteral("quantity"));
+    quantity_->set_text_value(record.contains("quantity") ? text_of("quantity") : QStringLiteral("1"));
+    quantity_->setFixedWidth(char_width(quantity_, 10) + 30);
+    grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
+
+    weight_ = add_entry(QStringLiteral("Weight (grams):"), false, QStringLiteral("weight"), text_of("weight"));
+    purity_ = add_entry(QStringLiteral("Purity (0.999 for 99.9%):"), false, QStringLiteral("purity"), text_of("purity"));
+
+    grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
+    auto* price_row = new QWidget(body);
+    auto* price_layout = new QHBoxLayout(price_row);
+    price_layout->setContentsMargins(0, 0, 0, 0);
+    price_layout->setSpacing(5);
+    purchase_price_ = new QLineEdit(text_of("purchase_price"), price_row);
+    purchase_price_->setObjectName(QStringLiteral("purchase_price"));
+    purchase_price_->setMinimumWidth(char_width(purchase_price_, 20));
+    price_layout->addWidget(purchase_price_);
+    purchase_currency_ = new QComboBox(price_row);
+    purchase_currency_->setObjectName(QStringLiteral("purchase_currency"));
+    for (const char* code : kCurrencyCodes)
+        purchase_currency_->addItem(QString::fromLatin1(code));
+    const QString currency = record.contains("purchase_currency") ? text_of("purchase_currency")
+                                                                   : QString::fromStdString(app_.current_currency);
+    if (purchase_currency_->findText(currency) < 0)
+        purchase_currency_->addItem(currency);
+    purchase_currency_->setCurrentText(currency);
+    purchase_currency_->setMinimumWidth(char_width(purchase_currency_, 10));
+    price_layout->addWidget(purchase_currency_);
+    price_layout->addStretch(1);
+    grid->addWidget(price_row, row++, 1);
+
+    const QString date = record.contains("purchase_date")
+                             ? text_of("purchase_date")
+                             : QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern));
+    purchase_date_ = add_entry(QStringLiteral("Purchase Date:"), false, QStringLiteral("purchase_date"), date);
+    auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), body);
+    hint->setFont(QFont(QStringLiteral("Arial"), 8));
+    grid->addWidget(hint, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
+    notes_ = new QPlainTextEdit(text_of("notes"), body);
+    notes_->setObjectName(QStringLiteral("notes"));
+    notes_->setMinimumWidth(char_width(notes_, 40));
+    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 5 + 12);
+    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->addWidget(notes_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);
+    grid->addWidget(new AttachmentRow(app_, record_index_, invoice_attachment(), body), row++, 1);
+    grid->addWidget(form_label(QStringLiteral("Item Image:"), true, body), row, 0);
+    grid->addWidget(new AttachmentRow(app_, record_index_, image_attachment(), body), row++, 1);
+
+    auto* buttons = new QWidget(body);
+    auto* button_layout = new QHBoxLayout(buttons);
+    button_layout->setContentsMargins(0, 20, 0, 0);
+    button_layout->setSpacing(10);
+    button_layout->addStretch(1);
+    auto* save = new QPushButton(QStringLiteral("💾 Save Changes"), buttons);
+    save->setObjectName(QStringLiteral("save_changes_button"));
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, [this] { save_edits(); });
+    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), buttons);
+    cancel->setObjectName(QStringLiteral("cancel_button"));
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    for (QPushButton* b : {save, cancel}) {
+        b->setMinimumWidth(char_width(b, 15));
+        button_layout->addWidget(b);
+    }
+    button_layout->addStretch(1);
+    grid->addWidget(buttons, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+}
+
+void EditItemDialog::save_edits()
+{
+    const ItemNumbers numbers = parse_item_numbers({quantity_->text_value().toStdString(),
+                                                    weight_->text().toStdString(), purity_->text().toStdString(),
+                                                    purchase_price_->text().toStdString()});
+    if (!numbers.ok) {
+        app_.platform.prompts.error(this, QStringLiteral("Error"),
+                                    QStringLiteral("Please check your inputs: ") + QString::fromStdString(numbers.error));
+        return;
+    }
+    const std::string name = name_->text().toStdString();
+    apply_item_edits(app_.bullion_items[record_index_],
+                     {name, metal_type_->currentText().toStdString(), purchase_currency_->currentText().toStdString(),
+                      purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
+                     numbers);
+    app_.save_all_data();
+    app_.refresh_display();
+    close();
+    app_.platform.prompts.information(app_.root, QStringLiteral("Success"),
+                                      QStringLiteral("Updated %1!").arg(QString::fromStdString(name)));
+}
+
+}  // namespace velmora

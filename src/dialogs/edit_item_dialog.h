@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace velmora {
+
+class FreeSpinBox;
+class Velmora;
+
+// Changes one holding in place. Typed fields reach the record only on save;
+// the attachment rows act on it at once.
+class EditItemDialog final : public QDialog {
+    Q_OBJECT
+public:
+    EditItemDialog(Velmora& app, size_t record_index);
+
+    void save_edits();
+
+private:
+    void build();
+
+    Velmora& app_;
+    size_t record_index_;
+    QLineEdit* name_ = nullptr;
+    QComboBox* metal_type_ = nullptr;
+    FreeSpinBox* quantity_ = nullptr;
+    QLineEdit* weight_ = nullptr;
+    QLineEdit* purity_ = nullptr;
+    QLineEdit* purchase_price_ = nullptr;
+    QComboBox* purchase_currency_ = nullptr;
+    QLineEdit* purchase_date_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+};
+
+}  // namespace velmora
