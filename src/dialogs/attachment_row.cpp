@@ -87,6 +87,9 @@ void AttachmentRow::add_pair(const QString& path, bool deletes_file, int positio
     });
     layout_->insertWidget(position, view_button);
     layout_->insertWidget(position + 1, remove_button);
+    // Widgets added to a dialog already on screen stay hidden until shown.
+    view_button->show();
+    remove_button->show();
 }
 
 void AttachmentRow::view(const QString& path)

@@ -15,6 +15,9 @@
 #include "support/fake_platform.h"
 #include "support/temp_work_dir.h"
 
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace velmora::test {
 
 // A real main window and application object in a fresh working directory,
@@ -45,6 +48,9 @@ protected:
         }
         return true;
     }
+
+    // Closed dialogs delete themselves when control returns to the event loop.
+    static void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     template <typename T>
     T* find(const char* name) const

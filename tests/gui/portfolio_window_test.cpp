@@ -83,9 +83,12 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
     QStringList menu_texts;
     for (QAction* menu : root->menuBar()->actions()) {
         for (QAction* entry : menu->menu()->actions())
-            menu_texts << menu->text() + QStringLiteral(" > ") + entry->text();
+            menu_texts << menu->text() + QStringLiteral(" > ") + (entry->isSeparator() ? QStringLiteral("---") : entry->text());
     }
-    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Exit"), QStringLiteral("View > Refresh Prices")}));
+    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > ---"),
+                                       QStringLiteral("File > Exit"), QStringLiteral("View > Refresh Prices")}));
+    for (QAction* menu : root->menuBar()->actions())
+        EXPECT_FALSE(menu->menu()->isTearOffEnabled());
 }
 
 TEST_F(PortfolioWindow, TableHeadingsAndWidths)

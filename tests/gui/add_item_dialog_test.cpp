@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <filesystem>
+
+#include "dialogs/add_item_dialog.h"
+#include "dialogs/free_spin_box.h"
+#include "gui/app_fixture.h"
+#include "store/json_writer.h"
+#include "store/local_time.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AddItem : public AppFixture {
+protected:
+    AddItemDialog* open()
+    {
+        if (!app)
+            start();
+        flush_deletes();
+        app->show_add_dialog();
+        dialog = root->findChild<AddItemDialog*>();
+        return dialog;
+    }
+    template <typename T>
+    T* field(const char* name)
+    {
+        T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void type(const char* name, const QString& text) { field<QLineEdit>(name)->setText(text); }
+    void click(const char* name) { field<QPushButton>(name)->click(); }
+    bool dialog_open()
+    {
+        flush_deletes();
+        return root->findChild<AddItemDialog*>() == dialog && dialog->isVisible();
+    }
+    QString last_box() const { return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text; }
+
+    AddItemDialog* dialog = nullptr;
+};
+
+TEST_F(AddItem, OpensEmptyWithTheGoldCatalogue)
+{
+    open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add New Bullion Item"));
+    EXPECT_EQ(dialog->size(), QSize(750, 850));
+    EXPECT_TRUE(dialog->isModal());
+    auto* items = field<QComboBox>("item");
+    EXPECT_EQ(items->count(), 33);
+    EXPECT_EQ(items->itemText(0), QStringLiteral("NZ Mint 1oz Gold Kiwi"));
+    EXPECT_EQ(items->currentText(), QString());
+    EXPECT_EQ(field<FreeSpinBox>("quantity")->text_value(), QStringLiteral("1"));
+    EXPECT_EQ(field<QLineEdit>("weight")->text(), QStringLiteral("31.1"));
+    EXPECT_EQ(field<QLineEdit>("purity")->text(), QStringLiteral("0.9999"));
+    EXPECT_EQ(field<QComboBox>("purchase_currency")->currentText(), QStringLiteral("NZD"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
+                    .match(field<QLineEdit>("purchase_date")->text()).hasMatch());
+}
+
+TEST_F(AddItem, NameRules)
+{
+    const struct {
+        const char* custom;
+        const char* picked;
+        const char* stored;
+    } cases[] = {
+        {"  My Coin  ", "", "My Coin"},
+        {"", " Typed Untrimmed ", " Typed Untrimmed "},
+        {"Custom Wins", "NZ Mint 1oz Gold Kiwi", "Custom Wins"},
+    };
+    for (const auto& c : cases) {
+        open();
+        type("custom_name", QString::fromUtf8(c.custom));
+        field<QComboBox>("item")->setEditText(QString::fromUtf8(c.picked));
+        type("purchase_price", QStringLiteral("100"));
+        click("save_item_button");
+        ASSERT_FALSE(app->bullion_items.empty()) << last_box().toStdString();
+        EXPECT_EQ(app->bullion_items.back().find("name")->as_text(), c.stored);
+        EXPECT_EQ(last_box(), QStringLiteral("Success / Added %1 to your collection!").arg(QString::fromUtf8(c.stored)));
+        flush_deletes();
+    }
+
+    open();
+    type("purchase_price", QStringLiteral("100"));
+    click("save_item_button");
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Please select or enter an item name"));
+    EXPECT_TRUE(dialog_open());
+    EXPECT_EQ(app->bullion_items.size(), 3u);
+}
+
+TEST_F(AddItem, EachNumberIsCheckedInOrderAndNothingChangesOnFailure)
+{
+    const struct {
+        const char* quantity;
+        const char* weight;
+        const char* purity;
+        const char* price;
+        const char* reason;
+    } cases[] = {
+        {"2.5", "x", "y", "", "could not convert '2.5' to a whole number"},
+        {"1", "heavy", "0.999", "10", "could not convert 'heavy' to a number"},
+        {"1", "31.1", "", "10", "could not convert '' to a number"},
+        {"1", "31.1", "0.999", "", "could not convert '' to a number"},
+    };
+    open();
+    type("custom_name", QStringLiteral("Coin"));
+    for (const auto& c : cases) {
+        field<FreeSpinBox>("quantity")->set_text_value(QString::fromUtf8(c.quantity));
+        type("weight", QString::fromUtf8(c.weight));
+        type("purity", QString::fromUtf8(c.purity));
+        type("purchase_price", QString::fromUtf8(c.price));
+        click("save_item_button");
+        EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs: ") + QString::fromUtf8(c.reason));
+        EXPECT_TRUE(dialog_open());
+        EXPECT_TRUE(app->bullion_items.empty());
+    }
+    EXPECT_FALSE(fs::exists("bullion_collection.json"));
+}
+
+TEST_F(AddItem, QuantityTextIsFreeButArrowsKeepTheBounds)
+{
+    open();
+    auto* quantity = field<FreeSpinBox>("quantity");
+    quantity->stepBy(-1);
+    EXPECT_EQ(quantity->text_value(), QStringLiteral("1"));
+    quantity->set_text_value(QStringLiteral("999"));
+    quantity->stepBy(5);
+    EXPECT_EQ(quantity->text_value(), QStringLiteral("1000"));
+
+    type("custom_name", QStringLiteral("Coin"));
+    type("purchase_price", QStringLiteral("5"));
+    const struct {
+        const char* typed;
+        bool stored;
+        std::int64_t value;
+    } cases[] = {{"0", true, 0}, {"1001", true, 1001}, {"-3", true, -3}, {"2.5", false, 0}};
+    for (const auto& c : cases) {
+        quantity->clear();
+        QTest::keyClicks(quantity, QString::fromUtf8(c.typed));
+        EXPECT_EQ(quantity->text_value(), QString::fromUtf8(c.typed));
+        click("save_item_button");
+        if (c.stored) {
+            ASSERT_FALSE(app->bullion_items.empty());
+            EXPECT_EQ(app->bullion_items.back().find("quantity")->as_integer(), c.value);
+            open();
+            type("custom_name", QStringLiteral("Coin"));
+            type("purchase_price", QStringLiteral("5"));
+            quantity = field<FreeSpinBox>("quantity");
+        } else {
+            EXPECT_TRUE(dialog_open());
+        }
+    }
+    EXPECT_EQ(app->bullion_items.size(), 3u);
+}
+
+TEST_F(AddItem, SavedRecordKeysKindsIdsAndAttachmentCopies)
+{
+    write_file("bullion_collection.json", R"([{"id": 1}, {"id": 2}, {"id": 3}, {"id": 4}])");
+    write_file("scan.PDF", "%PDF-1.4");
+    write_file("first.pdf", "first choice");
+    write_file("coin photo.png", "png");
+    open();
+    type("custom_name", QStringLiteral("Kiwi"));
+    field<FreeSpinBox>("quantity")->set_text_value(QStringLiteral("2"));
+    type("weight", QStringLiteral("31"));
+    type("purity", QStringLiteral("0.9999"));
+    type("purchase_price", QStringLiteral("2500"));
+    field<QComboBox>("purchase_currency")->setCurrentText(QStringLiteral("USD"));
+    type("purchase_date", QStringLiteral("2024-01-15"));
+    field<QPlainTextEdit>("notes")->setPlainText(QStringLiteral("  bought at the fair\nsecond line\n"));
+    prompts.files = {QString::fromStdString(fs::absolute("first.pdf").string()),
+                     QString::fromStdString(fs::absolute("scan.PDF").string()),
+                     QString::fromStdString(fs::absolute("coin photo.png").string())};
+    click("attach_invoice_button");
+    click("attach_invoice_button");  // a second choice replaces the first
+    click("attach_image_button");
+    EXPECT_EQ(field<QLabel>("invoice_status")->text(), QStringLiteral("scan.PDF"));
+    EXPECT_TRUE(fs::is_empty("invoices"));  // nothing copied before saving
+
+    const std::time_t before = std::time(nullptr);
+    click("save_item_button");
+    ASSERT_EQ(app->bullion_items.size(), 5u);
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Added Kiwi to your collection!"));
+    flush_deletes();
+    EXPECT_EQ(root->findChild<AddItemDialog*>(), nullptr);
+
+    const JsonValue& record = app->bullion_items.back();
+    std::vector<std::string> keys;
+    for (const auto& m : record.members())
+        keys.push_back(m.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "metal_type", "quantity", "weight", "purity",
+                                              "purchase_price", "purchase_currency", "purchase_date", "notes",
+                                              "date_added", "invoice", "image"}));
+    EXPECT_EQ(record.find("id")->as_integer(), 5);
+    EXPECT_EQ(record.find("notes")->as_text(), "bought at the fair\nsecond line");
+    const std::string stamp = format_local_time(before, kFileStampPattern);
+    const std::string later = format_local_time(std::time(nullptr), kFileStampPattern);
+    const std::string invoice = record.find("invoice")->as_text();
+    EXPECT_TRUE(invoice == "invoices/invoice_5_" + stamp + ".PDF" || invoice == "invoices/invoice_5_" + later + ".PDF")
+        << invoice;
+    EXPECT_EQ(read_file(invoice), "%PDF-1.4");
+    EXPECT_EQ(std::distance(fs::directory_iterator("invoices"), fs::directory_iterator()), 1);
+    EXPECT_EQ(record.find("image")->as_text().rfind("item_images/image_5_", 0), 0u);
+
+    const std::string saved = read_file("bullion_collection.json");
+    EXPECT_NE(saved.find("\"quantity\": 2,\n    \"weight\": 31.0,\n    \"purity\": 0.9999,\n"
+                         "    \"purchase_price\": 2500.0,\n    \"purchase_currency\": \"USD\""),
+              std::string::npos)
+        << saved;
+}
+
+TEST_F(AddItem, FailedCopyStopsTheSave)
+{
+    write_file("vanishing.pdf", "x");
+    open();
+    type("custom_name", QStringLiteral("Coin"));
+    type("purchase_price", QStringLiteral("5"));
+    prompts.files = {QString::fromStdString(fs::absolute("vanishing.pdf").string())};
+    click("attach_invoice_button");
+    fs::remove("vanishing.pdf");
+    click("save_item_button");
+    EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not attach file: "))) << last_box().toStdString();
+    EXPECT_TRUE(dialog_open());
+    EXPECT_TRUE(app->bullion_items.empty());
+    EXPECT_FALSE(fs::exists("bullion_collection.json"));
+}
+
+TEST_F(AddItem, CancelCopiesNothing)
+{
+    write_file("scan.pdf", "x");
+    open();
+    prompts.files = {QString::fromStdString(fs::absolute("scan.pdf").string())};
+    click("attach_invoice_button");
+    click("cancel_button");
+    flush_deletes();
+    EXPECT_EQ(root->findChild<AddItemDialog*>(), nullptr);
+    EXPECT_TRUE(fs::is_empty("invoices"));
+    EXPECT_TRUE(app->bullion_items.empty());
+}
+
+TEST_F(AddItem, QuickSaveOfACustomItem)
+{
+    write_file("custom_items.json", R"([{"name": "Taken", "metal_type": "Platinum", "weight": 1.0, "purity": 1.0}])");
+    open();
+    click("save_custom_button");
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Please enter a custom item name"));
+
+    type("custom_name", QStringLiteral("Taken"));
+    type("weight", QStringLiteral("heavy"));
+    click("save_custom_button");  // the number check comes before the duplicate check
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs. Weight and purity must be numbers."));
+
+    type("weight", QStringLiteral("31.1"));
+    click("save_custom_button");
+    EXPECT_EQ(last_box(), QStringLiteral("Info / 'Taken' already exists in custom items"));
+    EXPECT_EQ(app->custom_items.size(), 1u);
+
+    type("custom_name", QStringLiteral("  Shiny Round "));
+    type("weight", QStringLiteral("31"));
+    field<QComboBox>("custom_category")->setCurrentText(QStringLiteral("Silver"));
+    click("save_custom_button");
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Saved 'Shiny Round' to Silver custom items!"));
+    ASSERT_EQ(app->custom_items.size(), 2u);
+    EXPECT_EQ(write_json(app->custom_items.back(), "\n"),
+              "{\n  \"name\": \"Shiny Round\",\n  \"metal_type\": \"Silver\",\n  \"weight\": 31.0,\n"
+              "  \"purity\": 0.9999\n}");
+    EXPECT_TRUE(fs::exists("custom_items.json"));
+    EXPECT_TRUE(dialog_open());
+    EXPECT_EQ(field<QLineEdit>("custom_name")->text(), QStringLiteral("  Shiny Round "));
+
+    // The list was recomputed for Gold, the metal shown; Silver offers the new name.
+    auto* items = field<QComboBox>("item");
+    EXPECT_EQ(items->findText(QStringLiteral("Shiny Round")), -1);
+    auto* metal = field<QComboBox>("metal_type");
+    metal->setCurrentText(QStringLiteral("Silver"));
+    Q_EMIT metal->activated(metal->currentIndex());
+    EXPECT_EQ(items->count(), 39);
+    EXPECT_EQ(items->itemText(38), QStringLiteral("Shiny Round"));
+}
+
+}  // namespace
+}  // namespace velmora::test
