@@ -10,6 +10,7 @@ namespace velmora {
 // end off titles such as "💰 Portfolio Totals".
 class AppStyle final : public QProxyStyle {
 public:
+    explicit AppStyle(QStyle* base = nullptr) : QProxyStyle(base) {}
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override;
 };

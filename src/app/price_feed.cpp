@@ -19,20 +19,17 @@ struct PriceFeed::Mailbox {
     std::mutex mutex;
     PriceFeed* receiver = nullptr;
 
-    void post(const PriceResult& result)
+    void post(std::function<void()> call)
     {
         const std::lock_guard lock(mutex);
-        if (!receiver)
-            return;
-        PriceFeed* feed = receiver;
-        QMetaObject::invokeMethod(feed, [feed, result] { feed->deliver(result); }, Qt::QueuedConnection);
+        if (receiver)
+            QMetaObject::invokeMethod(receiver, std::move(call), Qt::QueuedConnection);
     }
 };
 
-PriceFeed::PriceFeed(std::string base_url, ExchangeRates rates, QObject* parent)
+PriceFeed::PriceFeed(std::string base_url, QObject* parent)
     : QObject(parent),
       base_url_(std::move(base_url)),
-      rates_(std::move(rates)),
       rate_limit_(std::make_shared<RateLimit>()),
       mailbox_(std::make_shared<Mailbox>())
 {
@@ -45,24 +42,45 @@ PriceFeed::~PriceFeed()
     mailbox_->receiver = nullptr;
 }
 
-void PriceFeed::start_worker(const std::string& currency)
+void PriceFeed::run_detached(std::function<void()> work, const std::function<void()>& if_no_thread)
 {
-    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, rates = rates_, currency] {
-        QuotesClient client(url, *rate_limit);
-        mailbox->post(fetch_prices(client, currency, rates));
-    };
     try {
         std::thread(std::move(work)).detach();
     } catch (const std::system_error& error) {
         print_line(std::string("Error getting prices: cannot start a worker: ") + error.what());
-        mailbox_->post(fallback_result(currency, rates_));
+        if_no_thread();
     }
 }
 
-void PriceFeed::deliver(const PriceResult& result)
+void PriceFeed::start_worker(const std::string& currency, const ExchangeRates& rates)
 {
-    if (on_result)
-        on_result(result);
+    auto deliver = [this](const PriceResult& result) {
+        if (on_result)
+            on_result(result);
+    };
+    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, rates, currency, deliver] {
+        QuotesClient client(url, *rate_limit);
+        PriceResult result = fetch_prices(client, currency, rates);
+        mailbox->post([deliver, result] { deliver(result); });
+    };
+    run_detached(std::move(work), [&] {
+        PriceResult fallback = fallback_result(currency, rates);
+        mailbox_->post([deliver, fallback] { deliver(fallback); });
+    });
+}
+
+void PriceFeed::start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done)
+{
+    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, rates, done] {
+        QuotesClient client(url, *rate_limit);
+        RatesResult result = fetch_exchange_rates(client, rates);
+        mailbox->post([done, result] { done(result); });
+    };
+    run_detached(std::move(work), [&] {
+        RatesResult failed;
+        failed.error = "cannot start a worker";
+        mailbox_->post([done, failed] { done(failed); });
+    });
 }
 
 }  // namespace velmora

@@ -7,33 +7,36 @@
 #include <memory>
 #include <string>
 
+#include "prices/exchange_rate_fetch.h"
 #include "prices/price_fetch.h"
 
 namespace velmora {
 
 class RateLimit;
 
-// Starts the short-lived price workers and hands their results to the GUI
-// thread, in the order they arrive. A worker never touches application
-// state; once this object is gone, late results are dropped.
+// Starts the short-lived workers that ask the quotes service and hands their
+// results to the GUI thread, in the order they arrive. A worker gets copies
+// of everything it uses and never touches application state; once this
+// object is gone, late results are dropped.
 class PriceFeed final : public QObject {
     Q_OBJECT
 public:
-    PriceFeed(std::string base_url, ExchangeRates rates, QObject* parent);
+    PriceFeed(std::string base_url, QObject* parent);
     ~PriceFeed() override;
 
-    // Called on the GUI thread with each result.
+    // Called on the GUI thread with each price result.
     std::function<void(const PriceResult&)> on_result;
 
-    // Starts one detached worker for the display currency of this moment.
-    void start_worker(const std::string& currency);
+    // One worker for the display currency and rate table of this moment.
+    void start_worker(const std::string& currency, const ExchangeRates& rates);
+    // One worker fetching the exchange rates; done runs on the GUI thread.
+    void start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done);
 
 private:
     struct Mailbox;
-    void deliver(const PriceResult& result);
+    void run_detached(std::function<void()> work, const std::function<void()>& if_no_thread);
 
     std::string base_url_;
-    ExchangeRates rates_;
     std::shared_ptr<RateLimit> rate_limit_;
     std::shared_ptr<Mailbox> mailbox_;
 };

@@ -15,14 +15,16 @@
 #include "prices/quotes_client.h"
 #include "store/backup.h"
 #include "store/console.h"
+#include "views/about_texts.h"
 #include "views/portfolio_contents.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {
 
-Velmora::Velmora(QMainWindow* main_window, Platform platform_seams) : root(main_window), platform(platform_seams)
+Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
+    : root(main_window), platform(platform_seams), developer_credit(kDeveloperCredit), rights_credit(kRightsCredit)
 {
-    root->setWindowTitle(QStringLiteral("🏦 Velmora ") + QString::fromStdString(developer_credit));
+    root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromStdString(developer_credit));
     root->resize(1400, 950);
 
     if (auto error = create_data_folders(paths))
@@ -34,7 +36,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams) : root(main_
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
     refresh_display();
 
-    price_feed = new PriceFeed(quotes_base_url(), exchange_rates, root);
+    price_feed = new PriceFeed(quotes_base_url(), root);
     price_feed->on_result = [this](const PriceResult& result) { on_price_result(result); };
     start_auto_refresh();
 }
@@ -80,8 +82,7 @@ void Velmora::create_widgets()
     charts_frame->setObjectName(QStringLiteral("charts_frame"));
     database_frame = new QWidget(notebook);
     database_frame->setObjectName(QStringLiteral("database_frame"));
-    settings_frame = new QWidget(notebook);
-    settings_frame->setObjectName(QStringLiteral("settings_frame"));
+    setup_settings_tab();
 
     notebook->addTab(main_frame, QStringLiteral("📊 Portfolio"));
     notebook->addTab(charts_frame, QStringLiteral("📈 Charts"));
@@ -108,6 +109,28 @@ void Velmora::create_menu_bar()
     QAction* refresh = view_menu->addAction(QStringLiteral("Refresh Prices"));
     refresh->setObjectName(QStringLiteral("refresh_prices_action"));
     QObject::connect(refresh, &QAction::triggered, root, [this] { refresh_prices(); });
+
+    const struct {
+        const char* menu;
+        const char* entry;
+        const char* name;
+        void (Velmora::*operation)();
+    } entries[] = {
+        {"Invoices", "Manage Invoices", "manage_invoices_action", &Velmora::show_invoice_manager},
+        {"Invoices", "Clean Up Invoices", "cleanup_invoices_action", &Velmora::cleanup_invoices},
+        {"Tools", "Generate Sample Data", "sample_data_action", &Velmora::generate_sample_data},
+        {"Help", "About", "about_action", &Velmora::show_about},
+    };
+    QMenu* current = nullptr;
+    for (const auto& e : entries) {
+        if (!current || current->title() != QString::fromLatin1(e.menu)) {
+            current = bar->addMenu(QString::fromLatin1(e.menu));
+            current->setObjectName(QString::fromLatin1(e.menu).toLower() + QStringLiteral("_menu"));
+        }
+        QAction* action = current->addAction(QString::fromLatin1(e.entry));
+        action->setObjectName(QString::fromLatin1(e.name));
+        QObject::connect(action, &QAction::triggered, root, [this, operation = e.operation] { (this->*operation)(); });
+    }
 }
 
 void Velmora::setup_main_tab()
@@ -118,6 +141,17 @@ void Velmora::setup_main_tab()
                                   [this] { show_add_dialog(); });
     main_frame->add_action_button(2, QStringLiteral("✏️ Edit Selected"), QStringLiteral("edit_selected_button"),
                                   [this] { edit_selected(); });
+    QObject::connect(main_frame, &PortfolioTab::left_pressed, root, [this](int row) { on_drag_start(row); });
+    QObject::connect(main_frame, &PortfolioTab::left_released, root, [this](int row) { on_drag_release(row); });
+    QObject::connect(main_frame, &PortfolioTab::context_menu_requested, root,
+                     [this](int row, const QPoint& at) { show_context_menu(row, at); });
+    QObject::connect(main_frame, &PortfolioTab::left_double_clicked, root, [this] { on_item_double_click(); });
+    main_frame->add_action_button(4, QStringLiteral("📋 Duplicate Item"), QStringLiteral("duplicate_button"),
+                                  [this] { duplicate_selected(); });
+    main_frame->add_action_button(7, QStringLiteral("📋 Invoice Manager"), QStringLiteral("invoice_manager_button"),
+                                  [this] { show_invoice_manager(); });
+    main_frame->add_action_button(8, QStringLiteral("❌ Delete Selected"), QStringLiteral("delete_button"),
+                                  [this] { delete_selected(); });
     main_frame->add_action_button(3, QStringLiteral("🔄 Refresh Now"), QStringLiteral("refresh_now_button"),
                                   [this] { refresh_prices(); });
 }

@@ -3,12 +3,14 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 #include "prices/metal_prices.h"
 #include "store/data_files.h"
 
 class QMainWindow;
+class QPoint;
 class QTabWidget;
 class QWidget;
 
@@ -58,6 +60,30 @@ public:
     void open_invoice_file(const QString& path);
     void open_image_file(const QString& path);
 
+    // Row actions.
+    struct DragData {
+        std::optional<std::string> item;  // ID text of the pressed row
+        std::optional<int> index;         // its position in the table
+    };
+    void show_context_menu(int row, const QPoint& global_position);
+    void view_invoice_selected(size_t item_index);
+    void view_image_selected(size_t item_index);
+    void on_drag_start(int row);
+    void on_drag_motion() {}
+    void on_drag_release(int row);
+    void duplicate_selected();
+    void delete_selected();
+    void on_item_double_click();
+
+    // Maintenance.
+    void restore_backup();
+    void show_invoice_manager();
+    void open_invoices_folder();
+    void cleanup_invoices();
+    void generate_sample_data();
+    void update_exchange_rates();
+    void show_about();
+
     // Portfolio.
     void refresh_display();
     void on_currency_change();
@@ -68,8 +94,8 @@ public:
     QMainWindow* const root;
     Platform platform;
     const std::string version = "2.1";
-    const std::string developer_credit = "by the Velmora developers";
-    const std::string rights_credit = "© the Velmora project";
+    const std::string developer_credit;
+    const std::string rights_credit;
 
     DataPaths paths;
     DataLists lists;
@@ -80,18 +106,21 @@ public:
     std::string current_currency = "NZD";
     std::string currency_symbol = "$";
     ExchangeRates exchange_rates = default_exchange_rates();
+    DragData drag_data;
 
     PriceFeed* price_feed = nullptr;
     QTabWidget* notebook = nullptr;
     PortfolioTab* main_frame = nullptr;
     QWidget* charts_frame = nullptr;
     QWidget* database_frame = nullptr;
-    QWidget* settings_frame = nullptr;
+    QWidget* settings_frame = nullptr;  // the SettingsTab
 
 private:
     void create_widgets();
     void create_menu_bar();
     void setup_main_tab();
+    void setup_settings_tab();
+    std::optional<size_t> selected_item_index() const;
 };
 
 }  // namespace velmora

@@ -26,7 +26,7 @@ void Velmora::refresh_prices()
 
 void Velmora::get_live_prices()
 {
-    price_feed->start_worker(current_currency);
+    price_feed->start_worker(current_currency, exchange_rates);
 }
 
 void Velmora::on_price_result(const PriceResult& result)

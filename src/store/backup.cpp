@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "store/local_time.h"
@@ -48,6 +49,24 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
             return error;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> list_collection_backups(const DataPaths& paths)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator entries(paths.backup_dir, ec);
+    if (ec)
+        return std::nullopt;
+    const std::string suffix = "_" + fs::path(paths.filename).filename().string();
+    std::vector<std::string> names;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(suffix))
+            names.push_back(name);
+    }
+    std::sort(names.rbegin(), names.rend());
+    return names;
 }
 
 }  // namespace velmora

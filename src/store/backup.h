@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "store/data_files.h"
 
@@ -19,5 +20,9 @@ std::string backup_name(std::time_t moment, const std::string& data_file);
 // Copies each existing data file into the backups folder under the moment's
 // stamp. Stops at the first failed copy and returns its description.
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
+
+// Names of the collection backups in the backups folder, newest first;
+// nothing when the folder cannot be listed.
+std::optional<std::vector<std::string>> list_collection_backups(const DataPaths& paths);
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -129,6 +130,7 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     tree_->header()->setStretchLastSection(false);
     for (int column = 0; column < PortfolioColumnCount; ++column)
         tree_->header()->resizeSection(column, kPortfolioColumns[static_cast<size_t>(column)].width);
+    tree_->viewport()->installEventFilter(this);
     box->addWidget(tree_);
     return frame;
 }
@@ -205,6 +207,61 @@ std::optional<std::string> PortfolioTab::first_selected_id() const
     for (const QModelIndex& index : rows)
         first = std::min(first, index.row());
     return model_->row_at(first).cells[ColumnId];
+}
+
+int PortfolioTab::row_count() const { return model_->rowCount(); }
+const PortfolioRow& PortfolioTab::model_row(int row) const { return model_->row_at(row); }
+
+void PortfolioTab::select_only(int row)
+{
+    tree_->selectionModel()->select(model_->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+std::optional<std::string> PortfolioTab::first_selected_name() const
+{
+    const QModelIndexList rows = tree_->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    int first = rows.front().row();
+    for (const QModelIndex& index : rows)
+        first = std::min(first, index.row());
+    const PortfolioRow& row = model_->row_at(first);
+    std::string name = row.cells[ColumnName];
+    if (row.incomplete && name.starts_with(kIncompleteMark))
+        name.erase(0, std::string(kIncompleteMark).size());
+    return name;
+}
+
+// The table's own selection handling goes on; these only report the events.
+bool PortfolioTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != tree_->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = tree_->indexAt(mouse->position().toPoint()).row();
+        if (mouse->button() == Qt::LeftButton)
+            Q_EMIT left_pressed(row);
+        else if (mouse->button() == Qt::RightButton || mouse->button() == Qt::MiddleButton)
+            Q_EMIT context_menu_requested(row, mouse->globalPosition().toPoint());
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            Q_EMIT left_released(tree_->indexAt(mouse->position().toPoint()).row());
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            Q_EMIT left_double_clicked();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }

@@ -42,8 +42,23 @@ public:
     QTreeView* tree() const { return tree_; }
     PortfolioModel* model() const { return model_; }
 
+    // Row operations of the table: -1 stands for "no row under the pointer".
+    int row_count() const;
+    std::string row_id(int row) const { return model_row(row).cells[ColumnId]; }
+    void select_only(int row);
+    // The item name of the first selected row, without the incomplete mark.
+    std::optional<std::string> first_selected_name() const;
+
 Q_SIGNALS:
     void currency_chosen(const QString& code);
+    void left_pressed(int row);
+    void left_released(int row);
+    void context_menu_requested(int row, const QPoint& global_position);
+    void left_double_clicked();
+
+protected:
+    const PortfolioRow& model_row(int row) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* build_header(const std::string& currency);

@@ -86,7 +86,10 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
             menu_texts << menu->text() + QStringLiteral(" > ") + (entry->isSeparator() ? QStringLiteral("---") : entry->text());
     }
     EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > ---"),
-                                       QStringLiteral("File > Exit"), QStringLiteral("View > Refresh Prices")}));
+                                       QStringLiteral("File > Exit"), QStringLiteral("View > Refresh Prices"),
+                                       QStringLiteral("Invoices > Manage Invoices"),
+                                       QStringLiteral("Invoices > Clean Up Invoices"),
+                                       QStringLiteral("Tools > Generate Sample Data"), QStringLiteral("Help > About")}));
     for (QAction* menu : root->menuBar()->actions())
         EXPECT_FALSE(menu->menu()->isTearOffEnabled());
 }

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Backups, restore, invoices, sample data, exchange rates and the About box.
+#include <QMainWindow>
+
+#include <ctime>
+
+#include "app/desktop.h"
+#include "app/price_feed.h"
+#include "app/prompts.h"
+#include "app/theme.h"
+#include "app/velmora.h"
+#include "dialogs/invoice_manager.h"
+#include "dialogs/restore_dialog.h"
+#include "store/backup.h"
+#include "store/collection_ops.h"
+#include "store/invoice_files.h"
+#include "views/about_texts.h"
+#include "views/settings_tab.h"
+
+namespace velmora {
+
+void Velmora::setup_settings_tab()
+{
+    SettingsTab::Actions actions{
+        [this] { create_backup(); },
+        [this] { restore_backup(); },
+        [this] { show_invoice_manager(); },
+        [this] { cleanup_invoices(); },
+        [this] { generate_sample_data(); },
+        [this] { update_exchange_rates(); },
+        [](const QString& theme) { apply_theme(theme); },
+    };
+    settings_frame = new SettingsTab(version, std::move(actions), notebook);
+}
+
+void Velmora::restore_backup()
+{
+    const auto backups = list_collection_backups(paths);
+    if (!backups || backups->empty()) {
+        platform.prompts.information(root, QStringLiteral("No Backups"), QStringLiteral("No backup files found"));
+        return;
+    }
+    auto* dialog = new RestoreDialog(*this, *backups);
+    dialog->show();
+}
+
+void Velmora::show_invoice_manager()
+{
+    auto* manager = new InvoiceManager(*this);
+    manager->show();
+}
+
+void Velmora::open_invoices_folder()
+{
+    if (auto error = platform.desktop.open_with_default_app(QString::fromStdString(paths.invoices_dir)))
+        platform.prompts.error(root, QStringLiteral("Error"), QStringLiteral("Could not open invoices folder: ") + *error);
+}
+
+void Velmora::cleanup_invoices()
+{
+    if (!platform.prompts.question(root, QStringLiteral("Clean Up Invoices"),
+                                   QStringLiteral("This will remove invoice files not linked to any items. Continue?")))
+        return;
+    const std::optional<int> removed = remove_orphaned_invoices(bullion_items, paths.invoices_dir);
+    if (!removed)
+        return;  // the folder is gone or unreadable: nothing to clean
+    platform.prompts.information(root, QStringLiteral("Clean Up Complete"),
+                                 QStringLiteral("Removed %1 orphaned invoice files").arg(*removed));
+    set_status(QStringLiteral("Cleaned up %1 invoice files").arg(*removed));
+}
+
+void Velmora::generate_sample_data()
+{
+    if (!platform.prompts.question(root, QStringLiteral("Generate Sample Data"),
+                                   QStringLiteral("This will add sample items to your collection. Continue?")))
+        return;
+    for (JsonValue& item : sample_items(static_cast<std::int64_t>(bullion_items.size()) + 1, std::time(nullptr)))
+        bullion_items.push_back(std::move(item));
+    save_all_data();
+    refresh_display();
+    platform.prompts.information(root, QStringLiteral("Success"), QStringLiteral("Sample data added to your collection!"));
+}
+
+void Velmora::update_exchange_rates()
+{
+    set_status(QStringLiteral("Updating exchange rates..."));
+    price_feed->start_exchange_rate_worker(exchange_rates, [this](const RatesResult& result) {
+        if (!result.ok) {
+            platform.prompts.error(root, QStringLiteral("Error"),
+                                   QStringLiteral("Could not update exchange rates: ") + QString::fromStdString(result.error));
+            return;
+        }
+        exchange_rates = result.rates;
+        platform.prompts.information(root, QStringLiteral("Info"),
+                                     QStringLiteral("Exchange rates updated from online source"));
+        set_status(QStringLiteral("Exchange rates updated"));
+    });
+}
+
+void Velmora::show_about()
+{
+    platform.prompts.information(root, QStringLiteral("About Velmora"), QString::fromStdString(about_text(version)));
+}
+
+}  // namespace velmora

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Actions on single rows of the collection table.
+#include <QMainWindow>
+#include <QMenu>
+
+#include <ctime>
+
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "store/collection_ops.h"
+#include "views/item_details.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora {
+namespace {
+
+bool has_text(const JsonValue& item, const char* key)
+{
+    const JsonValue* v = item.find(key);
+    return v && v->is_text() && !v->as_text().empty();
+}
+
+}  // namespace
+
+std::optional<size_t> Velmora::selected_item_index() const
+{
+    const auto row_id = main_frame->first_selected_id();
+    if (!row_id)
+        return std::nullopt;
+    return find_item_by_row_id(bullion_items, *row_id);
+}
+
+void Velmora::show_context_menu(int row, const QPoint& global_position)
+{
+    if (row < 0 || row >= main_frame->row_count())
+        return;
+    main_frame->select_only(row);
+    const std::optional<size_t> index = selected_item_index();
+
+    auto* menu = new QMenu(root);
+    menu->setObjectName(QStringLiteral("context_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setTearOffEnabled(false);
+    auto add = [&](const QString& text, const char* name, bool enabled, std::function<void()> action) {
+        QAction* entry = menu->addAction(text);
+        entry->setObjectName(QString::fromLatin1(name));
+        entry->setEnabled(enabled);
+        QObject::connect(entry, &QAction::triggered, root, std::move(action));
+    };
+    const bool has_invoice = index && has_text(bullion_items[*index], "invoice");
+    const bool has_image = index && has_text(bullion_items[*index], "image");
+    add(QStringLiteral("✏️ Edit Item"), "edit_item_entry", true, [this] { edit_selected(); });
+    add(QStringLiteral("📋 View Invoice"), "view_invoice_entry", has_invoice, [this, index] { view_invoice_selected(*index); });
+    add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, [this, index] { view_image_selected(*index); });
+    add(QStringLiteral("📋 Duplicate Item"), "duplicate_entry", true, [this] { duplicate_selected(); });
+    menu->addSeparator();
+    add(QStringLiteral("❌ Delete Item"), "delete_entry", true, [this] { delete_selected(); });
+    menu->popup(global_position);
+}
+
+void Velmora::view_invoice_selected(size_t item_index)
+{
+    if (item_index < bullion_items.size() && has_text(bullion_items[item_index], "invoice"))
+        open_invoice_file(QString::fromStdString(bullion_items[item_index].find("invoice")->as_text()));
+    else
+        platform.prompts.information(root, QStringLiteral("No Invoice"),
+                                     QStringLiteral("This item doesn't have an invoice attached."));
+}
+
+void Velmora::view_image_selected(size_t item_index)
+{
+    if (item_index < bullion_items.size() && has_text(bullion_items[item_index], "image"))
+        open_image_file(QString::fromStdString(bullion_items[item_index].find("image")->as_text()));
+    else
+        platform.prompts.information(root, QStringLiteral("No Image"),
+                                     QStringLiteral("This item doesn't have an image attached."));
+}
+
+void Velmora::on_drag_start(int row)
+{
+    if (row < 0 || row >= main_frame->row_count())
+        return;
+    drag_data.item = main_frame->row_id(row);
+    drag_data.index = row;
+}
+
+void Velmora::on_drag_release(int row)
+{
+    // Rows are rebuilt in the same order by every refresh, so a position
+    // recorded before a price cycle still names the pressed item.
+    const std::optional<int> source = drag_data.index;
+    drag_data = {};
+    if (!source || row < 0 || row == *source || row >= static_cast<int>(bullion_items.size()) ||
+        *source >= static_cast<int>(bullion_items.size()))
+        return;
+    move_item(bullion_items, static_cast<size_t>(*source), static_cast<size_t>(row));
+    save_all_data();
+    refresh_display();
+    set_status(QStringLiteral("Item reordered successfully"));
+}
+
+void Velmora::duplicate_selected()
+{
+    if (!main_frame->first_selected_id()) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to duplicate"));
+        return;
+    }
+    const std::optional<size_t> index = selected_item_index();
+    if (!index)
+        return;
+    JsonValue copy = duplicate_record(bullion_items[*index], static_cast<std::int64_t>(bullion_items.size()) + 1,
+                                      std::time(nullptr));
+    const JsonValue* name = copy.find("name");
+    const QString shown = QString::fromStdString(name && name->is_text() ? name->as_text() : std::string());
+    bullion_items.push_back(std::move(copy));
+    save_all_data();
+    refresh_display();
+    platform.prompts.information(root, QStringLiteral("Success"), QStringLiteral("Duplicated '%1'").arg(shown));
+}
+
+void Velmora::delete_selected()
+{
+    const auto name = main_frame->first_selected_name();
+    if (!name) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to delete"));
+        return;
+    }
+    const QString shown = QString::fromStdString(*name);
+    if (!platform.prompts.question(root, QStringLiteral("Confirm Delete"),
+                                   QStringLiteral("Are you sure you want to delete '%1'?").arg(shown)))
+        return;
+    const std::optional<size_t> index = selected_item_index();
+    if (!index)
+        return;
+    delete_item(bullion_items, *index, paths);
+    save_all_data();
+    refresh_display();
+    set_status(QStringLiteral("Deleted ") + shown);
+}
+
+void Velmora::on_item_double_click()
+{
+    const std::optional<size_t> index = selected_item_index();
+    if (!index)
+        return;
+    const std::string text = item_details_text(bullion_items[*index], get_live_prices_for_chart(), current_currency,
+                                               exchange_rates, currency_symbol);
+    platform.prompts.information(root, QStringLiteral("Item Details"), QString::fromStdString(text));
+}
+
+}  // namespace velmora

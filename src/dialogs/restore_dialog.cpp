@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/restore_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "dialogs/dialog_support.h"
+#include "store/backup.h"
+#include "store/file_io.h"
+#include "store/json_reader.h"
+
+namespace velmora {
+namespace {
+
+// A backup is restored only when it holds a list of records; anything else
+// would empty the collection and call that a success.
+std::optional<std::string> unusable_backup(const std::string& path)
+{
+    const ReadResult read = read_whole_file(path);
+    if (!read.ok)
+        return read.error;
+    const JsonParseResult parsed = parse_json(read.content);
+    if (!parsed.ok)
+        return parsed.error + ": '" + path + "'";
+    if (!parsed.value.is_array())
+        return "'" + path + "' does not hold a list of records";
+    return std::nullopt;
+}
+
+}  // namespace
+
+RestoreDialog::RestoreDialog(Velmora& app, const std::vector<std::string>& backups) : QDialog(app.root), app_(app)
+{
+    setObjectName(QStringLiteral("restore_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Restore Backup"));
+    resize(500, 300);
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    auto* title = new QLabel(QStringLiteral("Select Backup to Restore:"), this);
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    title->setFont(font);
+    layout->addWidget(title);
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("backup_list"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const std::string& name : backups)
+        list_->addItem(QString::fromStdString(name));
+    layout->addWidget(list_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* restore = new QPushButton(QStringLiteral("🔄 Restore Selected"), this);
+    restore->setObjectName(QStringLiteral("restore_selected_button"));
+    restore->setDefault(true);
+    connect(restore, &QPushButton::clicked, this, [this] { restore_selected(); });
+    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel_button"));
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    buttons->addWidget(restore);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+}
+
+void RestoreDialog::restore_selected()
+{
+    Prompts& prompts = app_.platform.prompts;
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty()) {
+        prompts.warning(this, QStringLiteral("Warning"), QStringLiteral("Please select a backup file"));
+        return;
+    }
+    const QString name = selected.front()->text();
+    if (!prompts.question(this, QStringLiteral("Confirm Restore"),
+                          QStringLiteral("Restore from %1? Current data will be backed up first.").arg(name)))
+        return;
+    const std::string path = (std::filesystem::path(app_.paths.backup_dir) / name.toStdString()).string();
+    auto fail = [&](const std::string& error) {
+        prompts.error(this, QStringLiteral("Error"),
+                      QStringLiteral("Could not restore backup: ") + QString::fromStdString(error));
+    };
+    if (auto error = unusable_backup(path))
+        return fail(*error);
+
+    app_.create_backup();
+    if (auto error = copy_with_times(path, app_.paths.filename))
+        return fail(*error);
+    app_.load_all_data();
+    app_.refresh_display();
+    close();
+    prompts.information(app_.root, QStringLiteral("Success"), QStringLiteral("Backup restored successfully!"));
+}
+
+}  // namespace velmora

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/collection_ops.h"
+
+#include "store/attachments.h"
+#include "store/local_time.h"
+
+namespace velmora {
+
+void renumber_items(RecordList& items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].is_object())
+            items[i].set("id", JsonValue::integer(static_cast<std::int64_t>(i) + 1));
+    }
+}
+
+void move_item(RecordList& items, size_t source, size_t target)
+{
+    if (source >= items.size() || target >= items.size() || source == target)
+        return;
+    JsonValue moving = std::move(items[source]);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(source));
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(target), std::move(moving));
+    renumber_items(items);
+}
+
+JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t now)
+{
+    JsonValue copy = source;
+    copy.set("id", JsonValue::integer(id));
+    copy.set("date_added", JsonValue::text(format_local_time(now, kStampPattern)));
+    copy.remove("invoice");
+    copy.remove("image");
+    return copy;
+}
+
+void delete_item(RecordList& items, size_t index, const DataPaths& paths)
+{
+    if (index >= items.size())
+        return;
+    const JsonValue& item = items[index];
+    const std::pair<const char*, const std::string&> attachments[] = {{"invoice", paths.invoices_dir},
+                                                                      {"image", paths.images_dir}};
+    for (const auto& [key, folder] : attachments) {
+        const JsonValue* path = item.find(key);
+        if (path && path->is_text() && !path->as_text().empty())
+            delete_attachment(path->as_text(), folder);  // a failure leaves the file, not the item
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+    renumber_items(items);
+}
+
+RecordList sample_items(std::int64_t first_id, std::time_t now)
+{
+    const struct {
+        const char* name;
+        const char* metal_type;
+        std::int64_t quantity;
+        double purity;
+        std::int64_t price;
+        const char* date;
+    } samples[] = {
+        {"NZ Mint 1oz Gold Kiwi", "Gold", 1, 0.9999, 2500, "2024-01-15"},
+        {"Perth Mint 1oz Silver Kangaroo", "Silver", 5, 0.999, 35, "2024-02-20"},
+        {"PAMP Suisse 1oz Platinum Bar", "Platinum", 1, 0.9995, 1200, "2024-03-10"},
+        {"Marvel Silver Chibi - Spider-Man", "Collectible", 2, 0.999, 45, "2024-03-10"},
+    };
+    RecordList items;
+    const std::string added = format_local_time(now, kStampPattern);
+    for (const auto& s : samples) {
+        JsonValue item = JsonValue::object();
+        item.set("id", JsonValue::integer(first_id++));
+        item.set("name", JsonValue::text(s.name));
+        item.set("metal_type", JsonValue::text(s.metal_type));
+        item.set("quantity", JsonValue::integer(s.quantity));
+        item.set("weight", JsonValue::real(31.1));
+        item.set("purity", JsonValue::real(s.purity));
+        item.set("purchase_price", JsonValue::integer(s.price));
+        item.set("purchase_currency", JsonValue::text("NZD"));
+        item.set("purchase_date", JsonValue::text(s.date));
+        item.set("date_added", JsonValue::text(added));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace velmora

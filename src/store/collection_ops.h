@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "store/data_files.h"
+
+namespace velmora {
+
+// Gives the items the ids 1, 2, ..., n in list order, in place.
+void renumber_items(RecordList& items);
+
+// Moves the item at source so that it ends at target's position (after the
+// target item when moved down, before it when moved up), then renumbers.
+void move_item(RecordList& items, size_t source, size_t target);
+
+// A copy with the same keys in the same order, a new id and date_added, and
+// no attachments.
+JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t now);
+
+// Removes the item and renumbers the rest. Its attachment files are deleted
+// when they lie inside their own folders; failures are ignored.
+void delete_item(RecordList& items, size_t index, const DataPaths& paths);
+
+// The four sample holdings, with ids after the first_id - 1 items there are.
+RecordList sample_items(std::int64_t first_id, std::time_t now);
+
+}  // namespace velmora

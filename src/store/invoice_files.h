@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/json_value.h"
+
+namespace velmora {
+
+// One row of the Invoice Manager: an item whose invoice file exists.
+struct InvoiceRow {
+    std::string id;         // as the item stores it
+    std::string name;
+    std::string file;       // base name of the invoice path
+    std::string size;       // "0.5 KB"
+    std::string modified;   // "%Y-%m-%d %H:%M" of the file
+};
+
+// The invoices of the collection whose files exist, in collection order.
+std::vector<InvoiceRow> invoice_rows(const RecordList& items);
+
+// Bytes as kilobytes with one decimal: "0.1 KB".
+std::string kilobytes_text(std::uintmax_t bytes);
+
+// Removes the top-level entries of the invoices folder that no item's
+// invoice names; returns how many were removed, or nothing when the folder
+// cannot be listed.
+std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir);
+
+}  // namespace velmora

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/item_details.h"
+
+#include <filesystem>
+
+#include "prices/valuation.h"
+#include "store/item_record.h"
+#include "store/number_text.h"
+
+namespace velmora {
+namespace {
+
+const std::string* text_of(const JsonValue& item, const char* key)
+{
+    const JsonValue* v = item.find(key);
+    return v && v->is_text() && !v->as_text().empty() ? &v->as_text() : nullptr;
+}
+
+std::string base_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
+std::string item_details_text(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
+                              const ExchangeRates& rates, const std::string& symbol)
+{
+    const ItemValuation valuation = value_item(item, prices, display_currency, rates);
+    const JsonValue* quantity_value = item.find("quantity");
+    const Number quantity = quantity_value ? Number::from_json(*quantity_value).value_or(Number::of_integer(1))
+                                           : Number::of_integer(1);
+    const JsonValue* currency = item.find("purchase_currency");
+    const std::string code = currency ? field_text(currency) : display_currency;
+    const auto price = item.find("purchase_price") ? Number::from_json(*item.find("purchase_price")) : std::nullopt;
+    const auto purity = item.find("purity") ? Number::from_json(*item.find("purity")) : std::nullopt;
+    // Records with a missing or odd value still get their box; the gap shows.
+    const std::string unit_price = price ? two_decimal(price->as_double()) : field_text(item.find("purchase_price"));
+    const std::string total_price = price ? two_decimal((*price * quantity).as_double()) : std::string();
+    const std::string percent = purity ? number_text(*purity * Number::of_integer(100)) : field_text(item.find("purity"));
+    const JsonValue* purchase_date = item.find("purchase_date");
+
+    std::string text = "\nItem Details:\n\n";
+    text += "Name: " + field_text(item.find("name")) + "\n";
+    text += "Type: " + field_text(item.find("metal_type")) + "\n";
+    text += "Quantity: " + (quantity_value ? field_text(quantity_value) : std::string("1")) + "\n";
+    text += "Weight: " + field_text(item.find("weight")) + " grams\n";
+    text += "Purity: " + percent + "%\n";
+    text += "Purchase Price: " + code + unit_price + " each\n";
+    text += "Total Purchase: " + code + total_price + "\n";
+    text += "Current Value: " + symbol + two_decimal(valuation.value) + "\n";
+    text += "Gain/Loss: " + symbol + signed_two_decimal(valuation.gain) + "\n";
+    text += "Purchase Date: " + (purchase_date ? field_text(purchase_date) : std::string("Not specified")) + "\n";
+    text += "Date Added: " + (item.find("date_added") ? field_text(item.find("date_added")) : std::string("Unknown")) +
+            "\n";
+    if (const std::string* notes = text_of(item, "notes"))
+        text += "\nNotes:\n" + *notes + "\n";
+    if (const std::string* invoice = text_of(item, "invoice"))
+        text += "\nInvoice: " + base_name(*invoice) + "\n";
+    if (const std::string* image = text_of(item, "image"))
+        text += "Image: " + base_name(*image) + "\n";
+    return text;
+}
+
+}  // namespace velmora

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/settings_tab.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "views/about_texts.h"
+
+namespace velmora {
+namespace {
+
+QGroupBox* frame(const QString& title, QWidget* parent, QBoxLayout*& contents, bool horizontal = true)
+{
+    auto* box = new QGroupBox(title, parent);
+    contents = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
+    contents->setContentsMargins(10, 10, 10, 10);
+    return box;
+}
+
+QTextEdit* information_box(const std::string& text, int points, int lines, QWidget* parent, const QString& name)
+{
+    auto* box = new QTextEdit(parent);
+    box->setObjectName(name);
+    box->setFont(QFont(QStringLiteral("Arial"), points));
+    box->setLineWrapMode(QTextEdit::WidgetWidth);
+    box->setPlainText(QString::fromStdString(text));
+    box->setReadOnly(true);
+    box->setMinimumHeight(box->fontMetrics().lineSpacing() * lines + 12);
+    return box;
+}
+
+}  // namespace
+
+SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("settings_frame"));
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(10, 10, 10, 10);
+    auto* settings = new QGroupBox(QStringLiteral("Application Settings"), this);
+    page->addWidget(settings);
+    auto* column = new QVBoxLayout(settings);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+
+    auto add_buttons = [&](QBoxLayout* row, std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>> list) {
+        for (const auto& [text, name, action] : list) {
+            auto* b = new QPushButton(QString::fromUtf8(text), this);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setMinimumWidth(b->fontMetrics().averageCharWidth() * 15);
+            connect(b, &QPushButton::clicked, this, [action] { action(); });
+            row->addWidget(b);
+        }
+        row->addStretch(1);
+    };
+
+    QBoxLayout* row = nullptr;
+    column->addWidget(frame(QStringLiteral("Data Management"), settings, row));
+    add_buttons(row, {{"💾 Create Backup", "create_backup_button", actions.create_backup},
+                      {"🔄 Restore Backup", "restore_backup_button", actions.restore_backup},
+                      {"📋 Invoice Manager", "settings_invoice_manager_button", actions.show_invoice_manager},
+                      {"🧹 Clean Up Invoices", "cleanup_invoices_button", actions.cleanup_invoices}});
+
+    column->addWidget(frame(QStringLiteral("Appearance"), settings, row));
+    row->addWidget(new QLabel(QStringLiteral("Theme:"), this));
+    theme_ = new QComboBox(this);
+    theme_->setObjectName(QStringLiteral("theme_var"));
+    theme_->addItems({QStringLiteral("Default"), QStringLiteral("Light"), QStringLiteral("Dark")});
+    theme_->setMinimumContentsLength(10);
+    connect(theme_, &QComboBox::activated, this,
+            [this, apply = actions.apply_theme](int) { apply(theme_->currentText()); });
+    row->addWidget(theme_);
+    row->addStretch(1);
+
+    column->addWidget(frame(QStringLiteral("Data"), settings, row));
+    add_buttons(row, {{"📊 Generate Sample Data", "sample_data_button", actions.generate_sample_data},
+                      {"📈 Update Exchange Rates", "exchange_rates_button", actions.update_exchange_rates}});
+
+    column->addWidget(frame(QStringLiteral("Developer Information"), settings, row, false));
+    row->addWidget(information_box(developer_information_text(version), 10, 4, this,
+                                   QStringLiteral("developer_information")));
+
+    column->addWidget(frame(QStringLiteral("Application Information"), settings, row, false), 1);
+    row->addWidget(information_box(application_information_text(version), 9, 8, this,
+                                   QStringLiteral("application_information")));
+}
+
+}  // namespace velmora
