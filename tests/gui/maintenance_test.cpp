@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "app/theme.h"
+#include "dialogs/invoice_manager.h"
+#include "dialogs/restore_dialog.h"
+#include "gui/app_fixture.h"
+#include "support/fake_quotes_server.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Maintenance : public AppFixture {
+protected:
+    QString last_box() const
+    {
+        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
+    }
+    size_t backup_count() const
+    {
+        return static_cast<size_t>(std::distance(fs::directory_iterator("backups"), fs::directory_iterator()));
+    }
+};
+
+TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
+{
+    fs::create_directories("backups");
+    write_file("backups/20240101_120000_bullion_collection.json", R"([{"id": 1, "name": "January"}])");
+    write_file("backups/20240301_120000_bullion_collection.json", R"([{"id": 1, "name": "March"}])");
+    write_file("backups/20240401_120000_custom_items.json", "[]");
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "Now"}])");
+    start();
+    const size_t before = backup_count();
+
+    app->restore_backup();
+    auto* dialog = root->findChild<RestoreDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Restore Backup"));
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("backup_list"));
+    ASSERT_EQ(list->count(), 3);  // the start-up backup of today comes first
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("20240301_120000_bullion_collection.json"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("20240101_120000_bullion_collection.json"));
+
+    dialog->restore_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select a backup file"));
+
+    list->setCurrentRow(2);
+    prompts.answers = {false};
+    dialog->restore_selected();
+    EXPECT_EQ(last_box(), QStringLiteral(
+        "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? Current data will be backed up first."));
+    EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "Now");
+    EXPECT_EQ(backup_count(), before);
+
+    // Without the start-up backup, only the restore's own backup can hold "Now".
+    for (const auto& entry : fs::directory_iterator("backups")) {
+        if (!entry.path().filename().string().starts_with("2024"))
+            fs::remove(entry.path());
+    }
+    prompts.answers = {true};
+    dialog->restore_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
+    EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "January");
+    EXPECT_EQ(read_file("bullion_collection.json"), R"([{"id": 1, "name": "January"}])");
+    bool kept_now = false;
+    for (const auto& entry : fs::directory_iterator("backups"))
+        kept_now = kept_now || read_file(entry.path()) == R"([{"id": 1, "name": "Now"}])";
+    EXPECT_TRUE(kept_now);
+}
+
+TEST_F(Maintenance, UnreadableBackupIsRefusedAndNothingChanges)
+{
+    fs::create_directories("backups");
+    write_file("backups/20240101_120000_bullion_collection.json", "{not json");
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "Now"}])");
+    start();
+    const size_t before = backup_count();
+    app->restore_backup();
+    auto* dialog = root->findChild<RestoreDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>();
+    list->setCurrentItem(list->findItems(QStringLiteral("20240101_120000_bullion_collection.json"), Qt::MatchExactly)[0]);
+    prompts.answers = {true};
+    dialog->restore_selected();
+    EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not restore backup: "))) << last_box().toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(backup_count(), before);
+    EXPECT_EQ(read_file("bullion_collection.json"), R"([{"id": 1, "name": "Now"}])");
+    EXPECT_EQ(app->bullion_items.size(), 1u);
+}
+
+TEST_F(Maintenance, NoBackupsToRestore)
+{
+    start();
+    fs::remove_all("backups");
+    fs::create_directories("backups");
+    write_file("backups/20240101_120000_custom_items.json", "[]");
+    app->restore_backup();
+    EXPECT_EQ(last_box(), QStringLiteral("No Backups / No backup files found"));
+    fs::remove_all("backups");
+    app->restore_backup();
+    EXPECT_EQ(last_box(), QStringLiteral("No Backups / No backup files found"));
+}
+
+TEST_F(Maintenance, InvoiceManagerListsOpensAndCleansUp)
+{
+    fs::create_directories("invoices");
+    write_file("invoices/a.pdf", std::string(500, 'x'));
+    write_file("invoices/orphan.pdf", "x");
+    fs::create_directories("invoices/keep_folder");
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "A", "invoice": "invoices/a.pdf"},
+        {"id": 2, "name": "Gone", "invoice": "invoices/missing.pdf"}])");
+    start();
+    app->show_invoice_manager();
+    auto* manager = root->findChild<InvoiceManager*>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->size(), QSize(800, 600));
+    auto* list = manager->findChild<QTreeWidget*>(QStringLiteral("invoice_list"));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("0.5 KB"));
+
+    manager->open_selected_invoice();
+    EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an invoice to open"));
+    list->topLevelItem(0)->setSelected(true);
+    manager->open_selected_invoice();
+    EXPECT_EQ(desktop.opened, QStringList{QStringLiteral("invoices/a.pdf")});
+    manager->findChild<QPushButton*>(QStringLiteral("open_folder_button"))->click();
+    EXPECT_EQ(desktop.opened.back(), QStringLiteral("invoices"));
+
+    prompts.answers = {true};
+    app->cleanup_invoices();
+    EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 1 orphaned invoice files"));
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Cleaned up 1 invoice files"));
+    EXPECT_TRUE(fs::exists("invoices/keep_folder"));
+    EXPECT_FALSE(fs::exists("invoices/orphan.pdf"));
+}
+
+TEST_F(Maintenance, SampleDataIds)
+{
+    start();
+    prompts.answers = {false};
+    app->generate_sample_data();
+    EXPECT_TRUE(app->bullion_items.empty());
+    EXPECT_FALSE(fs::exists("bullion_collection.json"));
+
+    prompts.answers = {true, true};
+    app->generate_sample_data();
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Sample data added to your collection!"));
+    for (int i = 0; i < 3; ++i)
+        app->bullion_items.push_back(app->bullion_items[0]);  // seven items
+    app->generate_sample_data();
+    ASSERT_EQ(app->bullion_items.size(), 11u);
+    EXPECT_EQ(app->bullion_items[0].find("id")->as_integer(), 1);
+    EXPECT_EQ(app->bullion_items[7].find("id")->as_integer(), 8);
+    EXPECT_EQ(app->bullion_items[10].find("id")->as_integer(), 11);
+}
+
+TEST_F(Maintenance, AboutAndInformationPanels)
+{
+    start();
+    app->show_about();
+    const QStringList about = prompts.shown.back().text.split(QLatin1Char('\n'));
+    EXPECT_EQ(prompts.shown.back().title, QStringLiteral("About Velmora"));
+    ASSERT_EQ(about.size(), 20);  // 19 lines, each ended
+    EXPECT_EQ(about[1], QStringLiteral("Velmora v2.1"));
+    EXPECT_EQ(about[11], QStringLiteral("• Invoice/receipt attachment and management"));
+    EXPECT_EQ(about[18], QStringLiteral("For support or feature requests, please contact the developer."));
+
+    const QStringList info = find<QTextEdit>("application_information")->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(info.size(), 32);
+    EXPECT_EQ(info[8], QStringLiteral("• Live price updates with currency conversion (10-second refresh)"));
+    EXPECT_EQ(info[30], QStringLiteral("• Auto-refresh every 10 seconds"));
+    auto* developer = find<QTextEdit>("developer_information");
+    EXPECT_TRUE(developer->isReadOnly());
+    EXPECT_EQ(developer->toPlainText().split(QLatin1Char('\n'))[3], QStringLiteral("Version: 2.1"));
+}
+
+TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
+{
+    FakeQuotesServer server;
+    qputenv("VELMORA_QUOTES_URL", server.url().c_str());
+    server.set_modes(R"({"NZD=X": "ok:1.7", "AUD=X": "ok:1.55", "EUR=X": "ok:0.9", "GBP=X": "ok:0.8", "*": "fail"})");
+    start();
+    app->update_exchange_rates();
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Updating exchange rates..."));
+    ASSERT_TRUE(wait_until([&] { return last_box().contains(QStringLiteral("Exchange rates")); }));
+    EXPECT_EQ(last_box(), QStringLiteral("Info / Exchange rates updated from online source"));
+    EXPECT_EQ(app->exchange_rates.at("NZD"), 1.7);
+    EXPECT_EQ(app->exchange_rates.at("GBP"), 0.8);
+    EXPECT_EQ(app->exchange_rates.at("USD"), 1.0);
+
+    server.set_modes(R"({"*": "fail"})");
+    prompts.shown.clear();
+    app->update_exchange_rates();
+    ASSERT_TRUE(wait_until([&] { return last_box().startsWith(QStringLiteral("Error")); }));
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Could not update exchange rates: NZD=X: HTTP 500 Internal Server Error"));
+    EXPECT_EQ(app->exchange_rates.at("NZD"), 1.7);
+    qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+}
+
+TEST_F(Maintenance, ThemesChangeTheWholeApplication)
+{
+    start();
+    const QColor original = QApplication::palette().color(QPalette::Window);
+    apply_theme(QStringLiteral("Dark"));
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
+    apply_theme(QStringLiteral("Light"));
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 180);
+    apply_theme(QStringLiteral("Default"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), original);
+}
+
+}  // namespace
+}  // namespace velmora::test

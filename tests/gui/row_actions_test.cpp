@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTreeView>
+
+#include <filesystem>
+
+#include "gui/app_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kFour = R"([
+  {"id": 1, "name": "A", "metal_type": "Gold", "weight": 1.0, "purity": 1.0, "purchase_price": 1.0,
+   "date_added": "2024-01-01 00:00:00", "invoice": "invoices/a.pdf"},
+  {"id": 2, "name": "B", "metal_type": "Gold", "weight": 1.0, "purity": 1.0, "purchase_price": 1.0,
+   "date_added": "2024-01-01 00:00:00", "image": "item_images/b.png"},
+  {"id": 3, "name": "C", "metal_type": "Gold", "weight": 1.0, "purity": 1.0, "purchase_price": 1.0,
+   "date_added": "2024-01-01 00:00:00"},
+  {"id": 4, "name": "D", "metal_type": "Gold", "weight": 1.0, "purity": 1.0, "purchase_price": 1.0,
+   "date_added": "2024-01-01 00:00:00"}
+])";
+
+class RowActions : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        write_file("bullion_collection.json", kFour);
+        start();
+        root->show();
+        tree = find<QTreeView>("tree");
+    }
+    QPoint row_point(int row) const { return tree->visualRect(tree->model()->index(row, 2)).center(); }
+    QPoint below_rows() const { return QPoint(20, tree->viewport()->height() - 5); }
+    std::string order() const
+    {
+        std::string out;
+        for (const JsonValue& item : app->bullion_items)
+            out += item.find("name")->as_text() + std::to_string(item.find("id")->as_integer());
+        return out;
+    }
+    void select(int row)
+    {
+        tree->selectionModel()->select(tree->model()->index(row, 0),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QMenu* context_menu() const { return root->findChild<QMenu*>(QStringLiteral("context_menu")); }
+    QString last_box() const
+    {
+        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
+    }
+
+    QTreeView* tree = nullptr;
+};
+
+TEST_F(RowActions, DragReordersInBothDirectionsAndSaves)
+{
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row_point(0));
+    app->refresh_display();  // a price cycle between press and release
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, row_point(2));
+    EXPECT_EQ(order(), "B1C2A3D4");
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Item reordered successfully"));
+    EXPECT_NE(read_file("bullion_collection.json").find("\"name\": \"A\""), std::string::npos);
+    EXPECT_FALSE(app->drag_data.index.has_value());
+
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row_point(3));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, row_point(0));
+    EXPECT_EQ(order(), "D1B2C3A4");
+}
+
+TEST_F(RowActions, ClicksWithoutAMoveChangeNothing)
+{
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row_point(1));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, row_point(1));
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row_point(1));
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, below_rows());
+    EXPECT_EQ(order(), "A1B2C3D4");
+    EXPECT_EQ(read_file("bullion_collection.json"), kFour);  // nothing saved
+    EXPECT_FALSE(app->drag_data.index.has_value());
+}
+
+TEST_F(RowActions, ContextMenuEntries)
+{
+    const struct {
+        int row;
+        bool invoice;
+        bool image;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const auto& c : cases) {
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, row_point(c.row));
+        QMenu* menu = context_menu();
+        ASSERT_NE(menu, nullptr);
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            texts << (a->isSeparator() ? QStringLiteral("---") : a->text());
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("✏️ Edit Item"), QStringLiteral("📋 View Invoice"),
+                                      QStringLiteral("🖼️ View Image"), QStringLiteral("📋 Duplicate Item"),
+                                      QStringLiteral("---"), QStringLiteral("❌ Delete Item")}));
+        EXPECT_EQ(menu->actions()[1]->isEnabled(), c.invoice) << c.row;
+        EXPECT_EQ(menu->actions()[2]->isEnabled(), c.image) << c.row;
+        EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(tree->selectionModel()->selectedRows()[0].row(), c.row);
+        menu->close();
+        flush_deletes();
+    }
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, below_rows());
+    EXPECT_EQ(context_menu(), nullptr);
+}
+
+TEST_F(RowActions, DetailsBoxForTheSelectedRow)
+{
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row_point(1));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row_point(1));
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Item Details"));
+    EXPECT_TRUE(prompts.shown.back().text.startsWith(QStringLiteral("\nItem Details:\n\nName: B\n")));
+    EXPECT_TRUE(prompts.shown.back().text.endsWith(QStringLiteral("Date Added: 2024-01-01 00:00:00\nImage: b.png\n")));
+
+    tree->selectionModel()->clearSelection();
+    const size_t shown = prompts.shown.size();
+    app->on_item_double_click();
+    EXPECT_EQ(prompts.shown.size(), shown);
+}
+
+TEST_F(RowActions, DuplicateHasNoAttachments)
+{
+    app->duplicate_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an item to duplicate"));
+    select(0);
+    app->duplicate_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Duplicated 'A'"));
+    ASSERT_EQ(app->bullion_items.size(), 5u);
+    EXPECT_EQ(app->bullion_items[4].find("id")->as_integer(), 5);
+    EXPECT_FALSE(app->bullion_items[4].contains("invoice"));
+    EXPECT_TRUE(app->bullion_items[0].contains("invoice"));
+}
+
+TEST_F(RowActions, DeleteAsksRenumbersAndTheNextItemFollows)
+{
+    app->delete_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an item to delete"));
+    select(1);
+    prompts.answers = {false};
+    app->delete_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Confirm Delete / Are you sure you want to delete 'B'?"));
+    EXPECT_EQ(order(), "A1B2C3D4");
+
+    prompts.answers = {true};
+    app->delete_selected();
+    EXPECT_EQ(order(), "A1C2D3");
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Deleted B"));
+    select(0);
+    app->duplicate_selected();
+    EXPECT_EQ(app->bullion_items.back().find("id")->as_integer(), 4);
+}
+
+TEST_F(RowActions, ViewingMissingAttachments)
+{
+    app->view_invoice_selected(2);
+    EXPECT_EQ(last_box(), QStringLiteral("No Invoice / This item doesn't have an invoice attached."));
+    app->view_image_selected(2);
+    EXPECT_EQ(last_box(), QStringLiteral("No Image / This item doesn't have an image attached."));
+    app->view_invoice_selected(0);
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Invoice file not found"));
+}
+
+}  // namespace
+}  // namespace velmora::test
