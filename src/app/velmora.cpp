@@ -80,8 +80,7 @@ void Velmora::create_widgets()
     setup_main_tab();
     charts_frame = new QWidget(notebook);
     charts_frame->setObjectName(QStringLiteral("charts_frame"));
-    database_frame = new QWidget(notebook);
-    database_frame->setObjectName(QStringLiteral("database_frame"));
+    setup_database_tab();
     setup_settings_tab();
 
     notebook->addTab(main_frame, QStringLiteral("📊 Portfolio"));
@@ -118,6 +117,7 @@ void Velmora::create_menu_bar()
     } entries[] = {
         {"Invoices", "Manage Invoices", "manage_invoices_action", &Velmora::show_invoice_manager},
         {"Invoices", "Clean Up Invoices", "cleanup_invoices_action", &Velmora::cleanup_invoices},
+        {"Tools", "Search Websites", "search_websites_action", &Velmora::show_website_search},
         {"Tools", "Generate Sample Data", "sample_data_action", &Velmora::generate_sample_data},
         {"Help", "About", "about_action", &Velmora::show_about},
     };
@@ -148,6 +148,8 @@ void Velmora::setup_main_tab()
     QObject::connect(main_frame, &PortfolioTab::left_double_clicked, root, [this] { on_item_double_click(); });
     main_frame->add_action_button(4, QStringLiteral("📋 Duplicate Item"), QStringLiteral("duplicate_button"),
                                   [this] { duplicate_selected(); });
+    main_frame->add_action_button(5, QStringLiteral("🌐 Search Websites"), QStringLiteral("search_websites_button"),
+                                  [this] { show_website_search(); });
     main_frame->add_action_button(7, QStringLiteral("📋 Invoice Manager"), QStringLiteral("invoice_manager_button"),
                                   [this] { show_invoice_manager(); });
     main_frame->add_action_button(8, QStringLiteral("❌ Delete Selected"), QStringLiteral("delete_button"),

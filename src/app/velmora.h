@@ -75,6 +75,16 @@ public:
     void delete_selected();
     void on_item_double_click();
 
+    // Custom items, import and dealer search.
+    void refresh_database_display();
+    void show_add_custom_item_dialog();
+    void edit_custom_item();
+    void show_edit_custom_item_dialog(size_t index);
+    void delete_custom_item();
+    void clear_all_custom_items();
+    void import_items();
+    void show_website_search();
+
     // Maintenance.
     void restore_backup();
     void show_invoice_manager();
@@ -112,7 +122,7 @@ public:
     QTabWidget* notebook = nullptr;
     PortfolioTab* main_frame = nullptr;
     QWidget* charts_frame = nullptr;
-    QWidget* database_frame = nullptr;
+    QWidget* database_frame = nullptr;  // the DatabaseTab
     QWidget* settings_frame = nullptr;  // the SettingsTab
 
 private:
@@ -120,6 +130,7 @@ private:
     void create_menu_bar();
     void setup_main_tab();
     void setup_settings_tab();
+    void setup_database_tab();
     std::optional<size_t> selected_item_index() const;
 };
 

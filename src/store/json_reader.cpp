@@ -123,8 +123,8 @@ private:
     JsonValue root_;
 };
 
-// Offset of the first byte that does not belong to a well-formed UTF-8
-// sequence (no overlong forms, no surrogates, nothing above U+10FFFF).
+}  // namespace
+
 size_t first_invalid_utf8(std::string_view text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -174,6 +174,8 @@ size_t first_invalid_utf8(std::string_view text)
     }
     return std::string_view::npos;
 }
+
+namespace {
 
 std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
 {

@@ -19,4 +19,9 @@ struct JsonParseResult {
 // line and column.
 JsonParseResult parse_json(std::string_view text);
 
+// Offset of the first byte that does not belong to a well-formed UTF-8
+// sequence (no overlong forms, no surrogates, nothing above U+10FFFF), or
+// npos when the whole text is well formed.
+size_t first_invalid_utf8(std::string_view text);
+
 }  // namespace velmora

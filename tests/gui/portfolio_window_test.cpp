@@ -89,6 +89,7 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
                                        QStringLiteral("File > Exit"), QStringLiteral("View > Refresh Prices"),
                                        QStringLiteral("Invoices > Manage Invoices"),
                                        QStringLiteral("Invoices > Clean Up Invoices"),
+                                       QStringLiteral("Tools > Search Websites"),
                                        QStringLiteral("Tools > Generate Sample Data"), QStringLiteral("Help > About")}));
     for (QAction* menu : root->menuBar()->actions())
         EXPECT_FALSE(menu->menu()->isTearOffEnabled());

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The custom item database, the CSV import and the dealer search.
+#include <QMainWindow>
+
+#include <ctime>
+
+#include "app/prompts.h"
+#include "app/velmora.h"
+#include "dialogs/custom_item_dialog.h"
+#include "dialogs/website_search_dialog.h"
+#include "reports/csv_import.h"
+#include "store/custom_item_checks.h"
+#include "store/file_io.h"
+#include "views/database_tab.h"
+
+namespace velmora {
+namespace {
+
+DatabaseTab* database_tab(QWidget* page) { return static_cast<DatabaseTab*>(page); }
+
+}  // namespace
+
+void Velmora::setup_database_tab()
+{
+    DatabaseTab::Actions actions{
+        [this] { refresh_database_display(); },  [this] { show_add_custom_item_dialog(); },
+        [this] { import_items(); },              [this] { show_invoice_manager(); },
+        [this] { clear_all_custom_items(); },    [this] { edit_custom_item(); },
+        [this] { delete_custom_item(); },
+    };
+    database_frame = new DatabaseTab(std::move(actions), notebook);
+    refresh_database_display();
+}
+
+void Velmora::refresh_database_display()
+{
+    database_tab(database_frame)->show_items(custom_items);
+}
+
+void Velmora::show_add_custom_item_dialog()
+{
+    (new CustomItemDialog(*this, std::nullopt))->show();
+}
+
+void Velmora::edit_custom_item()
+{
+    const auto name = database_tab(database_frame)->first_selected_name();
+    if (!name) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select a custom item to edit"));
+        return;
+    }
+    if (const auto index = find_custom_item(custom_items, *name))
+        show_edit_custom_item_dialog(*index);
+}
+
+void Velmora::show_edit_custom_item_dialog(size_t index)
+{
+    if (index < custom_items.size())
+        (new CustomItemDialog(*this, index))->show();
+}
+
+void Velmora::delete_custom_item()
+{
+    const auto name = database_tab(database_frame)->first_selected_name();
+    if (!name) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select a custom item to delete"));
+        return;
+    }
+    const QString shown = QString::fromStdString(*name);
+    if (!platform.prompts.question(
+            root, QStringLiteral("Confirm Delete"),
+            QStringLiteral("Are you sure you want to delete '%1' from the custom items database?").arg(shown)))
+        return;
+    const auto index = find_custom_item(custom_items, *name);
+    if (!index)
+        return;
+    custom_items.erase(custom_items.begin() + static_cast<std::ptrdiff_t>(*index));
+    save_all_data();
+    refresh_database_display();
+    platform.prompts.information(root, QStringLiteral("Success"),
+                                 QStringLiteral("Deleted '%1' from custom items database").arg(shown));
+}
+
+void Velmora::clear_all_custom_items()
+{
+    if (custom_items.empty()) {
+        platform.prompts.information(root, QStringLiteral("Info"),
+                                     QStringLiteral("The custom items database is already empty"));
+        return;
+    }
+    if (!platform.prompts.question(root, QStringLiteral("Confirm Clear"),
+                                   QStringLiteral("Are you sure you want to delete ALL custom items from the database? "
+                                                  "This action cannot be undone.")))
+        return;
+    custom_items.clear();
+    save_all_data();
+    refresh_database_display();
+    platform.prompts.information(root, QStringLiteral("Success"),
+                                 QStringLiteral("All custom items have been deleted from the database"));
+}
+
+void Velmora::import_items()
+{
+    const QString path = platform.prompts.open_file(root, QStringLiteral("Import Items from CSV"),
+                                                    QStringLiteral("CSV files (*.csv);;All files (*.*)"));
+    if (path.isEmpty())
+        return;
+    auto fail = [&](const std::string& error) {
+        platform.prompts.error(root, QStringLiteral("Import Error"),
+                               QStringLiteral("Could not import items: ") + QString::fromStdString(error));
+    };
+    const ReadResult read = read_whole_file(path.toStdString());
+    if (!read.ok)
+        return fail(read.error);
+    // All rows are converted before any is added: a failing row adds nothing.
+    CsvImport imported = convert_csv_items(read.content, static_cast<std::int64_t>(bullion_items.size()) + 1,
+                                           current_currency, std::time(nullptr));
+    if (!imported.ok)
+        return fail(imported.error);
+    const size_t count = imported.records.size();
+    bullion_items.insert(bullion_items.end(), std::make_move_iterator(imported.records.begin()),
+                         std::make_move_iterator(imported.records.end()));
+    save_all_data();
+    refresh_display();
+    platform.prompts.information(root, QStringLiteral("Import Complete"),
+                                 QStringLiteral("Successfully imported %1 items").arg(count));
+}
+
+void Velmora::show_website_search()
+{
+    (new WebsiteSearchDialog(*this))->show();
+}
+
+}  // namespace velmora

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/csv_import.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "store/json_reader.h"
+#include "store/local_time.h"
+#include "store/number_parse.h"
+
+namespace velmora {
+namespace {
+
+struct CsvRecord {
+    size_t line = 0;  // where the record starts in the file
+    std::vector<std::string> cells;
+};
+
+// Collects libcsv's callbacks into records, remembering each record's first line.
+struct Collector {
+    std::vector<CsvRecord> records;
+    CsvRecord current;
+    size_t line = 0;
+    bool at_boundary = true;
+    bool started = false;
+
+    static void on_field(void* field, size_t length, void* self)
+    {
+        auto* c = static_cast<Collector*>(self);
+        c->current.cells.emplace_back(field ? static_cast<const char*>(field) : "", field ? length : 0);
+    }
+    static void on_record(int, void* self)
+    {
+        auto* c = static_cast<Collector*>(self);
+        c->records.push_back(std::move(c->current));
+        c->current = CsvRecord{};
+        c->at_boundary = true;
+    }
+};
+
+// Cells are taken as written: libcsv would otherwise trim spaces and tabs.
+int no_space(unsigned char) { return 0; }
+
+bool blank(std::string_view line)
+{
+    return line.find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+struct Column {
+    const char* header;
+    const char* key;
+    enum Kind { Text, Whole, Real } kind;
+};
+
+constexpr Column kColumns[] = {
+    {"Name", "name", Column::Text},
+    {"Type", "metal_type", Column::Text},
+    {"Quantity", "quantity", Column::Whole},
+    {"Weight", "weight", Column::Real},
+    {"Purity", "purity", Column::Real},
+    {"Purchase Price", "purchase_price", Column::Real},
+    {"Currency", "purchase_currency", Column::Text},
+    {"Purchase Date", "purchase_date", Column::Text},
+};
+
+CsvImport failed(std::string error)
+{
+    CsvImport result;
+    result.error = std::move(error);
+    return result;
+}
+
+// A whole number, or a real cut toward zero (2.7 gives 2, -2.7 gives -2).
+std::optional<std::int64_t> quantity_of(const std::string& cell, std::string& error)
+{
+    const ParsedNumber whole = parse_whole_number(cell);
+    if (whole.ok)
+        return whole.value.integer;
+    const ParsedNumber real = parse_real_number(cell);
+    if (!real.ok) {
+        error = real.error;
+        return std::nullopt;
+    }
+    const double cut = std::trunc(real.value.real);
+    if (!std::isfinite(cut) || std::fabs(cut) >= 9.2e18) {
+        error = "'" + cell + "' is not a whole number";
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(cut);
+}
+
+}  // namespace
+
+CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const std::string& currency,
+                            std::time_t now)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (text.empty())
+        return failed("the file is empty");
+    if (const size_t bad = first_invalid_utf8(text); bad != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+        return failed("line " + std::to_string(line) + ": the file is not UTF-8 text");
+    }
+
+    csv_parser parser{};
+    if (csv_init(&parser, 0) != 0)
+        return failed("the CSV reader could not start");
+    csv_set_space_func(&parser, no_space);
+    Collector collector;
+    // Fed line by line so that every record knows the line it starts on.
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos
+                                                                                       : end - start + 1);
+        ++collector.line;
+        if (collector.at_boundary && !blank(line)) {
+            collector.current.line = collector.line;
+            collector.at_boundary = false;
+        }
+        if (csv_parse(&parser, line.data(), line.size(), Collector::on_field, Collector::on_record, &collector) !=
+            line.size()) {
+            const std::string why = csv_strerror(csv_error(&parser));
+            csv_free(&parser);
+            return failed("line " + std::to_string(collector.line) + ": " + why);
+        }
+        start += line.size();
+    }
+    csv_fini(&parser, Collector::on_field, Collector::on_record, &collector);
+    csv_free(&parser);
+    if (collector.records.empty())
+        return failed("the file has no header row");
+
+    const std::vector<std::string>& header = collector.records.front().cells;
+    std::optional<size_t> position[std::size(kColumns)];
+    for (size_t c = 0; c < std::size(kColumns); ++c) {
+        for (size_t i = 0; i < header.size() && !position[c]; ++i) {
+            if (header[i] == kColumns[c].header)
+                position[c] = i;
+        }
+    }
+
+    const std::string today = format_local_time(now, kDatePattern);
+    const std::string added = format_local_time(now, kStampPattern);
+    CsvImport result;
+    result.records.reserve(collector.records.size() - 1);
+    std::int64_t id = first_id;
+    for (size_t r = 1; r < collector.records.size(); ++r) {
+        const CsvRecord& row = collector.records[r];
+        JsonValue record = JsonValue::object();
+        record.members().reserve(10);
+        record.set("id", JsonValue::integer(id++));
+        for (size_t c = 0; c < std::size(kColumns); ++c) {
+            const Column& column = kColumns[c];
+            if (!position[c]) {
+                static const std::string defaults[] = {"Imported Item", "Gold"};
+                switch (c) {
+                case 0:
+                case 1: record.set(column.key, JsonValue::text(defaults[c])); break;
+                case 2: record.set(column.key, JsonValue::integer(1)); break;
+                case 3: record.set(column.key, JsonValue::real(31.1)); break;
+                case 4: record.set(column.key, JsonValue::real(0.999)); break;
+                case 5: record.set(column.key, JsonValue::real(0.0)); break;
+                case 6: record.set(column.key, JsonValue::text(currency)); break;
+                default: record.set(column.key, JsonValue::text(today)); break;
+                }
+                continue;
+            }
+            // A short row has empty cells for its missing columns.
+            const std::string cell = *position[c] < row.cells.size() ? row.cells[*position[c]] : std::string();
+            std::string error;
+            if (column.kind == Column::Text) {
+                record.set(column.key, JsonValue::text(cell));
+            } else if (column.kind == Column::Whole) {
+                const auto quantity = quantity_of(cell, error);
+                if (!quantity)
+                    return failed("line " + std::to_string(row.line) + ", column " + column.header + ": " + error);
+                record.set(column.key, JsonValue::integer(*quantity));
+            } else {
+                const ParsedNumber number = parse_real_number(cell);
+                if (!number.ok)
+                    return failed("line " + std::to_string(row.line) + ", column " + column.header + ": " +
+                                  number.error);
+                record.set(column.key, number.value.to_json());
+            }
+        }
+        record.set("date_added", JsonValue::text(added));
+        result.records.push_back(std::move(record));
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace velmora

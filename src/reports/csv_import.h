@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "store/json_value.h"
+
+namespace velmora {
+
+struct CsvImport {
+    bool ok = false;
+    RecordList records;  // every row converted, or none
+    std::string error;   // "line 4, column Quantity: could not convert 'two' to a number"
+};
+
+// Converts a CSV file of holdings into records, all or nothing. Columns are
+// found by their exact header names; absent columns take their defaults.
+// Ids continue from first_id; currency and now fill the defaults and date_added.
+CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const std::string& currency,
+                            std::time_t now);
+
+}  // namespace velmora
