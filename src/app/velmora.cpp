@@ -78,8 +78,7 @@ void Velmora::create_widgets()
     root->setCentralWidget(central);
 
     setup_main_tab();
-    charts_frame = new QWidget(notebook);
-    charts_frame->setObjectName(QStringLiteral("charts_frame"));
+    setup_charts_tab();
     setup_database_tab();
     setup_settings_tab();
 

@@ -75,6 +75,10 @@ public:
     void delete_selected();
     void on_item_double_click();
 
+    // Charts.
+    void create_empty_chart();
+    void update_chart();
+
     // Custom items, import and dealer search.
     void refresh_database_display();
     void show_add_custom_item_dialog();
@@ -121,7 +125,7 @@ public:
     PriceFeed* price_feed = nullptr;
     QTabWidget* notebook = nullptr;
     PortfolioTab* main_frame = nullptr;
-    QWidget* charts_frame = nullptr;
+    QWidget* charts_frame = nullptr;  // the ChartsTab
     QWidget* database_frame = nullptr;  // the DatabaseTab
     QWidget* settings_frame = nullptr;  // the SettingsTab
 
@@ -131,6 +135,7 @@ private:
     void setup_main_tab();
     void setup_settings_tab();
     void setup_database_tab();
+    void setup_charts_tab();
     std::optional<size_t> selected_item_index() const;
 };
 

@@ -63,7 +63,13 @@ std::string format_local_time(std::time_t moment, const char* pattern)
     return std::string(buffer, n);
 }
 
-std::optional<std::string> date_of_stamp(const std::string& stamp)
+namespace {
+
+struct StampParts {
+    int year, month, day, hour, minute, second;
+};
+
+std::optional<StampParts> read_stamp(const std::string& stamp)
 {
     Cursor c{stamp};
     const auto year = c.digits(4, 4);
@@ -87,9 +93,35 @@ std::optional<std::string> date_of_stamp(const std::string& stamp)
     if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month) || *hour > 23 ||
         *minute > 59 || *second > 59)
         return std::nullopt;
+    return StampParts{*year, *month, *day, *hour, *minute, *second};
+}
+
+}  // namespace
+
+std::optional<std::string> date_of_stamp(const std::string& stamp)
+{
+    const auto parts = read_stamp(stamp);
+    if (!parts)
+        return std::nullopt;
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", *year, *month, *day);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", parts->year, parts->month, parts->day);
     return std::string(buffer);
+}
+
+std::optional<std::time_t> moment_of_stamp(const std::string& stamp)
+{
+    const auto parts = read_stamp(stamp);
+    if (!parts)
+        return std::nullopt;
+    std::tm local{};
+    local.tm_year = parts->year - 1900;
+    local.tm_mon = parts->month - 1;
+    local.tm_mday = parts->day;
+    local.tm_hour = parts->hour;
+    local.tm_min = parts->minute;
+    local.tm_sec = parts->second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
 }
 
 }  // namespace velmora

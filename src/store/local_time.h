@@ -19,4 +19,7 @@ std::string format_local_time(std::time_t moment, const char* pattern);
 // calendar date) and returns the date as "%Y-%m-%d".
 std::optional<std::string> date_of_stamp(const std::string& stamp);
 
+// The moment a "%Y-%m-%d %H:%M:%S" local stamp names, read as date_of_stamp reads it.
+std::optional<std::time_t> moment_of_stamp(const std::string& stamp);
+
 }  // namespace velmora

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Charts tab: one chart at a time, drawn when the user asks.
+#include <QChart>
+#include <QTabWidget>
+
+#include "app/velmora.h"
+#include "store/console.h"
+#include "views/chart_contents.h"
+#include "views/chart_renderer.h"
+#include "views/charts_tab.h"
+
+namespace velmora {
+namespace {
+
+ChartsTab* charts_tab(QWidget* page) { return static_cast<ChartsTab*>(page); }
+
+}  // namespace
+
+void Velmora::setup_charts_tab()
+{
+    charts_frame = new ChartsTab([this] { update_chart(); }, notebook);
+    create_empty_chart();
+}
+
+void Velmora::create_empty_chart()
+{
+    charts_tab(charts_frame)->show_chart(placeholder_chart());
+}
+
+void Velmora::update_chart()
+{
+    ChartsTab* tab = charts_tab(charts_frame);
+    const ChartDescription description =
+        describe_chart(tab->chart_type().toStdString(), tab->time_period().toStdString(),
+                       {price_history, bullion_items, current_currency, exchange_rates, currency_symbol});
+    if (!description.drawable) {
+        // Damaged data: the chart area stays empty until a redraw succeeds.
+        print_line("Could not draw the chart: " + description.problem);
+        tab->show_chart(nullptr);
+        return;
+    }
+    tab->show_chart(render_chart(description));
+}
+
+}  // namespace velmora

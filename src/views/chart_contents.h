@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "prices/currency.h"
+#include "store/json_value.h"
+
+namespace velmora {
+
+inline constexpr const char* kChartKinds[] = {"Portfolio Value", "Gold Price",       "Silver Price",
+                                              "Platinum Price",  "Palladium Price",  "Copper Price",
+                                              "Metal Comparison", "Portfolio Allocation"};
+inline constexpr const char* kChartPeriods[] = {"7 Days", "30 Days", "90 Days", "1 Year"};
+
+struct ChartPoint {
+    double time_ms;  // local time of the snapshot, milliseconds since the epoch
+    double value;
+};
+
+struct ChartSeries {
+    std::string label;  // empty: not in the legend
+    std::string colour;
+    double width = 2;
+    double marker_size = 3;  // 0: no markers
+    bool dashed = false;
+    double opacity = 1.0;
+    std::vector<ChartPoint> points;
+};
+
+struct PieSlice {
+    std::string label;
+    std::string percent;  // "62.5%"
+    std::string colour;
+    double value = 0;
+};
+
+// What one chart shows, with nothing of a toolkit in it.
+struct ChartDescription {
+    bool drawable = true;  // false: damaged data, the chart area stays empty
+    std::string problem;
+    std::string title;
+    std::string value_axis_label;
+    std::optional<std::string> message;  // a centred text instead of a chart
+    std::vector<ChartSeries> lines;
+    std::vector<PieSlice> slices;  // the allocation pie, first slice at the top
+    bool legend = false;
+};
+
+// Number of newest snapshots a period shows.
+size_t snapshots_for_period(const std::string& period);
+
+struct ChartInputs {
+    const RecordList& price_history;
+    const RecordList& items;
+    const std::string& currency;  // the display currency
+    const ExchangeRates& rates;
+    const std::string& symbol;
+};
+
+ChartDescription describe_chart(const std::string& kind, const std::string& period, const ChartInputs& in);
+
+// Least-squares straight line over positions 0..n-1, evaluated at each.
+std::vector<double> linear_trend(const std::vector<double>& values);
+
+}  // namespace velmora

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/chart_renderer.h"
+
+#include <QBrush>
+#include <QChart>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPen>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <limits>
+
+namespace velmora {
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// A text kept at the centre of the plot area, whatever its size.
+void centred_message(QChart* chart, const QString& message)
+{
+    auto* item = new QGraphicsSimpleTextItem(message, chart);
+    QFont font = item->font();
+    font.setPointSize(12);
+    item->setFont(font);
+    auto place = [chart, item] {
+        const QRectF area = chart->plotArea();
+        const QRectF box = item->boundingRect();
+        item->setPos(area.center().x() - box.width() / 2, area.center().y() - box.height() / 2);
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
+    place();
+}
+
+QColor grid_colour()
+{
+    QColor c(Qt::black);
+    c.setAlphaF(0.3);
+    return c;
+}
+
+void add_lines(QChart* chart, const ChartDescription& d)
+{
+    auto* time_axis = new QDateTimeAxis(chart);
+    time_axis->setFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    time_axis->setLabelsAngle(-30);
+    time_axis->setGridLineColor(grid_colour());
+    auto* value_axis = new QValueAxis(chart);
+    value_axis->setTitleText(text(d.value_axis_label));
+    value_axis->setGridLineColor(grid_colour());
+    chart->addAxis(time_axis, Qt::AlignBottom);
+    chart->addAxis(value_axis, Qt::AlignLeft);
+
+    double lowest = std::numeric_limits<double>::max();
+    double highest = std::numeric_limits<double>::lowest();
+    double first = std::numeric_limits<double>::max();
+    double last = std::numeric_limits<double>::lowest();
+    for (const ChartSeries& s : d.lines) {
+        auto* series = new QLineSeries(chart);
+        series->setName(text(s.label));
+        QPen pen(QColor(text(s.colour)));
+        pen.setWidthF(s.width);
+        if (s.dashed)
+            pen.setStyle(Qt::DashLine);
+        series->setPen(pen);
+        series->setOpacity(s.opacity);
+        if (s.marker_size > 0) {
+            series->setPointsVisible(true);
+            series->setMarkerSize(s.marker_size * 2);
+        }
+        for (const ChartPoint& p : s.points) {
+            series->append(p.time_ms, p.value);
+            lowest = std::min(lowest, p.value);
+            highest = std::max(highest, p.value);
+            first = std::min(first, p.time_ms);
+            last = std::max(last, p.time_ms);
+        }
+        chart->addSeries(series);
+        series->attachAxis(time_axis);
+        series->attachAxis(value_axis);
+        for (QLegendMarker* marker : chart->legend()->markers(series))
+            marker->setVisible(!s.label.empty());
+    }
+    if (first <= last) {
+        // A little room around the points, as for a single point a span is needed at all.
+        const double time_pad = std::max((last - first) * 0.05, 30000.0);
+        const double value_pad = std::max((highest - lowest) * 0.05, std::max(1e-9, std::abs(highest) * 0.01));
+        time_axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - time_pad)),
+                            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + time_pad)));
+        value_axis->setRange(lowest - value_pad, highest + value_pad);
+    }
+    chart->legend()->setVisible(d.legend);
+}
+
+void add_pie(QChart* chart, const ChartDescription& d)
+{
+    auto* pie = new QPieSeries(chart);
+    // Qt counts angles clockwise from the top: 0 puts the first slice there.
+    pie->setPieStartAngle(0);
+    pie->setPieEndAngle(360);
+    for (const PieSlice& s : d.slices) {
+        QPieSlice* slice = pie->append(text(s.label) + QStringLiteral(" ") + text(s.percent), s.value);
+        slice->setColor(QColor(text(s.colour)));
+        slice->setLabelVisible(true);
+    }
+    chart->addSeries(pie);
+    chart->legend()->setVisible(false);
+}
+
+}  // namespace
+
+QChart* render_chart(const ChartDescription& d)
+{
+    auto* chart = new QChart;
+    chart->setTitle(text(d.title));
+    if (d.message) {
+        chart->legend()->setVisible(false);
+        centred_message(chart, text(*d.message));
+        return chart;
+    }
+    if (!d.slices.empty())
+        add_pie(chart, d);
+    else if (!d.lines.empty())
+        add_lines(chart, d);
+    else
+        chart->legend()->setVisible(false);
+    return chart;
+}
+
+QChart* placeholder_chart()
+{
+    auto* chart = new QChart;
+    const QColor grey(QStringLiteral("#f0f0f0"));
+    chart->setBackgroundBrush(grey);
+    chart->setPlotAreaBackgroundBrush(grey);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->legend()->setVisible(false);
+    centred_message(chart, QStringLiteral("Click \"Update Chart\" to generate chart"));
+    return chart;
+}
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QVBoxLayout;
+
+namespace velmora {
+
+// The Charts page: chart kind and period selectors, the update button and
+// the chart area, which shows one chart at a time.
+class ChartsTab final : public QWidget {
+    Q_OBJECT
+public:
+    ChartsTab(std::function<void()> update_chart, QWidget* parent);
+
+    QString chart_type() const;
+    QString time_period() const;
+    // Replaces whatever the chart area shows; nothing leaves it empty.
+    void show_chart(QChart* chart);
+    QChartView* canvas() const { return canvas_; }
+
+private:
+    QComboBox* chart_type_ = nullptr;
+    QComboBox* time_period_ = nullptr;
+    QWidget* chart_frame_ = nullptr;
+    QVBoxLayout* chart_layout_ = nullptr;
+    QChartView* canvas_ = nullptr;
+};
+
+}  // namespace velmora

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include "prices/metal_prices.h"
+#include "store/json_reader.h"
+#include "views/chart_contents.h"
+
+namespace velmora {
+namespace {
+
+const ExchangeRates kRates = default_exchange_rates();
+
+RecordList parse_list(const std::string& json)
+{
+    JsonParseResult parsed = parse_json(json);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    return parsed.value.items();
+}
+
+RecordList history_of(int count)
+{
+    std::string json = "[";
+    for (int i = 0; i < count; ++i) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "2024-01-01 10:%02d:%02d", i / 60, i % 60);
+        json += std::string(i ? "," : "") + R"({"timestamp": ")" + stamp + R"(", "gold_price": )" +
+                std::to_string(3000 + i) + R"(.0, "silver_price": 40.0, "platinum_price": 1500.0,
+                "palladium_price": 1800.0, "copper_price": 6.0, "currency": "NZD"})";
+    }
+    return parse_list(json + "]");
+}
+
+ChartDescription chart(const std::string& kind, const std::string& period, const RecordList& history,
+                       const RecordList& items, const std::string& currency = "NZD")
+{
+    const std::string symbol = "$";
+    return describe_chart(kind, period, {history, items, currency, kRates, symbol});
+}
+
+const char* kGoldCoin = R"([{"id": 1, "name": "g", "metal_type": "Gold", "weight": 31.1035, "purity": 1.0,
+                            "purchase_price": 100.0}])";
+
+TEST(ChartContents, PeriodsChooseTheNewestSnapshots)
+{
+    const RecordList history = history_of(100);
+    const std::pair<const char*, size_t> periods[] = {{"7 Days", 7}, {"30 Days", 30}, {"90 Days", 90}, {"1 Year", 100},
+                                                      {"odd", 30}};
+    for (const auto& [period, points] : periods) {
+        const ChartDescription d = chart("Gold Price", period, history, {});
+        ASSERT_EQ(d.lines.size(), 1u);
+        EXPECT_EQ(d.lines[0].points.size(), points) << period;
+        EXPECT_EQ(d.lines[0].points.back().value, 3099.0);
+    }
+    const ChartDescription gold = chart("Gold Price", "7 Days", history, {});
+    EXPECT_EQ(gold.title, "Gold Price History (NZD)");
+    EXPECT_EQ(gold.value_axis_label, "Price per oz ($)");
+    EXPECT_EQ(gold.lines[0].colour, "#FFD700");
+    EXPECT_EQ(gold.lines[0].width, 2);
+    EXPECT_EQ(gold.lines[0].marker_size, 3);
+    EXPECT_FALSE(gold.legend);
+    EXPECT_EQ(chart("Copper Price", "7 Days", history, {}).value_axis_label, "Price per lb ($)");
+}
+
+TEST(ChartContents, MessagesAndTitles)
+{
+    const RecordList one = history_of(1);
+    const RecordList items = parse_list(kGoldCoin);
+    const struct {
+        const char* kind;
+        const RecordList& history;
+        const RecordList& items;
+        const char* message;
+        const char* title;
+    } cases[] = {
+        {"Gold Price", one, items, "Not enough price history data", "Gold Price History"},
+        {"Copper Price", one, items, "Not enough price history data", "Copper Price History"},
+        {"Metal Comparison", one, items, "Not enough price history data", "Metal Price Comparison"},
+        {"Portfolio Value", {}, {}, "No portfolio data available", "Portfolio Value Over Time"},
+        {"Portfolio Allocation", {}, {}, "No portfolio data available", "Portfolio Allocation"},
+        {"Portfolio Value", {}, items, "Not enough historical data", ""},
+    };
+    for (const auto& c : cases) {
+        const ChartDescription d = chart(c.kind, "30 Days", c.history, c.items);
+        ASSERT_TRUE(d.message.has_value()) << c.kind;
+        EXPECT_EQ(*d.message, c.message) << c.kind;
+        EXPECT_EQ(d.title, c.title) << c.kind;
+        EXPECT_TRUE(d.lines.empty());
+    }
+
+    const ChartDescription single = chart("Portfolio Value", "30 Days", one, items);
+    ASSERT_EQ(single.lines.size(), 1u);
+    EXPECT_EQ(single.lines[0].points.size(), 1u);
+    EXPECT_FALSE(single.legend);
+    EXPECT_EQ(single.lines[0].points[0].value, 31.1035 * 1.0 * 1 * (3000.0 / 31.1035));
+    EXPECT_EQ(single.title, "Portfolio Value Over Time (NZD)");
+}
+
+TEST(ChartContents, FallbacksForMissingPrices)
+{
+    const RecordList history = parse_list(R"([
+      {"timestamp": "2024-01-01 10:00:00", "gold_price": 100, "silver_price": 1, "currency": "NZD"},
+      {"timestamp": "2024-01-01 10:00:10", "gold_price": 100, "silver_price": 1, "currency": "NZD"}])");
+    EXPECT_EQ(chart("Platinum Price", "7 Days", history, {}).lines[0].points[0].value, 50);
+    EXPECT_EQ(chart("Palladium Price", "7 Days", history, {}).lines[0].points[0].value, 60);
+    EXPECT_EQ(chart("Copper Price", "7 Days", history, {}).lines[0].points[0].value, 3.8);
+    const ChartDescription comparison = chart("Metal Comparison", "7 Days", history, {});
+    ASSERT_EQ(comparison.lines.size(), 5u);
+    EXPECT_EQ(comparison.lines[4].label, "Copper (x100)");
+    EXPECT_DOUBLE_EQ(comparison.lines[4].points[0].value, 380);
+    EXPECT_TRUE(comparison.legend);
+
+    const RecordList copper = parse_list(R"([{"metal_type": "Copper", "weight": 453.592, "purity": 1.0,
+                                              "purchase_price": 1}])");
+    EXPECT_DOUBLE_EQ(chart("Portfolio Value", "7 Days", history, copper).lines[0].points[0].value, 0.01);
+}
+
+TEST(ChartContents, TrendOverPositions)
+{
+    const std::vector<double> fitted = linear_trend({1, 2, 4});
+    ASSERT_EQ(fitted.size(), 3u);
+    EXPECT_NEAR(fitted[0], 5.0 / 6.0, 1e-12);
+    EXPECT_NEAR(fitted[1], 7.0 / 3.0, 1e-12);
+    EXPECT_NEAR(fitted[2], 23.0 / 6.0, 1e-12);
+
+    const ChartDescription value = chart("Portfolio Value", "7 Days", history_of(5), parse_list(kGoldCoin));
+    ASSERT_EQ(value.lines.size(), 2u);
+    const ChartSeries& trend = value.lines[1];
+    EXPECT_EQ(trend.label, "Trend");
+    EXPECT_EQ(trend.colour, "#FF0000");
+    EXPECT_TRUE(trend.dashed);
+    EXPECT_EQ(trend.opacity, 0.7);
+    EXPECT_TRUE(value.lines[0].label.empty());
+    EXPECT_EQ(value.lines[0].colour, "#008000");
+    EXPECT_EQ(value.lines[0].marker_size, 4);
+    EXPECT_NEAR(trend.points[4].value, value.lines[0].points[4].value, 1e-9);  // the points lie on a line
+    EXPECT_EQ(trend.points[2].time_ms, value.lines[0].points[2].time_ms);
+}
+
+TEST(ChartContents, AllocationSlices)
+{
+    const RecordList items = parse_list(R"([
+      {"metal_type": "Platinum", "weight": 31.1035, "purity": 1.0, "purchase_price": 1},
+      {"metal_type": "Gold", "weight": 31.1035, "purity": 1.0, "purchase_price": 1},
+      {"metal_type": "Gold", "weight": 31.1035, "purity": 1.0, "purchase_price": 1}])");
+    const ChartDescription d = chart("Portfolio Allocation", "7 Days", {}, items, "USD");
+    ASSERT_EQ(d.slices.size(), 2u);
+    EXPECT_EQ(d.slices[0].label, "Gold");
+    EXPECT_EQ(d.slices[0].colour, "#FFD700");
+    EXPECT_EQ(d.slices[0].percent, "80.4%");  // 3900 of 4850
+    EXPECT_EQ(d.slices[1].label, "Platinum");
+    EXPECT_EQ(d.slices[1].colour, "#E5E4E2");
+    EXPECT_EQ(d.title, "Portfolio Allocation by Metal Type");
+
+    const RecordList free_coins = parse_list(R"([{"metal_type": "Collectible", "weight": 1, "purity": 1,
+                                                  "purchase_price": 0}])");
+    const ChartDescription none = chart("Portfolio Allocation", "7 Days", {}, free_coins);
+    EXPECT_EQ(none.message, "No portfolio data available");
+    EXPECT_EQ(none.title, "");
+}
+
+TEST(ChartContents, SnapshotsInAnotherCurrencyAreConverted)
+{
+    const RecordList history = parse_list(R"([
+      {"timestamp": "2024-01-01 10:00:00", "gold_price": 1650.0, "silver_price": 1, "currency": "NZD"},
+      {"timestamp": "2024-01-01 10:00:10", "gold_price": 1000.0, "silver_price": 1, "currency": "USD"},
+      {"timestamp": "2024-01-01 10:00:20", "gold_price": 1650.0, "silver_price": 1}])");
+    const ChartDescription d = chart("Gold Price", "7 Days", history, {}, "NZD");
+    ASSERT_EQ(d.lines[0].points.size(), 3u);
+    for (const ChartPoint& p : d.lines[0].points)
+        EXPECT_DOUBLE_EQ(p.value, 1650.0);
+    const RecordList coin = parse_list(R"([{"metal_type": "Collectible", "weight": 1, "purity": 1,
+        "purchase_price": 100, "purchase_currency": "USD"}])");
+    EXPECT_DOUBLE_EQ(chart("Portfolio Value", "7 Days", history, coin, "NZD").lines[0].points[0].value, 165.0);
+}
+
+TEST(ChartContents, DamagedDataIsNotDrawn)
+{
+    const RecordList no_gold = parse_list(R"([{"timestamp": "2024-01-01 10:00:00", "silver_price": 1},
+                                              {"timestamp": "2024-01-01 10:00:10", "silver_price": 1}])");
+    EXPECT_FALSE(chart("Silver Price", "7 Days", no_gold, {}).drawable);
+    const RecordList bad_time = parse_list(R"([{"timestamp": "yesterday", "gold_price": 1, "silver_price": 1},
+                                               {"timestamp": "2024-01-01 10:00:10", "gold_price": 1, "silver_price": 1}])");
+    EXPECT_FALSE(chart("Gold Price", "7 Days", bad_time, {}).drawable);
+    EXPECT_FALSE(chart("Portfolio Allocation", "7 Days", {}, parse_list(R"([{"metal_type": "Gold"}])")).drawable);
+    EXPECT_TRUE(chart("Unknown Kind", "7 Days", {}, {}).lines.empty());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsSimpleTextItem>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPushButton>
+
+#include "gui/app_fixture.h"
+#include "views/charts_tab.h"
+
+namespace velmora::test {
+namespace {
+
+class ChartsTabTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        write_file("bullion_collection.json", R"([
+          {"id": 1, "name": "g", "metal_type": "Gold", "weight": 31.1, "purity": 1.0, "purchase_price": 1.0},
+          {"id": 2, "name": "p", "metal_type": "Platinum", "weight": 31.1, "purity": 1.0, "purchase_price": 1.0}])");
+        write_file("price_history.json", R"([
+          {"timestamp": "2024-01-01 10:00:00", "gold_price": 3000.0, "silver_price": 40.0, "currency": "NZD"},
+          {"timestamp": "2024-01-01 10:00:10", "gold_price": 3010.0, "silver_price": 41.0, "currency": "NZD"}])");
+        start();
+        tab = static_cast<ChartsTab*>(app->charts_frame);
+    }
+    QChart* chart() const { return tab->canvas() ? tab->canvas()->chart() : nullptr; }
+    QStringList texts() const
+    {
+        QStringList out;
+        for (QGraphicsItem* item : chart()->childItems()) {
+            if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+                out << t->text();
+        }
+        return out;
+    }
+    void choose(const char* selector, const QString& entry)
+    {
+        auto* combo = find<QComboBox>(selector);
+        combo->setCurrentText(entry);
+        Q_EMIT combo->activated(combo->currentIndex());
+    }
+
+    ChartsTab* tab = nullptr;
+};
+
+TEST_F(ChartsTabTest, PlaceholderUntilAsked)
+{
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Click \"Update Chart\" to generate chart")});
+    EXPECT_EQ(chart()->backgroundBrush().color(), QColor(QStringLiteral("#f0f0f0")));
+    EXPECT_EQ(tab->chart_type(), QStringLiteral("Portfolio Value"));
+    EXPECT_EQ(tab->time_period(), QStringLiteral("30 Days"));
+
+    app->refresh_display();
+    app->price_history.clear();  // nothing but a trigger redraws
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Click \"Update Chart\" to generate chart")});
+}
+
+TEST_F(ChartsTabTest, EveryTriggerReplacesTheChart)
+{
+    find<QPushButton>("update_chart_button")->click();
+    QChart* first = chart();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->title(), QStringLiteral("Portfolio Value Over Time (NZD)"));
+    ASSERT_EQ(first->series().size(), 2);
+    auto* value = qobject_cast<QLineSeries*>(first->series()[0]);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->count(), 2);
+    EXPECT_TRUE(value->pointsVisible());
+
+    choose("chart_type", QStringLiteral("Portfolio Value"));  // the entry already shown
+    EXPECT_NE(chart(), first);
+
+    choose("chart_type", QStringLiteral("Portfolio Allocation"));
+    auto* pie = qobject_cast<QPieSeries*>(chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 2);
+    EXPECT_EQ(pie->slices()[0]->color(), QColor(QStringLiteral("#FFD700")));
+    EXPECT_EQ(pie->slices()[1]->color(), QColor(QStringLiteral("#E5E4E2")));
+    EXPECT_EQ(pie->pieStartAngle(), 0);
+
+    choose("chart_type", QStringLiteral("Gold Price"));
+    choose("time_period", QStringLiteral("7 Days"));
+    EXPECT_EQ(chart()->title(), QStringLiteral("Gold Price History (NZD)"));
+}
+
+TEST_F(ChartsTabTest, DamagedHistoryLeavesTheAreaEmpty)
+{
+    app->price_history[1].remove("gold_price");
+    ::testing::internal::CaptureStdout();
+    choose("chart_type", QStringLiteral("Gold Price"));
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(chart(), nullptr);
+    EXPECT_NE(printed.find("Could not draw the chart: a price snapshot has no gold_price"), std::string::npos);
+    app->price_history[1].set("gold_price", JsonValue::real(3010.0));
+    choose("chart_type", QStringLiteral("Gold Price"));
+    EXPECT_NE(chart(), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::test
