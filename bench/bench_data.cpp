@@ -32,7 +32,7 @@ DataLists generate_lists(int item_count)
     }
     for (int i = 0; i < 100; ++i) {
         JsonValue snapshot = JsonValue::object();
-        snapshot.set("timestamp", JsonValue::text("2024-01-15 10:30:" + std::to_string(10 + i % 50)));
+        snapshot.set("timestamp", JsonValue::text("2024-01-15 10:" + std::to_string(10 + i / 60) + ":" + std::to_string(10 + i % 50)));
         snapshot.set("gold_price", JsonValue::real(3300.123456 + i));
         snapshot.set("silver_price", JsonValue::real(39.87654 + i * 0.01));
         snapshot.set("platinum_price", JsonValue::real(1567.5 + i));
