@@ -97,6 +97,9 @@ void Velmora::create_menu_bar()
     QAction* add = file_menu->addAction(QStringLiteral("Add Item"));
     add->setObjectName(QStringLiteral("add_item_action"));
     QObject::connect(add, &QAction::triggered, root, [this] { show_add_dialog(); });
+    QAction* export_data_action = file_menu->addAction(QStringLiteral("Export Data"));
+    export_data_action->setObjectName(QStringLiteral("export_data_action"));
+    QObject::connect(export_data_action, &QAction::triggered, root, [this] { show_export_dialog(); });
     file_menu->addSeparator();
     QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("exit_action"));
@@ -104,6 +107,9 @@ void Velmora::create_menu_bar()
 
     QMenu* view_menu = bar->addMenu(QStringLiteral("View"));
     view_menu->setObjectName(QStringLiteral("view_menu"));
+    QAction* summary = view_menu->addAction(QStringLiteral("Portfolio Summary"));
+    summary->setObjectName(QStringLiteral("portfolio_summary_action"));
+    QObject::connect(summary, &QAction::triggered, root, [this] { show_summary(); });
     QAction* refresh = view_menu->addAction(QStringLiteral("Refresh Prices"));
     refresh->setObjectName(QStringLiteral("refresh_prices_action"));
     QObject::connect(refresh, &QAction::triggered, root, [this] { refresh_prices(); });
@@ -149,6 +155,10 @@ void Velmora::setup_main_tab()
                                   [this] { duplicate_selected(); });
     main_frame->add_action_button(5, QStringLiteral("🌐 Search Websites"), QStringLiteral("search_websites_button"),
                                   [this] { show_website_search(); });
+    main_frame->add_action_button(6, QStringLiteral("📊 Portfolio Summary"), QStringLiteral("summary_button"),
+                                  [this] { show_summary(); });
+    main_frame->add_action_button(9, QStringLiteral("💾 Export Data"), QStringLiteral("export_button"),
+                                  [this] { show_export_dialog(); });
     main_frame->add_action_button(7, QStringLiteral("📋 Invoice Manager"), QStringLiteral("invoice_manager_button"),
                                   [this] { show_invoice_manager(); });
     main_frame->add_action_button(8, QStringLiteral("❌ Delete Selected"), QStringLiteral("delete_button"),

@@ -9,6 +9,7 @@
 #include "prices/metal_prices.h"
 #include "store/data_files.h"
 
+class QDialog;
 class QMainWindow;
 class QPoint;
 class QTabWidget;
@@ -74,6 +75,13 @@ public:
     void duplicate_selected();
     void delete_selected();
     void on_item_double_click();
+
+    // Exports and the summary; an export closes the dialog it is given.
+    void show_export_dialog();
+    void export_to_excel(QDialog* dialog);
+    void export_to_pdf(QDialog* dialog);
+    void export_data(QDialog* dialog);
+    void show_summary();
 
     // Charts.
     void create_empty_chart();

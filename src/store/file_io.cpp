@@ -133,4 +133,44 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
     return result;
 }
 
+TempFileBeside::TempFileBeside(const std::string& target) : target_(target)
+{
+    namespace fs = std::filesystem;
+    const fs::path t(target);
+    const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
+    // The extension stays last: some writers choose their format by it.
+    path_ = (folder / ("." + t.stem().string() + kTemporarySuffix + "XXXXXX" + t.extension().string())).string();
+    const int fd = ::mkstemps(path_.data(), static_cast<int>(t.extension().string().size()));
+    if (fd < 0) {
+        error_ = describe("Cannot create a file beside", errno, target);
+        path_.clear();
+        return;
+    }
+    ::fchmod(fd, default_create_mode());
+    ::close(fd);
+}
+
+TempFileBeside::~TempFileBeside()
+{
+    if (!committed_ && !path_.empty())
+        ::unlink(path_.c_str());
+}
+
+FileResult TempFileBeside::commit()
+{
+    FileResult result;
+    if (!ok()) {
+        result.ok = false;
+        result.error = error_;
+        return result;
+    }
+    if (::rename(path_.c_str(), target_.c_str()) != 0) {
+        result.ok = false;
+        result.error = describe("Cannot replace", errno, target_);
+        return result;
+    }
+    committed_ = true;
+    return result;
+}
+
 }  // namespace velmora

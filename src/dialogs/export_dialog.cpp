@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/export_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+
+#include "app/velmora.h"
+#include "dialogs/dialog_support.h"
+
+namespace velmora {
+
+ExportDialog::ExportDialog(Velmora& app) : QDialog(app.root)
+{
+    setObjectName(QStringLiteral("export_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Export Data"));
+    auto* grid = new QGridLayout(this);
+    auto* heading = new QLabel(QStringLiteral("📤 Export Your Bullion Collection"), this);
+    QFont font(QStringLiteral("Arial"), 14);
+    font.setBold(true);
+    heading->setFont(font);
+    grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Select export format:"), this), 1, 0, Qt::AlignLeft);
+
+    auto* formats = new QHBoxLayout;
+    const struct {
+        const char* text;
+        const char* name;
+        void (Velmora::*export_to)(QDialog*);
+    } buttons[] = {
+        {"📄 Export to Excel", "export_excel_button", &Velmora::export_to_excel},
+        {"📋 Export to PDF", "export_pdf_button", &Velmora::export_to_pdf},
+        {"📝 Export to Text", "export_text_button", &Velmora::export_data},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setMinimumWidth(char_width(button, 15));
+        connect(button, &QPushButton::clicked, this, [this, &app, export_to = b.export_to] { (app.*export_to)(this); });
+        formats->addWidget(button);
+    }
+    grid->addLayout(formats, 2, 0, 1, 2);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel_button"));
+    cancel->setMinimumWidth(char_width(cancel, 10));
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    grid->addWidget(cancel, 3, 0, 1, 2, Qt::AlignHCenter);
+    center_over_root(this, app.root, 400, 200);
+}
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "reports/report_common.h"
+
+namespace velmora {
+
+// The text report file, every line ended by line_end.
+std::string text_report(const ReportInputs& in, std::time_t now, const char* line_end);
+
+// The text of the "Portfolio Summary" box.
+std::string portfolio_summary_text(const ReportInputs& in);
+
+}  // namespace velmora

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "store/item_record.h"
+#include "store/local_time.h"
+#include "store/number_text.h"
+
+namespace velmora {
+namespace {
+
+SheetCell cell_of(const JsonValue* value)
+{
+    if (value) {
+        if (auto n = Number::from_json(*value))
+            return SheetCell::of_number(*n);
+    }
+    return SheetCell::of_text(field_text(value));
+}
+
+}  // namespace
+
+WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
+{
+    WorkbookContents contents;
+    if (auto missing = missing_key(in.items, {"id", "name", "metal_type", "weight", "purity", "purchase_price",
+                                              "date_added"})) {
+        contents.error = *missing;
+        return contents;
+    }
+    const std::string& s = in.symbol;
+    Sheet collection{"Bullion Collection",
+                     {"ID", "Name", "Type", "Quantity", "Weight (g)", "Purity (%)", "Unit Price (" + s + ")",
+                      "Total Purchase (" + s + ")", "Original Purchase Currency", "Original Unit Price",
+                      "Purchase Date", "Date Added", "Notes", "Invoice", "Image"},
+                     {}};
+    for (const JsonValue& item : in.items) {
+        const Number quantity = item_quantity(item);
+        const std::string bought_in = purchase_currency_of(item, in.currency);
+        const Number total = convert_currency(in.rates, number_of(item, "purchase_price") * quantity, bought_in,
+                                              in.currency);
+        const JsonValue* purity = item.find("purity");
+        const auto purity_number = Number::from_json(*purity);
+        collection.rows.push_back({
+            cell_of(item.find("id")),
+            cell_of(item.find("name")),
+            cell_of(item.find("metal_type")),
+            SheetCell::of_number(quantity),
+            cell_of(item.find("weight")),
+            purity_number ? SheetCell::of_number(*purity_number * Number::of_integer(100)) : cell_of(purity),
+            cell_of(item.find("purchase_price")),
+            SheetCell::of_number(total),
+            SheetCell::of_text(bought_in),
+            cell_of(item.find("purchase_price")),
+            SheetCell::of_text(item.contains("purchase_date") ? text_of(item, "purchase_date") : "Not specified"),
+            cell_of(item.find("date_added")),
+            SheetCell::of_text(text_of(item, "notes")),
+            SheetCell::of_text(base_name_of(item, "invoice")),
+            SheetCell::of_text(base_name_of(item, "image")),
+        });
+    }
+
+    const ItemCounts counts = count_items(in.items);
+    Sheet summary{"Summary", {"Metric", "Value"}, {}};
+    auto metric = [&](const std::string& name, SheetCell value) {
+        summary.rows.push_back({SheetCell::of_text(name), std::move(value)});
+    };
+    auto count = [](size_t n) { return SheetCell::of_number(Number::of_integer(static_cast<std::int64_t>(n))); };
+    metric("Total Items", count(counts.total));
+    metric("Total Quantity", SheetCell::of_number(counts.quantity));
+    const char* kinds[] = {"Gold Items", "Silver Items", "Platinum Items", "Palladium Items", "Copper Items",
+                           "Collectibles"};
+    for (size_t k = 0; k < 6; ++k)
+        metric(kinds[k], count(counts.per_kind[k]));
+    for (size_t m = 0; m < 5; ++m) {
+        metric(std::string(kMetalNames[m]) + " Price (" + s + kPriceUnits[m] + ")",
+               SheetCell::of_text(two_decimal(in.prices.prices[m].as_double())));
+    }
+    metric("Export Date", SheetCell::of_text(format_local_time(now, kStampPattern)));
+    metric("Currency", SheetCell::of_text(in.currency));
+
+    contents.sheets = {std::move(collection), std::move(summary)};
+    contents.ok = true;
+    return contents;
+}
+
+std::optional<std::string> write_workbook(const std::vector<Sheet>& sheets, const std::string& path)
+{
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    if (!workbook)
+        return "Cannot create the workbook '" + path + "'";
+    lxw_format* bold = workbook_add_format(workbook);
+    format_set_bold(bold);
+    for (const Sheet& sheet : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet.name.c_str());
+        std::vector<size_t> widths(sheet.headings.size(), 8);
+        for (size_t c = 0; c < sheet.headings.size(); ++c) {
+            worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.headings[c].c_str(), bold);
+            widths[c] = std::max(widths[c], sheet.headings[c].size());
+        }
+        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
+                const SheetCell& cell = sheet.rows[r][c];
+                const auto col = static_cast<lxw_col_t>(c);
+                std::string shown = cell.text;
+                if (cell.is_number && std::isfinite(cell.number.as_double())) {
+                    worksheet_write_number(ws, row, col, cell.number.as_double(), nullptr);
+                    shown = number_text(cell.number);
+                } else {
+                    // Spreadsheets have no not-a-number: nan, inf and -inf go in as text.
+                    if (cell.is_number)
+                        shown = number_text(cell.number);
+                    worksheet_write_string(ws, row, col, shown.c_str(), nullptr);
+                }
+                if (c < widths.size())
+                    widths[c] = std::max(widths[c], std::min<size_t>(shown.size(), 60));
+            }
+        }
+        for (size_t c = 0; c < widths.size(); ++c)
+            worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 static_cast<double>(widths[c]) + 2, nullptr);
+    }
+    const lxw_error error = workbook_close(workbook);
+    if (error != LXW_NO_ERROR)
+        return std::string(lxw_strerror(error)) + ": '" + path + "'";
+    return std::nullopt;
+}
+
+}  // namespace velmora
