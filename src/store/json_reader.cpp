@@ -214,7 +214,10 @@ JsonParseResult parse_json(std::string_view text)
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
         return fail("Invalid value", nul);
 
+    // The vectorised scanning reads whole 16-byte blocks: padding keeps it
+    // inside the buffer. Parsing stops at the first NUL.
     std::string buffer(text.substr(start));
+    buffer.append(16, '\0');
     rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
     Builder builder;

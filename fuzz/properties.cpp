@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "properties.h"
+
+#include <string>
+
+#include "prices/chart_answer.h"
+#include "reports/csv_import.h"
+#include "store/json_reader.h"
+#include "store/json_writer.h"
+
+namespace velmora::fuzz {
+
+bool data_file_round_trips(std::string_view text)
+{
+    const JsonParseResult first = parse_json(text);
+    if (!first.ok)
+        return !first.error.empty();
+    const std::string written = write_json(first.value, "\n");
+    for (unsigned char c : written) {
+        if (c > 0x7E || (c < 0x20 && c != '\n'))
+            return false;
+    }
+    const JsonParseResult second = parse_json(written);
+    return second.ok && second.value == first.value && write_json(second.value, "\n") == written;
+}
+
+bool csv_import_is_clean(std::string_view text)
+{
+    const CsvImport imported = convert_csv_items(text, 1, "NZD", 0);
+    if (!imported.ok)
+        return !imported.error.empty() && imported.records.empty();
+    JsonValue list = JsonValue::array();
+    list.items() = imported.records;
+    const JsonParseResult back = parse_json(write_json(list, "\n"));
+    return back.ok && back.value == list;
+}
+
+bool chart_answer_is_clean(std::string_view text)
+{
+    const ChartAnswer answer = read_chart_answer(text);
+    return answer.ok || !answer.error.empty();
+}
+
+}  // namespace velmora::fuzz

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string_view>
+
+namespace velmora::fuzz {
+
+// What must hold for any input; the fuzz targets abort when it does not,
+// and the tests run the saved inputs through the same checks.
+
+// A data file that reads writes back as printable ASCII and reads again
+// to the same records and the same text.
+bool data_file_round_trips(std::string_view text);
+// A CSV file converts, or fails with a reason and no records; the records
+// it gives survive the data-file writer and reader.
+bool csv_import_is_clean(std::string_view text);
+// An answer of the quotes service is read, or refused with a reason.
+bool chart_answer_is_clean(std::string_view text);
+
+}  // namespace velmora::fuzz
