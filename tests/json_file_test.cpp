@@ -131,6 +131,8 @@ TEST(JsonFile, ReadErrorsAreDescribed)
         {"[\n  {\"a\": tru}\n]", "line 2"},
         {"[\"\xff\"]", "encoding"},
         {"[1] [2]", "root"},
+        {"[-Infe99]", "line 1"},  // once taken for a number, reading before the buffer
+        {"[NaNa]", "line 1"},
     };
     for (const auto& c : cases) {
         const JsonParseResult parsed = parse_json(c.text);

@@ -11,6 +11,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -25,18 +26,49 @@ class Builder {
 public:
     bool Null() { return put(JsonValue()); }
     bool Bool(bool b) { return put(JsonValue::boolean(b)); }
-    bool Int(int i) { return put(JsonValue::integer(i)); }
-    bool Uint(unsigned u) { return put(JsonValue::integer(u)); }
-    bool Int64(int64_t i) { return put(JsonValue::integer(i)); }
-    bool Uint64(uint64_t u)
+    // Numbers arrive as their text and are read here: from_chars gives the
+    // exact double, and the words are checked whole (the parser alone would
+    // take "-Infe99" for a number).
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(int64_t) { return false; }
+    bool Uint64(uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool)
     {
-        // Beyond 64 bits: kept as the nearest real.
-        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-            return put(JsonValue::real(static_cast<double>(u)));
-        return put(JsonValue::integer(static_cast<int64_t>(u)));
+        std::string_view text(s, length);
+        const bool negative = text.starts_with('-');
+        const std::string_view body = negative ? text.substr(1) : text;
+        if (body == "NaN")
+            return put(JsonValue::real(std::numeric_limits<double>::quiet_NaN()));
+        if (body == "Infinity" || body == "Inf")
+            return put(JsonValue::real(negative ? -std::numeric_limits<double>::infinity()
+                                                : std::numeric_limits<double>::infinity()));
+        if (body.empty() || body.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+            return false;
+        if (body.find_first_of(".eE") == std::string_view::npos) {
+            int64_t integer = 0;
+            const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
+            if (ec == std::errc() && at == text.data() + text.size())
+                return put(JsonValue::integer(integer));
+            // Beyond 64 bits: kept as the nearest real.
+        }
+        double real = 0;
+        const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), real);
+        if (at != text.data() + text.size())
+            return false;
+        if (ec == std::errc::result_out_of_range) {
+            // Too large is infinite, too small is zero, as Python reads them.
+            const auto e = body.find_first_of("eE");
+            const bool tiny = e != std::string_view::npos && body.substr(e + 1).starts_with('-');
+            real = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (negative)
+                real = -real;
+        } else if (ec != std::errc()) {
+            return false;
+        }
+        return put(JsonValue::real(real));
     }
-    bool Double(double d) { return put(JsonValue::real(d)); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }
     bool String(const char* s, rapidjson::SizeType length, bool)
     {
         return put(JsonValue::text(std::string(s, length)));
@@ -200,7 +232,7 @@ JsonParseResult parse_json(std::string_view text)
     // which spares the parser a copy of every single string and leaves the
     // original intact for locating an error.
     constexpr unsigned flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
+        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
     JsonParseResult result;
     auto fail = [&](const std::string& what, size_t offset) {
         auto [line, column] = line_and_column(text, offset);
