@@ -151,6 +151,8 @@ void Velmora::setup_main_tab()
     QObject::connect(main_frame, &PortfolioTab::context_menu_requested, root,
                      [this](int row, const QPoint& at) { show_context_menu(row, at); });
     QObject::connect(main_frame, &PortfolioTab::left_double_clicked, root, [this] { on_item_double_click(); });
+    QObject::connect(main_frame, &PortfolioTab::open_requested, root, [this] { edit_selected(); });
+    QObject::connect(main_frame, &PortfolioTab::delete_requested, root, [this] { delete_selected(); });
     main_frame->add_action_button(4, QStringLiteral("📋 Duplicate Item"), QStringLiteral("duplicate_button"),
                                   [this] { duplicate_selected(); });
     main_frame->add_action_button(5, QStringLiteral("🌐 Search Websites"), QStringLiteral("search_websites_button"),

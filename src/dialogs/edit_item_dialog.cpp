@@ -113,6 +113,7 @@ void EditItemDialog::build()
     notes_->setMinimumWidth(char_width(notes_, 40));
     notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 5 + 12);
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes_->setTabChangesFocus(true);  // Tab moves on; Enter still starts a new line
     grid->addWidget(notes_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);

@@ -45,6 +45,7 @@ InvoiceManager::InvoiceManager(Velmora& app) : QDialog(app.root), app_(app)
     for (const auto& a : actions) {
         auto* b = new QPushButton(QString::fromLatin1(a.text), this);
         b->setObjectName(QString::fromLatin1(a.name));
+        b->setDefault(a.action == &InvoiceManager::open_selected_invoice);
         connect(b, &QPushButton::clicked, this, [this, action = a.action] { (this->*action)(); });
         buttons->addWidget(b);
     }

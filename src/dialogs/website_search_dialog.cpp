@@ -53,6 +53,7 @@ WebsiteSearchDialog::WebsiteSearchDialog(Velmora& app) : QDialog(app.root), app_
         "4. When you find an item, come back and click 'Add Custom Item'\n"
         "5. Enter the item details in the add item form"));
     instructions->setReadOnly(true);
+    instructions->setTabChangesFocus(true);
     instructions->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     instructions->setMinimumSize(char_width(instructions, 60), instructions->fontMetrics().lineSpacing() * 6 + 12);
     grid->addWidget(instructions, 3, 0, 1, 2);
@@ -72,6 +73,7 @@ WebsiteSearchDialog::WebsiteSearchDialog(Velmora& app) : QDialog(app.root), app_
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setMinimumWidth(char_width(button, b.chars));
+        button->setDefault(b.action == &WebsiteSearchDialog::open_website);
         connect(button, &QPushButton::clicked, this, [this, action = b.action] { (this->*action)(); });
         buttons->addWidget(button);
     }

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeView>
@@ -131,6 +132,7 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     for (int column = 0; column < PortfolioColumnCount; ++column)
         tree_->header()->resizeSection(column, kPortfolioColumns[static_cast<size_t>(column)].width);
     tree_->viewport()->installEventFilter(this);
+    tree_->installEventFilter(this);
     box->addWidget(tree_);
     return frame;
 }
@@ -236,6 +238,17 @@ std::optional<std::string> PortfolioTab::first_selected_name() const
 // The table's own selection handling goes on; these only report the events.
 bool PortfolioTab::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Q_EMIT open_requested();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            Q_EMIT delete_requested();
+            return true;
+        }
+    }
     if (watched != tree_->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

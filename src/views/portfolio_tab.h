@@ -55,6 +55,9 @@ Q_SIGNALS:
     void left_released(int row);
     void context_menu_requested(int row, const QPoint& global_position);
     void left_double_clicked();
+    // Enter and Delete on the table, for work without a mouse.
+    void open_requested();
+    void delete_requested();
 
 protected:
     const PortfolioRow& model_row(int row) const;

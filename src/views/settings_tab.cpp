@@ -30,6 +30,7 @@ QTextEdit* information_box(const std::string& text, int points, int lines, QWidg
     box->setLineWrapMode(QTextEdit::WidgetWidth);
     box->setPlainText(QString::fromStdString(text));
     box->setReadOnly(true);
+    box->setTabChangesFocus(true);
     box->setMinimumHeight(box->fontMetrics().lineSpacing() * lines + 12);
     return box;
 }
