@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Starts the real program under a real X server (Xvfb) in a fresh folder
+# against the fake quotes service, checks that its window maps with its
+# title at 1400 by 950, and keeps a screenshot in the build's artifacts.
+set -euo pipefail
+build="$1"
+source_dir="$2"
+if [ -z "${DISPLAY:-}" ] || [ "${VELMORA_INSIDE_XVFB:-}" != 1 ]; then
+  export VELMORA_INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+work="$(mktemp -d)"
+trap 'kill $server $app 2>/dev/null || true; rm -rf "$work"' EXIT
+/usr/bin/python3 "$source_dir/tests/support/fake_quotes_server.py" > "$work/port.txt" &
+server=$!
+for _ in $(seq 1 50); do [ -s "$work/port.txt" ] && break; sleep 0.1; done
+port="$(awk '{print $2}' "$work/port.txt")"
+cd "$work"
+VELMORA_QUOTES_URL="http://127.0.0.1:$port" "$build/velmora" > "$work/out.txt" 2>&1 &
+app=$!
+geometry=""
+for _ in $(seq 1 100); do
+  geometry="$(xwininfo -root -tree 2>/dev/null | grep 'Velmora - Developed by the Velmora developers' | grep -o '[0-9]*x[0-9]*+' | head -1 || true)"
+  [ -n "$geometry" ] && [ -s price_history.json ] && break
+  sleep 0.1
+done
+[ "$geometry" = "1400x950+" ] || { echo "window not mapped at 1400x950: '$geometry'"; cat "$work/out.txt"; exit 1; }
+[ -s price_history.json ] || { echo "no price recorded"; cat "$work/out.txt"; exit 1; }
+sleep 0.5
+mkdir -p "$build/artifacts"
+import -window root "$build/artifacts/velmora_window.png"
+kill -TERM "$app"
+wait "$app"
+app=""
+echo "window ok, screenshot in $build/artifacts/velmora_window.png"
