@@ -7,10 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/desktop.h"
-#include "app/prompts.h"
 #include "app/velmora.h"
 #include "bench_data.h"
+#include "support/fake_platform.h"
 #include "prices/price_fetch.h"
 #include "prices/quotes_client.h"
 #include "store/memory_tuning.h"
@@ -19,28 +18,13 @@
 namespace velmora::bench {
 namespace {
 
-class NoPrompts final : public Prompts {
-public:
-    void information(QWidget*, const QString&, const QString&) override {}
-    void warning(QWidget*, const QString&, const QString&) override {}
-    void error(QWidget*, const QString&, const QString&) override {}
-    bool question(QWidget*, const QString&, const QString&) override { return false; }
-    QString open_file(QWidget*, const QString&, const QString&) override { return {}; }
-    QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-
-class NoDesktop final : public Desktop {
-public:
-    std::optional<QString> open_with_default_app(const QString&) override { return std::nullopt; }
-    void open_url(const QString&) override {}
-};
 
 void BM_handle_price_result(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     write_to_fresh_folder(generate_lists(n), n);
-    NoPrompts prompts;
-    NoDesktop desktop;
+    test::FakePrompts prompts;
+    test::FakeDesktop desktop;
     QMainWindow root;
     Velmora app(&root, {prompts, desktop});
     root.show();

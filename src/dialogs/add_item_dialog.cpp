@@ -101,9 +101,7 @@ void AddItemDialog::build()
     grid->addWidget(custom_row, row++, 0, 1, 2);
 
     grid->addWidget(form_label(QStringLiteral("Quantity:"), false, body), row, 0);
-    quantity_ = new FreeSpinBox(1, 1000, body);
-    quantity_->setObjectName(QStringLiteral("quantity"));
-    quantity_->setFixedWidth(char_width(quantity_, 10) + 30);
+    quantity_ = quantity_box(body);
     grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
 
     grid->addWidget(form_label(QStringLiteral("Weight (grams):"), false, body), row, 0);
@@ -135,18 +133,11 @@ void AddItemDialog::build()
     purchase_date_ = entry(QStringLiteral("purchase_date"),
                            QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern)), 40, body);
     grid->addWidget(purchase_date_, row++, 1);
-    auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), body);
-    hint->setFont(QFont(QStringLiteral("Arial"), 8));
-    grid->addWidget(hint, row++, 1);
+    grid->addWidget(date_hint(body), row++, 1);
 
     auto* notes_label = form_label(QStringLiteral("Notes:"), true, body);
     grid->addWidget(notes_label, row, 0, Qt::AlignTop);
-    notes_ = new QPlainTextEdit(body);
-    notes_->setObjectName(QStringLiteral("notes"));
-    notes_->setMinimumWidth(char_width(notes_, 40));
-    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 5 + 12);
-    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    notes_->setTabChangesFocus(true);  // Tab moves on; Enter still starts a new line
+    notes_ = notes_box(QString(), body);
     grid->addWidget(notes_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/dialog_support.h"
 
+#include "dialogs/free_spin_box.h"
+
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -47,6 +50,32 @@ QFont bold_label_font()
     QFont font(QStringLiteral("Arial"), 11);
     font.setBold(true);
     return font;
+}
+
+FreeSpinBox* quantity_box(QWidget* parent)
+{
+    auto* box = new FreeSpinBox(1, 1000, parent);
+    box->setObjectName(QStringLiteral("quantity"));
+    box->setFixedWidth(char_width(box, 10) + 30);
+    return box;
+}
+
+QPlainTextEdit* notes_box(const QString& text, QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(text, parent);
+    box->setObjectName(QStringLiteral("notes"));
+    box->setMinimumWidth(char_width(box, 40));
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * 5 + 12);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);  // Tab moves on; Enter still starts a new line
+    return box;
+}
+
+QLabel* date_hint(QWidget* parent)
+{
+    auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), parent);
+    hint->setFont(QFont(QStringLiteral("Arial"), 8));
+    return hint;
 }
 
 QLabel* form_label(const QString& text, bool bold, QWidget* parent)

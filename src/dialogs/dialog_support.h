@@ -8,9 +8,12 @@
 class QDialog;
 class QGridLayout;
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 namespace velmora {
+
+class FreeSpinBox;
 
 // Sizes the dialog, makes it modal for the main window and centres it over
 // it (divisions rounding down).
@@ -24,6 +27,12 @@ QGridLayout* scrolling_form(QDialog* dialog);
 int char_width(const QWidget* widget, int n);
 
 QFont bold_label_font();
+
+// The pieces the two item dialogs share: the Quantity spin box (1 to 1000,
+// text free), the five-line Notes box, and the date hint below the date.
+FreeSpinBox* quantity_box(QWidget* parent);
+QPlainTextEdit* notes_box(const QString& text, QWidget* parent);
+QLabel* date_hint(QWidget* parent);
 QLabel* form_label(const QString& text, bool bold, QWidget* parent);
 void set_text_colour(QLabel* label, const QColor& colour);
 

@@ -67,10 +67,8 @@ void EditItemDialog::build()
     grid->addWidget(metal_type_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Quantity:"), false, body), row, 0);
-    quantity_ = new FreeSpinBox(1, 1000, body);
-    quantity_->setObjectName(QStringLiteral("quantity"));
+    quantity_ = quantity_box(body);
     quantity_->set_text_value(record.contains("quantity") ? text_of("quantity") : QStringLiteral("1"));
-    quantity_->setFixedWidth(char_width(quantity_, 10) + 30);
     grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
 
     weight_ = add_entry(QStringLiteral("Weight (grams):"), false, QStringLiteral("weight"), text_of("weight"));
@@ -103,17 +101,10 @@ void EditItemDialog::build()
                              ? text_of("purchase_date")
                              : QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern));
     purchase_date_ = add_entry(QStringLiteral("Purchase Date:"), false, QStringLiteral("purchase_date"), date);
-    auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), body);
-    hint->setFont(QFont(QStringLiteral("Arial"), 8));
-    grid->addWidget(hint, row++, 1);
+    grid->addWidget(date_hint(body), row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
-    notes_ = new QPlainTextEdit(text_of("notes"), body);
-    notes_->setObjectName(QStringLiteral("notes"));
-    notes_->setMinimumWidth(char_width(notes_, 40));
-    notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 5 + 12);
-    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    notes_->setTabChangesFocus(true);  // Tab moves on; Enter still starts a new line
+    notes_ = notes_box(text_of("notes"), body);
     grid->addWidget(notes_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);

@@ -50,15 +50,7 @@ JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNum
     JsonValue record = JsonValue::object();
     record.members().reserve(13);
     record.set("id", JsonValue::integer(id));
-    record.set("name", JsonValue::text(texts.name));
-    record.set("metal_type", JsonValue::text(texts.metal_type));
-    record.set("quantity", numbers.quantity.to_json());
-    record.set("weight", numbers.weight.to_json());
-    record.set("purity", numbers.purity.to_json());
-    record.set("purchase_price", numbers.purchase_price.to_json());
-    record.set("purchase_currency", JsonValue::text(texts.purchase_currency));
-    record.set("purchase_date", JsonValue::text(texts.purchase_date));
-    record.set("notes", JsonValue::text(trim_white_space(texts.notes)));
+    apply_item_edits(record, texts, numbers);  // the edited keys come next, in the same order
     record.set("date_added", JsonValue::text(format_local_time(added, kStampPattern)));
     return record;
 }

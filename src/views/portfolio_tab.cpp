@@ -200,7 +200,7 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     set_status(QString::fromStdString(contents.status));
 }
 
-std::optional<std::string> PortfolioTab::first_selected_id() const
+std::optional<int> PortfolioTab::first_selected_row() const
 {
     const QModelIndexList rows = tree_->selectionModel()->selectedRows();
     if (rows.isEmpty())
@@ -208,7 +208,15 @@ std::optional<std::string> PortfolioTab::first_selected_id() const
     int first = rows.front().row();
     for (const QModelIndex& index : rows)
         first = std::min(first, index.row());
-    return model_->row_at(first).cells[ColumnId];
+    return first;
+}
+
+std::optional<std::string> PortfolioTab::first_selected_id() const
+{
+    const auto first = first_selected_row();
+    if (!first)
+        return std::nullopt;
+    return model_->row_at(*first).cells[ColumnId];
 }
 
 int PortfolioTab::row_count() const { return model_->rowCount(); }
@@ -222,13 +230,10 @@ void PortfolioTab::select_only(int row)
 
 std::optional<std::string> PortfolioTab::first_selected_name() const
 {
-    const QModelIndexList rows = tree_->selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    const auto first = first_selected_row();
+    if (!first)
         return std::nullopt;
-    int first = rows.front().row();
-    for (const QModelIndex& index : rows)
-        first = std::min(first, index.row());
-    const PortfolioRow& row = model_->row_at(first);
+    const PortfolioRow& row = model_->row_at(*first);
     std::string name = row.cells[ColumnName];
     if (row.incomplete && name.starts_with(kIncompleteMark))
         name.erase(0, std::string(kIncompleteMark).size());

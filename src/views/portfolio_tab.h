@@ -61,6 +61,7 @@ Q_SIGNALS:
 
 protected:
     const PortfolioRow& model_row(int row) const;
+    std::optional<int> first_selected_row() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
