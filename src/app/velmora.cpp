@@ -37,11 +37,17 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     refresh_display();
 
     price_feed = new PriceFeed(quotes_base_url(), root);
+    price_feed->setObjectName(QStringLiteral("price_feed"));
     price_feed->on_result = [this](const PriceResult& result) { on_price_result(result); };
     start_auto_refresh();
 }
 
-Velmora::~Velmora() = default;
+// The feed goes first: its pending results and its timer die with it, so
+// nothing calls into this object once it is gone, even if the window stays.
+Velmora::~Velmora()
+{
+    delete price_feed;
+}
 
 void Velmora::load_all_data()
 {

@@ -15,7 +15,8 @@ namespace velmora {
 void Velmora::start_auto_refresh()
 {
     refresh_prices();
-    QTimer::singleShot(REFRESH_INTERVAL_MS, root, [this] { start_auto_refresh(); });
+    // Tied to the feed, which goes with this object: no cycle outlives it.
+    QTimer::singleShot(REFRESH_INTERVAL_MS, price_feed, [this] { start_auto_refresh(); });
 }
 
 void Velmora::refresh_prices()

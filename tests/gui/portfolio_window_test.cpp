@@ -211,6 +211,20 @@ TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
     EXPECT_NE(root->findChild<QTreeView*>(QStringLiteral("tree")), nullptr);
 }
 
+TEST_F(PortfolioWindow, ResultsAfterTheApplicationObjectIsGoneAreDropped)
+{
+    start();
+    app->refresh_prices();
+    QThread::msleep(100);  // the workers' failures are posted by now
+    app.reset();           // the window stays, as the feed and its timer go
+    ::testing::internal::CaptureStdout();
+    const bool idle = wait_until([] { return false; }, 300);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(idle);
+    EXPECT_FALSE(fs::exists("price_history.json"));
+    EXPECT_EQ(root->findChild<QObject*>(QStringLiteral("price_feed")), nullptr);
+}
+
 TEST_F(PortfolioWindow, ExitEndsTheEventLoopWithoutSaving)
 {
     start();
