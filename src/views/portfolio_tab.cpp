@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "dialogs/dialog_support.h"
 #include "prices/currency.h"
 #include "views/portfolio_model.h"
 
@@ -34,13 +35,6 @@ QLabel* make_label(const QString& name, const QString& text, const QFont& font, 
     label->setObjectName(name);
     label->setFont(font);
     return label;
-}
-
-void set_text_colour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }
 
 }  // namespace
