@@ -3,6 +3,7 @@
 
 #include "prices/metal_prices.h"
 #include "store/json_reader.h"
+#include "support/temp_work_dir.h"
 #include "views/chart_contents.h"
 
 namespace velmora {
@@ -10,12 +11,7 @@ namespace {
 
 const ExchangeRates kRates = default_exchange_rates();
 
-RecordList parse_list(const std::string& json)
-{
-    JsonParseResult parsed = parse_json(json);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return parsed.value.items();
-}
+using test::parse_list;
 
 RecordList history_of(int count)
 {

@@ -16,12 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::write_file;
 
-RecordList parse_list(const std::string& json)
-{
-    JsonParseResult parsed = parse_json(json);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return parsed.value.items();
-}
+using test::parse_list;
 
 std::string names_and_ids(const RecordList& items)
 {

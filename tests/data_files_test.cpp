@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -138,15 +136,8 @@ TEST(DataFiles, SaveThatFailsHalfWayLeavesTheOldFileWhole)
     for (int i = 0; i < 2000; ++i)
         lists.bullion_items.push_back(record({{"id", JsonValue::integer(i)}, {"name", JsonValue::text("coin")}}));
 
-    // A file size limit makes the write stop part of the way through.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 10000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const FileResult result = save_all_data(paths, lists);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    FileResult result;
+    test::with_file_size_limit(10000, [&] { result = save_all_data(paths, lists); });
 
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("Cannot write"), std::string::npos) << result.error;

@@ -4,6 +4,7 @@
 #include "reports/pdf_contents.h"
 #include "reports/text_reports.h"
 #include "store/json_reader.h"
+#include "support/temp_work_dir.h"
 #include "store/local_time.h"
 
 namespace velmora {
@@ -11,12 +12,7 @@ namespace {
 
 const ExchangeRates kRates = default_exchange_rates();
 
-RecordList parse_list(const std::string& json)
-{
-    JsonParseResult parsed = parse_json(json);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return parsed.value.items();
-}
+using test::parse_list;
 
 const char* kMixed = R"([
   {"id": 1, "name": "US Coin", "metal_type": "Collectible", "quantity": 2, "weight": 31.1, "purity": 0.999,

@@ -1,31 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/pdf_contents.h"
 
+#include "store/attachments.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
 #include "store/number_text.h"
 
 namespace velmora {
-namespace {
-
-size_t utf8_length(const std::string& text, size_t characters)
-{
-    size_t bytes = 0;
-    for (size_t count = 0; count < characters && bytes < text.size(); ++count) {
-        const auto c = static_cast<unsigned char>(text[bytes]);
-        bytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return bytes;
-}
-
-}  // namespace
-
 std::string shortened_name(const std::string& name)
 {
-    const size_t thirty = utf8_length(name, 30);
-    if (thirty >= name.size())
-        return name;
-    return name.substr(0, thirty) + "...";
+    const std::string thirty = utf8_prefix(name, 30);
+    return thirty.size() < name.size() ? thirty + "..." : name;
 }
 
 PdfContents pdf_contents(const ReportInputs& in, std::time_t now)

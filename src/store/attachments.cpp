@@ -11,25 +11,20 @@ namespace velmora {
 
 namespace fs = std::filesystem;
 
+std::string utf8_prefix(const std::string& text, size_t count)
+{
+    size_t bytes = 0;
+    for (size_t n = 0; n < count && bytes < text.size(); ++n) {
+        const auto c = static_cast<unsigned char>(text[bytes]);
+        bytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return text.substr(0, bytes);
+}
+
 std::string short_display_name(const std::string& path)
 {
     const std::string name = fs::path(path).filename().string();
-    // Counted in characters, not bytes, so a name is never cut inside one.
-    std::u32string wide;
-    for (size_t i = 0; i < name.size();) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        wide.push_back(c);
-        i += length;
-    }
-    if (wide.size() <= 20)
-        return name;
-    size_t bytes = 0;
-    for (size_t count = 0; count < 17 && bytes < name.size(); ++count) {
-        const unsigned char c = static_cast<unsigned char>(name[bytes]);
-        bytes += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return name.substr(0, bytes) + "...";
+    return utf8_prefix(name, 20).size() < name.size() ? utf8_prefix(name, 17) + "..." : name;
 }
 
 std::string attachment_extension(const std::string& path)

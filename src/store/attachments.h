@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+// The first count characters of a UTF-8 text, never cutting one in two;
+// the whole text when it has no more.
+std::string utf8_prefix(const std::string& text, size_t count);
+
 // The base name of a path, cut to 17 characters and "..." when longer than 20.
 std::string short_display_name(const std::string& path);
 

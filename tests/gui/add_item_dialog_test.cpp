@@ -45,7 +45,6 @@ protected:
         flush_deletes();
         return root->findChild<AddItemDialog*>() == dialog && dialog->isVisible();
     }
-    QString last_box() const { return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text; }
 
     AddItemDialog* dialog = nullptr;
 };

@@ -52,6 +52,13 @@ protected:
     // Closed dialogs delete themselves when control returns to the event loop.
     static void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
+    // The newest message box as "Title / Text", or nothing.
+    QString last_box() const
+    {
+        return prompts.shown.empty() ? QString()
+                                     : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
+    }
+
     template <typename T>
     T* find(const char* name) const
     {

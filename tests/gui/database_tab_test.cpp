@@ -31,10 +31,6 @@ protected:
         start();
         tree = find<QTreeWidget>("db_tree");
     }
-    QString last_box() const
-    {
-        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
-    }
     CustomItemDialog* dialog()
     {
         flush_deletes();

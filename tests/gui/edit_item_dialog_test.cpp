@@ -58,10 +58,6 @@ protected:
     }
     QString text(const char* name) { return field<QLineEdit>(name)->text(); }
     void click(const char* name) { field<QPushButton>(name)->click(); }
-    QString last_box() const
-    {
-        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
-    }
     // Object names of the visible widgets of an attachment row, left to right.
     QStringList row_widgets(const char* row_name)
     {

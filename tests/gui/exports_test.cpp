@@ -2,8 +2,6 @@
 #include <QDialog>
 #include <QPushButton>
 
-#include <csignal>
-#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -55,10 +53,6 @@ protected:
     {
         flush_deletes();
         return root->findChild<ExportDialog*>() == nullptr;
-    }
-    QString last_box() const
-    {
-        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
     }
     std::string target(const char* name) const { return (dir.path() / name).string(); }
 };
@@ -183,15 +177,8 @@ TEST_F(Exports, EmptyCollectionCancelAndFailures)
 TEST_F(Exports, AFailingWriteLeavesTheOldFileWhole)
 {
     write_file(target("report.txt"), "the report of last year");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 200;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     prompts.files = {QString::fromStdString(target("report.txt"))};
-    app->export_data(nullptr);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    with_file_size_limit(200, [&] { app->export_data(nullptr); });
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not export data: "))) << last_box().toStdString();
     EXPECT_EQ(read_file(target("report.txt")), "the report of last year");
     for (const auto& entry : fs::directory_iterator(dir.path()))

@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 
 class Maintenance : public AppFixture {
 protected:
-    QString last_box() const
-    {
-        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
-    }
     size_t backup_count() const
     {
         return static_cast<size_t>(std::distance(fs::directory_iterator("backups"), fs::directory_iterator()));

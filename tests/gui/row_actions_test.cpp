@@ -49,10 +49,6 @@ protected:
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     QMenu* context_menu() const { return root->findChild<QMenu*>(QStringLiteral("context_menu")); }
-    QString last_box() const
-    {
-        return prompts.shown.empty() ? QString() : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
-    }
 
     QTreeView* tree = nullptr;
 };

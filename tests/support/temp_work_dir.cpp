@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/temp_work_dir.h"
 
+#include "store/json_reader.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -39,6 +43,25 @@ void write_file(const std::filesystem::path& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+RecordList parse_list(const std::string& json)
+{
+    JsonParseResult parsed = parse_json(json);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    return parsed.value.items();
+}
+
+void with_file_size_limit(size_t bytes, const std::function<void()>& action)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    action();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
 }
 
 std::string run_python(const std::string& script, const std::string& input)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include "store/json_value.h"
 
 namespace velmora::test {
 
@@ -23,6 +26,13 @@ private:
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& content);
+
+// The records of a JSON list written in a test; fails the test when it does not parse.
+RecordList parse_list(const std::string& json);
+
+// Runs action with writes limited to bytes per file, so that a write stops
+// part of the way through as on a full disk.
+void with_file_size_limit(size_t bytes, const std::function<void()>& action);
 
 // Runs /usr/bin/python3 with a script and input on its standard input and
 // returns what it printed; fails the test when python3 fails.
