@@ -104,5 +104,31 @@ TEST_F(BackupTest, MissingBackupsFolderFailsAtTheFirstExistingFile)
     EXPECT_EQ(read_file(paths.custom_items_file), "[]");
 }
 
+TEST_F(BackupTest, FullDiskLeavesNoCutOffCopyUnderABackupName)
+{
+    const std::string collection = "[" + std::string(50000, ' ') + "]";
+    write_file(paths.filename, collection);
+    const fs::path copy = fs::path(paths.backup_dir) / backup_name(moment, paths.filename);
+    write_file(copy, "an earlier backup of the same second");
+
+    std::optional<std::string> error;
+    test::with_file_size_limit(20000, [&] { error = create_backup(paths, moment); });
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("File too large"), std::string::npos) << *error;  // the cause, as the system names it
+    EXPECT_EQ(read_file(copy), "an earlier backup of the same second");
+    EXPECT_EQ(count_files(paths.backup_dir), 1u);  // no temporary file left either
+    EXPECT_EQ(read_file(paths.filename), collection);
+}
+
+TEST_F(BackupTest, DataFileThatIsNoRegularFileIsNotCopied)
+{
+    ASSERT_EQ(::mkfifo(paths.filename.c_str(), 0600), 0);  // would block a plain open
+    const auto error = create_backup(paths, moment);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("Not a regular file"), std::string::npos) << *error;
+    EXPECT_EQ(count_files(paths.backup_dir), 0u);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -167,6 +168,91 @@ TEST(DataFolders, CreatesMissingFoldersAndLeavesExistingNamesAlone)
     EXPECT_TRUE(fs::is_directory(paths.images_dir));
     EXPECT_TRUE(fs::is_regular_file(paths.backup_dir));
     EXPECT_EQ(read_file(paths.backup_dir), "a file where a folder would go");
+}
+
+TEST(DataFiles, FilesThatAreNotRegularFilesAreRefusedAtOnce)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    ASSERT_EQ(::mkfifo(paths.filename.c_str(), 0600), 0);              // once hung the start
+    fs::create_symlink("/dev/zero", paths.custom_items_file);           // once grew until out of memory
+    fs::create_directory(paths.price_history_file);
+
+    DataLists lists;
+    const auto lines = load_all_data(paths, lists);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Error loading collection: Not a regular file: 'bullion_collection.json'");
+    EXPECT_EQ(lines[1], "Error loading custom items: Not a regular file: 'custom_items.json'");
+    EXPECT_EQ(lines[2], "Error loading price history: Not a regular file: 'price_history.json'");
+}
+
+TEST(DataFiles, LinkedDataFileIsSavedThroughItsLink)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    fs::create_directory("elsewhere");
+    write_file("elsewhere/collection.json", "[]");
+    fs::create_symlink("elsewhere/collection.json", paths.filename);
+
+    DataLists lists;
+    lists.bullion_items.push_back(record({{"id", JsonValue::integer(1)}}));
+    ASSERT_TRUE(save_all_data(paths, lists).ok);
+
+    EXPECT_TRUE(fs::is_symlink(paths.filename));
+    EXPECT_EQ(read_file("elsewhere/collection.json"), "[\n  {\n    \"id\": 1\n  }\n]");
+    EXPECT_TRUE(leftovers("elsewhere").empty());
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
+TEST(DataFiles, SavePassesOverFilesKeptUntouchedAndWritesTheRest)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    write_file(paths.filename, "only copy of the user's collection");
+    DataLists lists;
+    ASSERT_TRUE(save_all_data(paths, lists, {paths.filename}).ok);
+    EXPECT_EQ(read_file(paths.filename), "only copy of the user's collection");
+    EXPECT_EQ(read_file(paths.custom_items_file), "[]");
+    EXPECT_EQ(read_file(paths.price_history_file), "[]");
+}
+
+TEST(DataFiles, HeldInBackupsNeedsACopyWithTheSameBytes)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    ASSERT_FALSE(create_data_folders(paths).has_value());
+    write_file(paths.filename, "broken {");
+    EXPECT_FALSE(held_in_backups(paths, paths.filename));  // no backups at all
+    write_file(fs::path(paths.backup_dir) / "20240101_000000_bullion_collection.json", "broken [");
+    write_file(fs::path(paths.backup_dir) / "20240101_000000_custom_items.json", "broken {");
+    EXPECT_FALSE(held_in_backups(paths, paths.filename));  // same size, other bytes; other file's copy
+    write_file(fs::path(paths.backup_dir) / "20240102_000000_bullion_collection.json", "broken {");
+    EXPECT_TRUE(held_in_backups(paths, paths.filename));
+    EXPECT_FALSE(held_in_backups(paths, paths.price_history_file));  // cannot be read: no copy of it
+}
+
+TEST(DataFiles, OnlyOurLeftoverTemporariesAreRemoved)
+{
+    test::TempWorkDir dir;
+    const struct {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {".bullion_collection.json.part-a1B2c3", true},
+        {".20240101_000000_custom_items.json.part-ZZZZZZ", true},
+        {".bullion_collection.json.part-abc", false},     // not six characters
+        {"bullion_collection.json.part-a1B2c3", false},   // no leading dot
+        {".bullion_collection.json.part-a1B2c!", false},  // not a letter or digit
+        {"bullion_collection.json", false},
+        {".velmora.lock", false},
+    };
+    for (const auto& c : cases)
+        write_file(c.name, "x");
+    fs::create_directory(".folder.part-abcdef");  // not a regular file: left alone
+    remove_leftover_temporaries(".");
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::exists(".folder.part-abcdef"));
 }
 
 }  // namespace

@@ -156,5 +156,55 @@ TEST(JsonFile, ByteOrderMarkIsSkipped)
     EXPECT_EQ(parsed.value.items().size(), 1u);
 }
 
+TEST(JsonFile, NestingIsReadTo512LevelsAndRefusedBeyond)
+{
+    std::string deep_objects = "[";
+    for (int i = 0; i < 600; ++i)
+        deep_objects += "{\"a\": ";
+    deep_objects += "1" + std::string(600, '}') + "]";
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {std::string(512, '[') + std::string(512, ']'), true},
+        {std::string(513, '[') + std::string(513, ']'), false},
+        {std::string(20000, '['), false},  // once a stack overflow
+        {deep_objects, false},
+    };
+    for (const auto& c : cases) {
+        const JsonParseResult parsed = parse_json(c.text);
+        EXPECT_EQ(parsed.ok, c.ok) << c.text.size();
+        if (!c.ok) {
+            EXPECT_EQ(parsed.error.rfind("nesting deeper than 512 levels (line 1, column ", 0), 0u) << parsed.error;
+        }
+    }
+    EXPECT_EQ(parse_json(std::string(20000, '[')).error, "nesting deeper than 512 levels (line 1, column 513)");
+}
+
+TEST(JsonFile, NumbersBeyondTheDoubleRangeReadAsPythonReadsThem)
+{
+    // 1e400 once made the whole file unloadable; Python reads it as
+    // infinity and writes Infinity back.
+    const std::string text = "[1e400, -1e400, 1e-400, -1E+400, 0." + std::string(400, '0') +
+                             "1, 17976931348623157" + std::string(292, '0') + ".0" +
+                             ", 2.5, -Infinity, NaN, 7, \"1e400 \\\" 2e999\", {\"k\": 9e9999}]";
+    const JsonParseResult ours = parse_json(text);
+    ASSERT_TRUE(ours.ok) << ours.error;
+    const std::string python =
+        test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", text);
+    EXPECT_EQ(write_json(ours.value), python);
+    EXPECT_EQ(ours.value.items()[0], JsonValue::real(std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(ours.value.items()[6], JsonValue::real(2.5));
+
+    // A digit string beyond 64 bits stays the nearest real, here infinity.
+    const JsonParseResult huge = parse_json("[1" + std::string(400, '0') + "]");
+    ASSERT_TRUE(huge.ok) << huge.error;
+    EXPECT_EQ(huge.value.items()[0], JsonValue::real(std::numeric_limits<double>::infinity()));
+    // A broken file that also holds such a number still reports its own fault.
+    const JsonParseResult broken = parse_json("[1e400,\n x]");
+    EXPECT_FALSE(broken.ok);
+    EXPECT_NE(broken.error.find("(line 2, column 2)"), std::string::npos) << broken.error;
+}
+
 }  // namespace
 }  // namespace velmora

@@ -43,6 +43,8 @@ TEST_F(QuotesClientTest, AnswersOverHttp)
         {"garbage", false, std::nullopt, "GC=F: the answer is not JSON"},
         {"wrongshape", false, std::nullopt, "GC=F: the answer has rows but no closing prices"},
         {"huge", false, std::nullopt, "GC=F: the answer is larger than 1 MiB"},
+        // Once a stack overflow in the worker.
+        {"deep", false, std::nullopt, "GC=F: the answer is not JSON: nesting deeper than 512 levels (line 1, column 532)"},
     };
     for (const auto& c : cases) {
         const QuoteLookup result = lookup(c.mode);
@@ -93,7 +95,10 @@ TEST_F(QuotesClientTest, RateLimitKeepsLaterCallsAway)
     } cases[] = {
         {"ratelimit:120", 119, 121},
         {"ratelimit", 59, 61},  // no Retry-After: a minute
-        {"ratelimit:Wed, 21 Oct 2099 07:28:00 GMT", 1000000, 1L << 40},
+        // A far date or a number beyond any integer waits an hour at most.
+        {"ratelimit:Fri, 31 Dec 9999 23:59:59 GMT", 3599, 3600},
+        {"ratelimit:99999999999999999999", 3599, 3600},
+        {"ratelimit:3600", 3599, 3600},
     };
     for (const auto& c : cases) {
         RateLimit fresh;
@@ -163,6 +168,17 @@ TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
     EXPECT_EQ(result.prices[0].real, 1950 / 1.0 * 1.65);
     EXPECT_EQ(result.prices[4].real, 3.8 / 1.0 * 1.65);
     EXPECT_EQ(server.requests().size(), 4u);  // stops at the failing metal
+}
+
+TEST_F(FetchPricesTest, DeeplyNestedAnswerIsAFailedCallAndNothingToRecord)
+{
+    ::testing::internal::CaptureStdout();
+    const PriceResult result = fetch(R"({"SI=F": "deep", "*": "ok:10"})", "USD");
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(result.record);
+    EXPECT_EQ(printed.rfind("Error getting prices: SI=F: the answer is not JSON: nesting deeper than 512 levels", 0), 0u)
+        << printed;
+    EXPECT_EQ(result.prices[0].integer, 1950);
 }
 
 }  // namespace

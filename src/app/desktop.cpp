@@ -7,6 +7,14 @@
 
 namespace velmora {
 
+QString launcher_argument(const QString& path)
+{
+    // A relative path that starts with a dash would be read as an option.
+    if (path.startsWith(QLatin1Char('-')))
+        return QStringLiteral("./") + path;
+    return path;
+}
+
 std::optional<QString> SystemDesktop::open_with_default_app(const QString& path)
 {
 #if defined(Q_OS_WIN)
@@ -19,12 +27,17 @@ std::optional<QString> SystemDesktop::open_with_default_app(const QString& path)
 #else
     const QString launcher = QStringLiteral("xdg-open");
 #endif
-    // The path goes as one argument, never through a shell.
+    // The path goes as one argument, never through a shell. The launcher is
+    // not waited for: some stay as long as the viewer is open, and the
+    // window and the price cycle must go on meanwhile.
     QProcess process;
-    process.start(launcher, {path});
-    if (!process.waitForStarted())
-        return QStringLiteral("%1: %2").arg(launcher, process.errorString());
-    process.waitForFinished(-1);
+    process.setProgram(launcher);
+    process.setArguments({launcher_argument(path)});
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        const QString why = process.errorString();
+        return QStringLiteral("%1: %2").arg(launcher, why.isEmpty() ? QStringLiteral("could not be started") : why);
+    }
     return std::nullopt;
 #endif
 }

@@ -11,11 +11,16 @@ namespace velmora {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    // Waits for the launcher; its exit status is not examined. Returns the
-    // description of the failure when the launcher cannot be started.
+    // Starts the launcher and does not wait for it; its exit status is not
+    // examined. Returns the description of the failure when the launcher
+    // cannot be started.
     virtual std::optional<QString> open_with_default_app(const QString& path) = 0;
     virtual void open_url(const QString& url) = 0;
 };
+
+// The path as handed to the launcher: one that starts with "-" is given as
+// "./-..." so that it can never be taken for an option.
+QString launcher_argument(const QString& path);
 
 class SystemDesktop final : public Desktop {
 public:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QDir>
 #include <QMainWindow>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,6 +11,7 @@
 #include "app/app_style.h"
 #include "app/application.h"
 #include "app/desktop.h"
+#include "app/instance_lock.h"
 #include "app/prompts.h"
 #include "app/termination.h"
 #include "app/velmora.h"
@@ -36,16 +39,28 @@ int main(int argc, char** argv)
     velmora::Application::setApplicationName(QStringLiteral("Velmora"));
     velmora::Application::setStyle(new velmora::AppStyle);
     velmora::quit_event_loop_on_termination_signals();
+    // A write beyond a file-size limit then fails with EFBIG and is reported
+    // like a full disk, instead of killing the process half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     velmora::QtPrompts prompts;
+    velmora::InstanceLock lock(QDir::currentPath());
+    if (auto running = lock.acquire()) {
+        std::cerr << running->toStdString() << std::endl;
+        prompts.error(nullptr, QStringLiteral("Error"), *running);
+        end_process(1);
+    }
     velmora::SystemDesktop desktop;
     QMainWindow root;
     try {
         velmora::Velmora velmora(&root, {prompts, desktop});
         root.show();
-        end_process(velmora::Application::exec());
+        const int status = velmora::Application::exec();
+        lock.release();
+        end_process(status);
     } catch (const std::exception& error) {
         std::cerr << "Velmora cannot start: " << error.what() << std::endl;
+        lock.release();
         end_process(1);
     }
 }

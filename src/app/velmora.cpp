@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "prices/quotes_client.h"
 #include "store/backup.h"
 #include "store/console.h"
+#include "store/file_io.h"
 #include "views/about_texts.h"
 #include "views/portfolio_contents.h"
 #include "views/portfolio_tab.h"
@@ -29,6 +31,9 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
 
     if (auto error = create_data_folders(paths))
         throw std::runtime_error(*error);
+    // What a save or backup cut off by a crash or a kill left behind.
+    remove_leftover_temporaries(".");
+    remove_leftover_temporaries(paths.backup_dir);
 
     load_all_data();
     create_backup();
@@ -51,24 +56,54 @@ Velmora::~Velmora()
 
 void Velmora::load_all_data()
 {
-    for (const std::string& line : velmora::load_all_data(paths, lists))
+    std::vector<std::string> failed;
+    for (const std::string& line : velmora::load_all_data(paths, lists, &failed))
         print_line(line);
+    for (const std::string& file : paths.data_files()) {
+        if (std::find(failed.begin(), failed.end(), file) != failed.end())
+            unreadable_files.insert(file);
+        else
+            unreadable_files.erase(file);
+    }
+    forget_files_held_in_backups();
+}
+
+void Velmora::forget_files_held_in_backups()
+{
+    std::erase_if(unreadable_files, [this](const std::string& file) { return held_in_backups(paths, file); });
 }
 
 bool Velmora::save_all_data()
 {
-    const FileResult saved = velmora::save_all_data(paths, lists);
-    if (saved.ok)
-        return true;
-    platform.prompts.error(root, QStringLiteral("Error"),
-                           QStringLiteral("Could not save data: ") + QString::fromStdString(saved.error));
-    return false;
+    const FileResult saved = velmora::save_all_data(paths, lists, unreadable_files);
+    storage_note_.clear();
+    for (const std::string& file : unreadable_files) {
+        if (!storage_note_.empty())
+            storage_note_ += " | ";
+        storage_note_ += file + " was not saved: it could not be read at start and has no backup";
+    }
+    if (!saved.ok) {
+        const QString text = QStringLiteral("Could not save data: ") + QString::fromStdString(saved.error);
+        // A failure that repeats every cycle is told once in a box, then on
+        // the status line until a save succeeds again.
+        if (!save_failing_) {
+            save_failing_ = true;
+            platform.prompts.error(root, QStringLiteral("Error"), text);
+        }
+        storage_note_ += (storage_note_.empty() ? "" : " | ") + text.toStdString();
+    } else {
+        save_failing_ = false;
+    }
+    if (!storage_note_.empty())
+        set_status(QString::fromStdString(storage_note_));
+    return saved.ok;
 }
 
 void Velmora::create_backup()
 {
     if (auto error = velmora::create_backup(paths, std::time(nullptr)))
         print_line("Backup failed: " + *error);
+    forget_files_held_in_backups();
 }
 
 void Velmora::create_widgets()
@@ -185,6 +220,8 @@ void Velmora::refresh_display()
     const MetalPrices prices = get_live_prices_for_chart();
     main_frame->show_contents(build_portfolio_contents(
         {bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
+    if (!storage_note_.empty())
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
 }
 
 void Velmora::on_currency_change()
@@ -195,7 +232,11 @@ void Velmora::on_currency_change()
     set_status(QStringLiteral("Currency changed to ") + QString::fromStdString(current_currency));
 }
 
-void Velmora::set_status(const QString& text) { main_frame->set_status(text); }
+void Velmora::set_status(const QString& text)
+{
+    if (main_frame)
+        main_frame->set_status(text);
+}
 QString Velmora::status() const { return main_frame->status(); }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "prices/metal_prices.h"
@@ -121,6 +122,9 @@ public:
 
     DataPaths paths;
     DataLists lists;
+    // Data files whose load failed and whose bytes no backup holds: saves
+    // pass them over, so that the only copy of their content is never replaced.
+    std::set<std::string> unreadable_files;
     RecordList& bullion_items = lists.bullion_items;
     RecordList& custom_items = lists.custom_items;
     RecordList& price_history = lists.price_history;
@@ -138,6 +142,11 @@ public:
     QWidget* settings_frame = nullptr;  // the SettingsTab
 
 private:
+    void forget_files_held_in_backups();
+    // What the status line keeps saying about saves until they succeed.
+    std::string storage_note_;
+    bool save_failing_ = false;
+
     void create_widgets();
     void create_menu_bar();
     void setup_main_tab();

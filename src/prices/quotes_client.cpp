@@ -67,16 +67,26 @@ size_t on_header(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
-// Retry-After is either seconds or an HTTP date.
+// Retry-After is either seconds or an HTTP date. A service (or a proxy in
+// between) may name any moment; no answer stops fetching for over an hour.
 std::time_t retry_moment(const std::string& retry_after, std::time_t now)
 {
+    const std::time_t latest = now + QuotesClient::kMaxRetryAfterSeconds;
     if (!retry_after.empty() && std::all_of(retry_after.begin(), retry_after.end(),
-                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-        return now + std::strtol(retry_after.c_str(), nullptr, 10);
+                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        // Digits beyond the bound are not read, so no sum can overflow.
+        long seconds = 0;
+        for (char c : retry_after) {
+            seconds = seconds * 10 + (c - '0');
+            if (seconds >= QuotesClient::kMaxRetryAfterSeconds)
+                return latest;
+        }
+        return now + seconds;
+    }
     if (!retry_after.empty()) {
         const std::time_t date = curl_getdate(retry_after.c_str(), nullptr);
         if (date > 0)
-            return date;
+            return std::min(date, latest);
     }
     return now + QuotesClient::kDefaultRetryAfterSeconds;
 }

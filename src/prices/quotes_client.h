@@ -41,6 +41,7 @@ public:
 
     static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
     static constexpr long kDefaultRetryAfterSeconds = 60;
+    static constexpr long kMaxRetryAfterSeconds = 3600;
 
 private:
     std::string base_url_;

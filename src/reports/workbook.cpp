@@ -88,44 +88,85 @@ WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
     return contents;
 }
 
+namespace {
+
+// Where a cell stands, as a user finds it: the item of a collection row,
+// else the sheet and row; then the column heading.
+std::string cell_place(const Sheet& sheet, size_t r, size_t c)
+{
+    std::string place = sheet.name == "Bullion Collection" ? "item " + std::to_string(r + 1)
+                                                            : sheet.name + " row " + std::to_string(r + 1);
+    if (c < sheet.headings.size())
+        place += ", " + sheet.headings[c];
+    return place;
+}
+
+std::string cell_error(const Sheet& sheet, size_t r, size_t c, lxw_error error)
+{
+    if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        return cell_place(sheet, r, c) + ": text longer than the 32,767 characters a cell can hold";
+    return cell_place(sheet, r, c) + ": " + lxw_strerror(error);
+}
+
+}  // namespace
+
 std::optional<std::string> write_workbook(const std::vector<Sheet>& sheets, const std::string& path)
 {
     lxw_workbook* workbook = workbook_new(path.c_str());
     if (!workbook)
         return "Cannot create the workbook '" + path + "'";
+    // Every cell is checked: a cell the library refuses would otherwise be
+    // left empty in a file reported as written.
+    std::optional<std::string> failure;
     lxw_format* bold = workbook_add_format(workbook);
     format_set_bold(bold);
     for (const Sheet& sheet : sheets) {
+        if (failure)
+            break;
         lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet.name.c_str());
+        if (!ws) {
+            failure = "Cannot add the sheet '" + sheet.name + "'";
+            break;
+        }
         std::vector<size_t> widths(sheet.headings.size(), 8);
-        for (size_t c = 0; c < sheet.headings.size(); ++c) {
-            worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.headings[c].c_str(), bold);
+        for (size_t c = 0; c < sheet.headings.size() && !failure; ++c) {
+            if (const lxw_error e = worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.headings[c].c_str(), bold))
+                failure = sheet.name + " heading " + std::to_string(c + 1) + ": " + lxw_strerror(e);
             widths[c] = std::max(widths[c], sheet.headings[c].size());
         }
-        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (size_t r = 0; r < sheet.rows.size() && !failure; ++r) {
             const auto row = static_cast<lxw_row_t>(r + 1);
-            for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            for (size_t c = 0; c < sheet.rows[r].size() && !failure; ++c) {
                 const SheetCell& cell = sheet.rows[r][c];
                 const auto col = static_cast<lxw_col_t>(c);
                 std::string shown = cell.text;
+                lxw_error written = LXW_NO_ERROR;
                 if (cell.is_number && std::isfinite(cell.number.as_double())) {
-                    worksheet_write_number(ws, row, col, cell.number.as_double(), nullptr);
+                    written = worksheet_write_number(ws, row, col, cell.number.as_double(), nullptr);
                     shown = number_text(cell.number);
                 } else {
                     // Spreadsheets have no not-a-number: nan, inf and -inf go in as text.
                     if (cell.is_number)
                         shown = number_text(cell.number);
-                    worksheet_write_string(ws, row, col, shown.c_str(), nullptr);
+                    written = worksheet_write_string(ws, row, col, shown.c_str(), nullptr);
                 }
+                if (written != LXW_NO_ERROR)
+                    failure = cell_error(sheet, r, c, written);
                 if (c < widths.size())
                     widths[c] = std::max(widths[c], std::min<size_t>(shown.size(), 60));
             }
         }
-        for (size_t c = 0; c < widths.size(); ++c)
-            worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                 static_cast<double>(widths[c]) + 2, nullptr);
+        for (size_t c = 0; c < widths.size() && !failure; ++c) {
+            if (const lxw_error e = worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                                         static_cast<double>(widths[c]) + 2, nullptr))
+                failure = sheet.name + " column " + std::to_string(c + 1) + ": " + lxw_strerror(e);
+        }
     }
+    // Closing also frees the workbook; after a failure its file is the
+    // caller's temporary one, which is then removed.
     const lxw_error error = workbook_close(workbook);
+    if (failure)
+        return failure;
     if (error != LXW_NO_ERROR)
         return std::string(lxw_strerror(error)) + ": '" + path + "'";
     return std::nullopt;

@@ -9,23 +9,32 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "store/file_io.h"
 #include "store/local_time.h"
 
 namespace velmora {
 
 std::optional<std::string> copy_with_times(const std::string& from, const std::string& to)
 {
-    namespace fs = std::filesystem;
     // Times are read first: reading the file to copy it may move its access time.
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0)
         return "Cannot read '" + from + "': " + std::strerror(errno);
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return "Cannot copy '" + from + "' to '" + to + "': " + ec.message();
-    if (::chmod(to.c_str(), info.st_mode & 07777) != 0)
-        return "Cannot set the permissions of '" + to + "': " + std::strerror(errno);
+    const ReadResult read = read_whole_file(from);
+    if (!read.ok)
+        return read.error;
+    // Through a temporary file and a rename, as every save: a full disk
+    // leaves the old file (or no file) under the name, never half a copy.
+    const FileAttributes keep{static_cast<mode_t>(info.st_mode & 07777), info.st_atim, info.st_mtim};
+    const FileResult written = write_file_atomically(to, read.content, &keep);
+    if (!written.ok)
+        return written.error;
+    const ReadResult back = read_whole_file(to);
+    if (!back.ok)
+        return back.error;
+    if (back.content != read.content)
+        return "The copy of '" + from + "' in '" + to + "' does not match it";
+    // Reading it back may have moved its access time.
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
         return "Cannot set the times of '" + to + "': " + std::strerror(errno);

@@ -10,8 +10,9 @@
 
 namespace velmora {
 
-// Copies a file with its content, modification and access times and
-// permission bits, replacing the destination when it exists.
+// Copies a regular file with its content, modification and access times and
+// permission bits, replacing the destination as a whole when it exists, and
+// reads the copy back to make sure it is the same.
 std::optional<std::string> copy_with_times(const std::string& from, const std::string& to);
 
 // Name of a backup copy of one data file taken at a moment.

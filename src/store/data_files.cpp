@@ -65,7 +65,7 @@ std::optional<std::string> create_data_folders(const DataPaths& paths)
     return std::nullopt;
 }
 
-std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists)
+std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists, std::vector<std::string>* failed)
 {
     std::vector<std::string> lines;
     const struct {
@@ -78,8 +78,11 @@ std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists)
         {paths.price_history_file, lists.price_history, "Error loading price history: "},
     };
     for (const auto& file : files) {
-        if (auto error = load_list(file.path, file.list))
+        if (auto error = load_list(file.path, file.list)) {
             lines.push_back(file.label + *error);
+            if (failed)
+                failed->push_back(file.path);
+        }
     }
     return lines;
 }
@@ -89,7 +92,7 @@ std::string write_record_list(const RecordList& list)
     return write_json_list(list);
 }
 
-FileResult save_all_data(const DataPaths& paths, const DataLists& lists)
+FileResult save_all_data(const DataPaths& paths, const DataLists& lists, const std::set<std::string>& keep_untouched)
 {
     const std::pair<const std::string&, const RecordList&> files[] = {
         {paths.filename, lists.bullion_items},
@@ -97,11 +100,34 @@ FileResult save_all_data(const DataPaths& paths, const DataLists& lists)
         {paths.price_history_file, lists.price_history},
     };
     for (const auto& [path, list] : files) {
+        if (keep_untouched.contains(path))
+            continue;
         FileResult written = write_file_atomically(path, write_record_list(list));
         if (!written.ok)
             return written;
     }
     return {};
+}
+
+bool held_in_backups(const DataPaths& paths, const std::string& data_file)
+{
+    namespace fs = std::filesystem;
+    const ReadResult original = read_whole_file(data_file);
+    if (!original.ok)
+        return false;
+    const std::string suffix = "_" + fs::path(data_file).filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(paths.backup_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().filename().string();
+        std::error_code size_error;
+        if (!name.ends_with(suffix) || entry.file_size(size_error) != original.content.size() || size_error)
+            continue;
+        const ReadResult copy = read_whole_file(entry.path().string());
+        if (copy.ok && copy.content == original.content)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace velmora

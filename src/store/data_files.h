@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,20 @@ std::optional<std::string> create_data_folders(const DataPaths& paths);
 
 // Replaces each list with its file's records. A missing file leaves its list
 // as it is; an unreadable file, or one that does not hold an array, empties
-// it. Returns the lines to print, one per failed file.
-std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists);
+// it. Returns the lines to print, one per failed file; failed, when given,
+// receives the paths of the files that could not be loaded.
+std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
+                                       std::vector<std::string>* failed = nullptr);
 
 // Writes the collection, custom items and price history files in that order,
-// each replaced as a whole, stopping at the first failure.
-FileResult save_all_data(const DataPaths& paths, const DataLists& lists);
+// each replaced as a whole, stopping at the first failure. Files named in
+// keep_untouched are passed over.
+FileResult save_all_data(const DataPaths& paths, const DataLists& lists,
+                         const std::set<std::string>& keep_untouched = {});
+
+// Whether the backups folder holds a copy of the data file with the very
+// bytes the file has now. A file that cannot be read has no such copy.
+bool held_in_backups(const DataPaths& paths, const std::string& data_file);
 
 std::string write_record_list(const RecordList& list);
 

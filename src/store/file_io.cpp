@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace velmora {
@@ -55,14 +57,22 @@ void sync_folder(const std::string& folder)
 ReadResult read_whole_file(const std::string& path)
 {
     ReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in a data file's place cannot hang the
+    // open; only regular files are read (a device such as /dev/zero never ends).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.ok = false;
         result.error = describe("Cannot open", errno, path);
         return result;
     }
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.ok = false;
+        result.error = "Not a regular file: '" + path + "'";
+        return result;
+    }
+    if (info.st_size > 0)
         result.content.reserve(static_cast<size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
@@ -82,10 +92,29 @@ ReadResult read_whole_file(const std::string& path)
     return result;
 }
 
-FileResult write_file_atomically(const std::string& path, std::string_view content)
+std::string file_written_through(const std::string& path)
 {
     namespace fs = std::filesystem;
-    const fs::path target(path);
+    // A data file kept elsewhere through a link stays a link: its target is
+    // what gets replaced. Links of links are followed a bounded number of times.
+    fs::path target(path);
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec)))
+            break;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+FileResult write_file_atomically(const std::string& path, std::string_view content, const FileAttributes* keep)
+{
+    namespace fs = std::filesystem;
+    const std::string written = file_written_through(path);
+    const fs::path target(written);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
 
@@ -98,7 +127,9 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
     }
 
     struct stat old_info {};
-    const mode_t mode = ::stat(path.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : default_create_mode();
+    mode_t mode = ::stat(written.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : default_create_mode();
+    if (keep)
+        mode = keep->mode;
 
     auto fail = [&](const char* what) {
         const int saved = errno;
@@ -115,6 +146,12 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
         return fail("Cannot set permissions of");
     if (::fsync(fd) != 0)
         return fail("Cannot flush");
+    // Times last: writing would move them again.
+    if (keep) {
+        const struct timespec times[2] = {keep->accessed, keep->modified};
+        if (::futimens(fd, times) != 0)
+            return fail("Cannot set the times of");
+    }
     if (::close(fd) != 0) {
         const int saved = errno;
         ::unlink(temp.c_str());
@@ -122,7 +159,7 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
         result.error = describe("Cannot write", saved, path);
         return result;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::rename(temp.c_str(), written.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temp.c_str());
         result.ok = false;
@@ -171,6 +208,29 @@ FileResult TempFileBeside::commit()
     }
     committed_ = true;
     return result;
+}
+
+bool is_temporary_name(std::string_view name)
+{
+    constexpr size_t random_length = 6;
+    const std::string_view suffix = kTemporarySuffix;
+    if (name.size() < 2 + suffix.size() + random_length || name.front() != '.')
+        return false;
+    const std::string_view random = name.substr(name.size() - random_length);
+    const bool random_ok = std::all_of(random.begin(), random.end(),
+                                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    return random_ok && name.substr(name.size() - random_length - suffix.size(), suffix.size()) == suffix;
+}
+
+void remove_leftover_temporaries(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_error;
+        if (is_temporary_name(it->path().filename().string()) && it->is_regular_file(type_error) && !it->is_symlink(type_error))
+            ::unlink(it->path().c_str());
+    }
 }
 
 }  // namespace velmora

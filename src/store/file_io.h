@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
+#include <time.h>
 #include <string_view>
 
 namespace velmora {
@@ -17,13 +19,29 @@ struct ReadResult {
     std::string error;
 };
 
+// Reads a regular file whole; anything else (a FIFO, a device, a folder)
+// is refused without waiting on it.
 ReadResult read_whole_file(const std::string& path);
+
+// What a copy keeps of its original besides the content.
+struct FileAttributes {
+    mode_t mode = 0644;
+    struct timespec accessed {};
+    struct timespec modified {};
+};
 
 // Replaces the file as a whole: the content goes to a temporary file in the
 // same folder, is flushed to disk and then renamed over the target, so the
 // target holds either its old or its new content, never a mix. A new file
-// gets the permissions a plain create would give; a replaced one keeps its own.
-FileResult write_file_atomically(const std::string& path, std::string_view content);
+// gets the permissions a plain create would give; a replaced one keeps its own,
+// unless keep names the permissions and times to give it. A path that is a
+// symbolic link stays one: the file it points to is replaced.
+FileResult write_file_atomically(const std::string& path, std::string_view content,
+                                 const FileAttributes* keep = nullptr);
+
+// The file that writing to path replaces: path itself, or where its
+// symbolic links lead.
+std::string file_written_through(const std::string& path);
 
 // A temporary file beside a target, for writers that want a path of their
 // own: the file is renamed over the target by commit(), and removed when
@@ -49,5 +67,13 @@ private:
 
 // Temporary files of write_file_atomically start with this, after a dot.
 inline constexpr const char* kTemporarySuffix = ".part-";
+
+// Whether a file name is one write_file_atomically gives its temporary
+// files: a dot, the target's name, ".part-" and six letters or digits.
+bool is_temporary_name(std::string_view name);
+
+// Removes the regular files of that naming in a folder, which a process
+// killed in the middle of a save leaves behind.
+void remove_leftover_temporaries(const std::string& folder);
 
 }  // namespace velmora

@@ -11,11 +11,19 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+// GCC 12 takes the move of an empty JsonValue's variant, once inlined into
+// the parser, for a read of uninitialised storage; it is not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace velmora {
 namespace {
@@ -37,20 +45,32 @@ public:
     bool RawNumber(const char* s, rapidjson::SizeType length, bool)
     {
         std::string_view text(s, length);
+        if (next_replaced_ < replaced_.size() && static_cast<size_t>(s - base_) == replaced_[next_replaced_].first)
+            text = replaced_[next_replaced_++].second;
+        JsonValue number;
+        return read_number(text, number) && put(std::move(number));
+    }
+
+    // The JSON value of a number's text; false when it is not one.
+    static bool read_number(std::string_view text, JsonValue& out)
+    {
         const bool negative = text.starts_with('-');
         const std::string_view body = negative ? text.substr(1) : text;
-        if (body == "NaN")
-            return put(JsonValue::real(std::numeric_limits<double>::quiet_NaN()));
-        if (body == "Infinity" || body == "Inf")
-            return put(JsonValue::real(negative ? -std::numeric_limits<double>::infinity()
-                                                : std::numeric_limits<double>::infinity()));
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        if (body == "NaN" || body == "Infinity" || body == "Inf") {
+            out = JsonValue::real(body == "NaN" ? std::numeric_limits<double>::quiet_NaN()
+                                                : (negative ? -infinity : infinity));
+            return true;
+        }
         if (body.empty() || body.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
             return false;
         if (body.find_first_of(".eE") == std::string_view::npos) {
             int64_t integer = 0;
             const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
-            if (ec == std::errc() && at == text.data() + text.size())
-                return put(JsonValue::integer(integer));
+            if (ec == std::errc() && at == text.data() + text.size()) {
+                out = JsonValue::integer(integer);
+                return true;
+            }
             // Beyond 64 bits: kept as the nearest real.
         }
         double real = 0;
@@ -59,22 +79,50 @@ public:
             return false;
         if (ec == std::errc::result_out_of_range) {
             // Too large is infinite, too small is zero, as Python reads them.
-            const auto e = body.find_first_of("eE");
-            const bool tiny = e != std::string_view::npos && body.substr(e + 1).starts_with('-');
-            real = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            real = beyond_the_largest(body) ? infinity : 0.0;
             if (negative)
                 real = -real;
         } else if (ec != std::errc()) {
             return false;
         }
-        return put(JsonValue::real(real));
+        out = JsonValue::real(real);
+        return true;
     }
+
+    // Whether an unsigned number text that no double holds is too large
+    // rather than too small: its first significant digit stands left of the
+    // decimal point, after the exponent is applied.
+    static bool beyond_the_largest(std::string_view body)
+    {
+        const size_t e = body.find_first_of("eE");
+        const std::string_view mantissa = body.substr(0, e);
+        const size_t point = std::min(mantissa.find('.'), mantissa.size());
+        const size_t first = mantissa.find_first_of("123456789");
+        if (first == std::string_view::npos)
+            return false;
+        // Places of the first significant digit left of the point (<= 0: right of it).
+        long long places = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+        if (e != std::string_view::npos) {
+            std::string_view exponent = body.substr(e + 1);
+            const bool below = exponent.starts_with('-');
+            if (exponent.starts_with('-') || exponent.starts_with('+'))
+                exponent.remove_prefix(1);
+            long long value = 0;
+            for (char c : exponent)
+                value = std::min<long long>(value * 10 + (c - '0'), 1LL << 40);
+            places += below ? -value : value;
+        }
+        return places > 0;
+    }
+
     bool String(const char* s, rapidjson::SizeType length, bool)
     {
         return put(JsonValue::text(std::string(s, length)));
     }
     bool StartObject()
     {
+        if (!may_open())
+            return false;
         Frame frame{JsonValue::object()};
         frame.members = &frame.value.members();
         // Records of one list mostly share their keys: size for the last one.
@@ -109,6 +157,8 @@ public:
     }
     bool StartArray()
     {
+        if (!may_open())
+            return false;
         Frame frame{JsonValue::array()};
         frame.items = &frame.value.items();
         stack_.push_back(std::move(frame));
@@ -117,6 +167,14 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
     JsonValue take() { return std::move(root_); }
+    bool too_deep() const { return too_deep_; }
+    // Numbers that the parser could not take, in document order: each was
+    // blanked to "0" in the parsed text and is read from its original here.
+    void set_replaced_numbers(const char* base, std::vector<std::pair<size_t, std::string_view>> replaced)
+    {
+        base_ = base;
+        replaced_ = std::move(replaced);
+    }
 
 private:
     // An open container. The pointers reach into the value's own heap data,
@@ -149,8 +207,20 @@ private:
         return true;
     }
 
+    bool may_open()
+    {
+        if (stack_.size() < kMaxJsonDepth)
+            return true;
+        too_deep_ = true;
+        return false;
+    }
+
     static constexpr size_t kMaxHintDepth = 8;
     std::vector<Frame> stack_;
+    bool too_deep_ = false;
+    const char* base_ = nullptr;
+    std::vector<std::pair<size_t, std::string_view>> replaced_;
+    size_t next_replaced_ = 0;
     size_t member_hint_[kMaxHintDepth] = {};
     JsonValue root_;
 };
@@ -224,6 +294,53 @@ std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
     return {line, column};
 }
 
+rapidjson::ParseResult parse_into(std::string& buffer, Builder& builder)
+{
+    constexpr unsigned flags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
+    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::Reader reader;
+    return reader.Parse<flags>(stream, builder);
+}
+
+// Offsets and lengths of the number texts outside strings: runs of digits,
+// signs, points and exponents that hold a digit and do not run into a word
+// (as the minus of -Infinity does).
+std::vector<std::pair<size_t, size_t>> number_tokens(std::string_view json)
+{
+    auto is_number_char = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    std::vector<std::pair<size_t, size_t>> tokens;
+    size_t i = 0;
+    while (i < json.size()) {
+        const char c = json[i];
+        if (c == '"') {
+            for (++i; i < json.size() && json[i] != '"'; ++i) {
+                if (json[i] == '\\')
+                    ++i;
+            }
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i;
+            while (end < json.size() && is_number_char(json[end]))
+                ++end;
+            const std::string_view token = json.substr(i, end - i);
+            const bool runs_into_word = end < json.size() && std::isalpha(static_cast<unsigned char>(json[end]));
+            if (!runs_into_word && token.find_first_of("0123456789") != std::string_view::npos)
+                tokens.emplace_back(i, end - i);
+            i = end;
+        } else if (std::isalpha(static_cast<unsigned char>(c))) {
+            // A word such as true or NaN, or garbage: its letters and digits go together.
+            while (i < json.size() && std::isalnum(static_cast<unsigned char>(json[i])))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    return tokens;
+}
+
 }  // namespace
 
 JsonParseResult parse_json(std::string_view text)
@@ -231,8 +348,6 @@ JsonParseResult parse_json(std::string_view text)
     // The text is checked as UTF-8 first, then parsed in place in a copy,
     // which spares the parser a copy of every single string and leaves the
     // original intact for locating an error.
-    constexpr unsigned flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
     JsonParseResult result;
     auto fail = [&](const std::string& what, size_t offset) {
         auto [line, column] = line_and_column(text, offset);
@@ -246,14 +361,33 @@ JsonParseResult parse_json(std::string_view text)
     if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
         return fail("Invalid value", nul);
 
+    const std::string_view json = text.substr(start);
     // The vectorised scanning reads whole 16-byte blocks: padding keeps it
     // inside the buffer. Parsing stops at the first NUL.
-    std::string buffer(text.substr(start));
-    buffer.append(16, '\0');
-    rapidjson::InsituStringStream stream(buffer.data());
-    rapidjson::Reader reader;
+    auto padded = [&] {
+        std::string buffer(json);
+        buffer.append(16, '\0');
+        return buffer;
+    };
+    std::string buffer = padded();
     Builder builder;
-    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
+    rapidjson::ParseResult parsed = parse_into(buffer, builder);
+    if (parsed.Code() == rapidjson::kParseErrorNumberTooBig) {
+        // The parser refuses numbers beyond the double range, which Python
+        // reads as infinities. Parse once more with every number blanked to
+        // "0" and the builder reading the original texts instead.
+        buffer = padded();
+        std::vector<std::pair<size_t, std::string_view>> replaced;
+        for (const auto& [offset, length] : number_tokens(json)) {
+            replaced.emplace_back(offset, json.substr(offset, length));
+            buffer.replace(offset, length, std::string(length, ' ').replace(0, 1, "0"));
+        }
+        builder = Builder();
+        builder.set_replaced_numbers(buffer.data(), std::move(replaced));
+        parsed = parse_into(buffer, builder);
+    }
+    if (builder.too_deep())
+        return fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels", start + parsed.Offset() - 1);
     if (parsed.IsError())
         return fail(rapidjson::GetParseError_En(parsed.Code()), start + parsed.Offset());
     result.ok = true;

@@ -14,6 +14,10 @@ struct JsonParseResult {
     std::string error;  // a description a user can act on, when not ok
 };
 
+// Deepest nesting of arrays and objects that is read; anything deeper is
+// refused, so a hostile file cannot exhaust the stack or make saves huge.
+inline constexpr size_t kMaxJsonDepth = 512;
+
 // Parses UTF-8 JSON text. Accepts NaN, Infinity and -Infinity, and reads
 // every real to the exact double that its text denotes. Errors name their
 // line and column.

@@ -15,6 +15,7 @@ POST /_modes {"GC=F": "ok:2650.5", "*": "ok:100"} ("*" for the rest):
   wrongshape               HTTP 200 with JSON of another shape
   slow:<seconds>           waits, then answers ok:100
   huge                     HTTP 200 with a 2 MiB body
+  deep                     HTTP 200 with 20,000 nested arrays (40 KB)
 
 GET /_log returns the requests seen so far as JSON lines of path and
 User-Agent; POST /_reset clears it.
@@ -113,6 +114,8 @@ class Handler(BaseHTTPRequestHandler):
         elif name == "slow":
             time.sleep(float(argument))
             self.send(200, success_body(symbol, [100.0]))
+        elif name == "deep":
+            self.send(200, b'{"chart": {"result": ' + b"[" * 20000)
         elif name == "huge":
             self.send(200, b"[" + b" " * (2 * 1024 * 1024) + b"]")
         else:
