@@ -3,11 +3,14 @@
 // quotes service.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <thread>
 
@@ -22,12 +25,18 @@ using namespace std::chrono_literals;
 
 class AppProcess {
 public:
-    explicit AppProcess(const std::string& quotes_url)
+    // output names the files that take its standard output and error
+    // ("stdout.txt", "stderr.txt" by default); in_child runs in the new
+    // process before the program starts.
+    explicit AppProcess(const std::string& quotes_url, const std::string& output = "",
+                        const std::function<void()>& in_child = {})
     {
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::freopen("stdout.txt", "w", stdout);
-            ::freopen("stderr.txt", "w", stderr);
+            ::freopen((output + "stdout.txt").c_str(), "w", stdout);
+            ::freopen((output + "stderr.txt").c_str(), "w", stderr);
+            if (in_child)
+                in_child();
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("VELMORA_QUOTES_URL", quotes_url.c_str(), 1);
             ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
@@ -57,6 +66,17 @@ public:
             std::this_thread::sleep_for(10ms);
         }
         return -1;
+    }
+
+    bool running()
+    {
+        return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0;
+    }
+    void kill_hard()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 
 private:
@@ -135,6 +155,132 @@ TEST(AppProcessTest, QuitDuringAFetchThatHangsEndsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2000ms);
     EXPECT_EQ(read_file("stderr.txt").find("Sanitizer"), std::string::npos) << read_file("stderr.txt");
     EXPECT_FALSE(fs::exists("price_history.json"));
+}
+
+size_t count_backups()
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator("backups"), fs::directory_iterator()));
+}
+
+TEST(AppProcessTest, DeeplyNestedCollectionIsALoadErrorNotACrash)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    const std::string deep(20000, '[');
+    write_file("bullion_collection.json", deep);
+
+    AppProcess app(server.url());
+    ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json"); })) << read_file("stderr.txt");
+    EXPECT_EQ(app.terminate(), 0);
+    EXPECT_EQ(read_file("stdout.txt"), "Error loading collection: nesting deeper than 512 levels (line 1, column 513): "
+                                       "'bullion_collection.json'\n");
+    bool backed_up = false;
+    for (const auto& entry : fs::directory_iterator("backups"))
+        backed_up = backed_up || read_file(entry.path()) == deep;
+    EXPECT_TRUE(backed_up);
+}
+
+TEST(AppProcessTest, SecondInstanceInTheSameFolderIsRefused)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    write_file("bullion_collection.json", kHandWritten);
+    AppProcess first(server.url());
+    ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json"); })) << read_file("stderr.txt");
+    const std::string collection = read_file("bullion_collection.json");
+    const size_t backups = count_backups();
+
+    AppProcess second(server.url(), "second-");
+    const std::string line = "Velmora is already running in this folder (" + dir.path().string() + ").\n";
+    ASSERT_TRUE(wait_for([&] { return read_file("second-stderr.txt").find(line) != std::string::npos; }))
+        << read_file("second-stderr.txt");
+    EXPECT_EQ(second.terminate(), 1);  // it waited in its error box
+    EXPECT_EQ(read_file("second-stdout.txt"), "");
+    EXPECT_EQ(count_backups(), backups);
+    EXPECT_EQ(read_file("bullion_collection.json"), collection);
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(first.terminate(), 0);
+}
+
+TEST(AppProcessTest, KilledInstanceLeavesNothingThatBlocksTheNextStart)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    server.set_modes(R"({"*": "slow:30"})");
+    {
+        AppProcess killed(server.url(), "killed-");
+        ASSERT_TRUE(wait_for([] { return fs::exists(".velmora.lock"); }));
+        killed.kill_hard();
+    }
+    ASSERT_TRUE(fs::exists(".velmora.lock"));
+    // What a save cut off by the kill would have left.
+    write_file(".bullion_collection.json.part-Ab12Cd", "[{\"id\": 1,");
+    write_file("backups/.20240101_000000_custom_items.json.part-Zz99Yy", "[");
+
+    server.set_modes(R"({"*": "ok:100"})");
+    AppProcess next(server.url());
+    ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json"); })) << read_file("stderr.txt");
+    EXPECT_EQ(read_file("stderr.txt").find("already running"), std::string::npos);
+    EXPECT_FALSE(fs::exists(".bullion_collection.json.part-Ab12Cd"));
+    EXPECT_FALSE(fs::exists("backups/.20240101_000000_custom_items.json.part-Zz99Yy"));
+    EXPECT_EQ(next.terminate(), 0);
+}
+
+TEST(AppProcessTest, CollectionTheUserCannotReadIsNeverReplaced)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    write_file("bullion_collection.json", kHandWritten);
+    // Run as a user without the right to read it: root reads everything.
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions("bullion_collection.json", fs::perms::none);
+    const bool as_root = ::geteuid() == 0;
+
+    AppProcess app(server.url(), "", [as_root] {
+        if (as_root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+    });
+    ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json"); })) << read_file("stdout.txt");
+    EXPECT_EQ(app.terminate(), 0);
+
+    const std::string printed = read_file("stdout.txt");
+    EXPECT_EQ(printed.rfind("Error loading collection: Cannot open: Permission denied: 'bullion_collection.json'\n"
+                            "Backup failed: ",
+                            0),
+              0u)
+        << printed;
+    fs::permissions("bullion_collection.json", fs::perms::owner_read);
+    EXPECT_EQ(read_file("bullion_collection.json"), kHandWritten);
+    EXPECT_EQ(read_file("custom_items.json"), "[]");
+}
+
+TEST(AppProcessTest, FileSizeLimitFailsTheWritesInsteadOfKillingTheProcess)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    std::string big = "[";
+    for (int id = 1; id <= 60; ++id)
+        big += std::string(id > 1 ? ", " : "") + R"({"id": )" + std::to_string(id) +
+               R"(, "name": "Coin", "metal_type": "Gold", "weight": 31.1, "purity": 0.999, "purchase_price": 10.0})";
+    big += "]";
+    write_file("bullion_collection.json", big);
+
+    AppProcess app(server.url(), "", [] {
+        const rlimit small{4000, 4000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    });
+    // The first cycle's save fails at the collection and opens its error box.
+    ASSERT_TRUE(wait_for([&] { return server.requests().size() >= 5; })) << read_file("stderr.txt");
+    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(app.running()) << read_file("stderr.txt");
+    EXPECT_EQ(read_file("stdout.txt").rfind("Backup failed: Cannot write: File too large: 'backups/", 0), 0u)
+        << read_file("stdout.txt");
+    EXPECT_EQ(read_file("bullion_collection.json"), big);
+    for (const char* folder : {".", "backups"}) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+    }
+    EXPECT_EQ(app.terminate(), 0);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ void quit_event_loop_on_termination_signals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signal_pipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // Every running event loop ends, also that of a message box shown
+        // before the main loop started (quit() would do nothing then).
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = on_signal;

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Saves, restores and exports that meet files they cannot read, full disks
+// and failures that repeat.
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/desktop.h"
+#include "dialogs/export_dialog.h"
+#include "dialogs/restore_dialog.h"
+#include "gui/app_fixture.h"
+#include "prices/price_fetch.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataSafety : public AppFixture {
+protected:
+    QString status() const { return find<QLabel>("status_line")->text(); }
+    size_t error_boxes() const
+    {
+        return static_cast<size_t>(std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                                                 [](const auto& box) { return box.kind == QStringLiteral("error"); }));
+    }
+    // What the GUI thread does with a worker's fetched prices.
+    void price_cycle()
+    {
+        PriceResult result;
+        result.currency = "NZD";
+        for (Number& price : result.prices)
+            price = Number::of_real(100.0);
+        result.record = true;
+        app->on_price_result(result);
+    }
+};
+
+TEST_F(DataSafety, FileThatCouldNotBeReadAndHasNoBackupIsNeverReplaced)
+{
+    // A FIFO can be neither read nor copied into the backups; the backup
+    // stops there, so the broken custom items have no copy either.
+    ASSERT_EQ(::mkfifo("bullion_collection.json", 0600), 0);
+    write_file("custom_items.json", "{broken");
+    start();
+    price_cycle();
+
+    EXPECT_EQ(fs::status("bullion_collection.json").type(), fs::file_type::fifo);
+    EXPECT_EQ(read_file("custom_items.json"), "{broken");
+    EXPECT_NE(read_file("price_history.json"), "");  // the other files are still saved
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Total Value: "))) << status().toStdString();
+    EXPECT_TRUE(status().endsWith(
+        QStringLiteral(" | bullion_collection.json was not saved: it could not be read at start and has no backup"
+                       " | custom_items.json was not saved: it could not be read at start and has no backup")))
+        << status().toStdString();
+    EXPECT_EQ(error_boxes(), 0u);
+}
+
+TEST_F(DataSafety, BrokenFileHeldInTheBackupsIsReplacedAsBefore)
+{
+    write_file("bullion_collection.json", "{broken");
+    start();
+    price_cycle();
+    EXPECT_EQ(read_file("bullion_collection.json"), "[]");
+    bool held = false;
+    for (const auto& entry : fs::directory_iterator("backups"))
+        held = held || read_file(entry.path()) == "{broken";
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(status().contains(QStringLiteral("was not saved"))) << status().toStdString();
+}
+
+TEST_F(DataSafety, RepeatingSaveFailureShowsOneBoxUntilASaveSucceeds)
+{
+    start();
+    fs::create_directory("custom_items.json");  // cannot be replaced by a file
+    for (int cycle = 0; cycle < 6; ++cycle)
+        price_cycle();
+    EXPECT_EQ(error_boxes(), 1u);
+    EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not save data: Cannot replace: ")))
+        << last_box().toStdString();
+    EXPECT_TRUE(status().contains(QStringLiteral(" | Could not save data: Cannot replace: "))) << status().toStdString();
+
+    fs::remove("custom_items.json");
+    price_cycle();
+    EXPECT_FALSE(status().contains(QStringLiteral("Could not save data"))) << status().toStdString();
+    fs::remove("custom_items.json");
+    fs::create_directory("custom_items.json");
+    price_cycle();
+    price_cycle();
+    EXPECT_EQ(error_boxes(), 2u);  // a new failure after a success is told again
+}
+
+TEST_F(DataSafety, RestoreOnAFullDiskLeavesTheCollectionWhole)
+{
+    fs::create_directories("backups");
+    const std::string big = "[{\"id\": 1, \"name\": \"Big\", \"notes\": \"" + std::string(60000, 'x') + "\"}]";
+    write_file("backups/20240101_120000_bullion_collection.json", big);
+    const std::string now = R"([{"id": 1, "name": "Now"}])";
+    write_file("bullion_collection.json", now);
+    start();
+
+    app->restore_backup();
+    auto* dialog = root->findChild<RestoreDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* list = dialog->findChild<QListWidget*>();
+    list->setCurrentItem(list->findItems(QStringLiteral("20240101_120000_bullion_collection.json"), Qt::MatchExactly)[0]);
+    prompts.answers = {true};
+    with_file_size_limit(20000, [&] { dialog->restore_selected(); });
+
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Could not restore backup: Cannot write: File too large: "
+                                         "'bullion_collection.json'"));
+    EXPECT_EQ(read_file("bullion_collection.json"), now);
+    EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "Now");
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_FALSE(is_temporary_name(entry.path().filename().string())) << entry.path();
+}
+
+TEST_F(DataSafety, SpreadsheetCellTooLongFailsTheExportAndKeepsTheOldFile)
+{
+    std::string items = "[";
+    for (int id = 1; id <= 12; ++id) {
+        const std::string name = id == 12 ? std::string(40000, 'N') : "Coin " + std::to_string(id);
+        items += std::string(id > 1 ? "," : "") + R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name +
+                 R"(", "metal_type": "Gold", "weight": 31.1, "purity": 0.999, "purchase_price": 10.0,
+                  "date_added": "2024-01-15 10:30:00"})";
+    }
+    write_file("bullion_collection.json", items + "]");
+    write_file("old.xlsx", "the old export");
+    start();
+
+    app->show_export_dialog();
+    auto* dialog = root->findChild<ExportDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    prompts.files = {QString::fromStdString((dir.path() / "old.xlsx").string())};
+    dialog->findChild<QPushButton*>(QStringLiteral("export_excel_button"))->click();
+
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Could not export to Excel: item 12, Name: text longer than the "
+                                         "32,767 characters a cell can hold"));
+    EXPECT_EQ(read_file("old.xlsx"), "the old export");
+    for (const auto& entry : fs::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().find(".part-") != std::string::npos) << entry.path();
+}
+
+// The real launcher, with a stand-in xdg-open on the PATH that records its
+// arguments and then stays, as a viewer would.
+TEST_F(DataSafety, LauncherStartsDetachedAndNeverTakesAPathForAnOption)
+{
+    EXPECT_EQ(launcher_argument(QStringLiteral("-rf.pdf")), QStringLiteral("./-rf.pdf"));
+    EXPECT_EQ(launcher_argument(QStringLiteral("invoices/a.pdf")), QStringLiteral("invoices/a.pdf"));
+    EXPECT_EQ(launcher_argument(QStringLiteral("/tmp/-a.pdf")), QStringLiteral("/tmp/-a.pdf"));
+
+    fs::create_directory("bin");
+    const fs::path recorded = dir.path() / "launched.txt";
+    write_file("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + recorded.string() + "'\nexec sleep 30\n");
+    fs::permissions("bin/xdg-open", fs::perms::owner_all);
+    const QByteArray old_path = qgetenv("PATH");
+    qputenv("PATH", QByteArray((dir.path() / "bin").c_str()) + ":" + old_path);
+
+    SystemDesktop desktop_of_the_system;
+    QElapsedTimer timer;
+    timer.start();
+    const auto failure = desktop_of_the_system.open_with_default_app(QStringLiteral("-x.pdf"));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(failure.has_value());
+    EXPECT_TRUE(wait_until([&] { return read_file(recorded) == "./-x.pdf\n"; })) << read_file(recorded);
+
+    qputenv("PATH", QByteArray((dir.path() / "nowhere").c_str()));
+    const auto missing = desktop_of_the_system.open_with_default_app(QStringLiteral("a.pdf"));
+    qputenv("PATH", old_path);
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_TRUE(missing->startsWith(QStringLiteral("xdg-open: "))) << missing->toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::test
