@@ -96,6 +96,10 @@ void RestoreDialog::restore_selected()
         return fail(*error);
 
     app_.create_backup();
+    // A collection file that could not be read, and that no backup holds,
+    // is the only copy of its content: it is not replaced.
+    if (app_.unreadable_files.contains(app_.paths.filename))
+        return fail(app_.paths.filename + " was not replaced: it could not be read at start and has no backup");
     if (auto error = copy_with_times(path, app_.paths.filename))
         return fail(*error);
     app_.load_all_data();

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QThread>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "app/velmora.h"
+#include "dialogs/restore_dialog.h"
 #include "support/fake_platform.h"
 #include "support/temp_work_dir.h"
 
@@ -57,6 +59,22 @@ protected:
     {
         return prompts.shown.empty() ? QString()
                                      : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
+    }
+
+    // Opens the restore dialog with the named backup selected.
+    RestoreDialog* restore_dialog_at(const char* backup)
+    {
+        app->restore_backup();
+        auto* dialog = root->findChild<RestoreDialog*>();
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return nullptr;
+        auto* list = dialog->findChild<QListWidget*>();
+        const auto found = list->findItems(QString::fromLatin1(backup), Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << backup;
+        if (!found.isEmpty())
+            list->setCurrentItem(found[0]);
+        return dialog;
     }
 
     template <typename T>

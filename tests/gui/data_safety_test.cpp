@@ -60,6 +60,16 @@ TEST_F(DataSafety, FileThatCouldNotBeReadAndHasNoBackupIsNeverReplaced)
                        " | custom_items.json was not saved: it could not be read at start and has no backup")))
         << status().toStdString();
     EXPECT_EQ(error_boxes(), 0u);
+
+    // Nor does a restore replace it.
+    write_file("backups/20240101_120000_bullion_collection.json", "[]");
+    RestoreDialog* dialog = restore_dialog_at("20240101_120000_bullion_collection.json");
+    ASSERT_NE(dialog, nullptr);
+    prompts.answers = {true};
+    dialog->restore_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Could not restore backup: bullion_collection.json was not replaced: "
+                                         "it could not be read at start and has no backup"));
+    EXPECT_EQ(fs::status("bullion_collection.json").type(), fs::file_type::fifo);
 }
 
 TEST_F(DataSafety, BrokenFileHeldInTheBackupsIsReplacedAsBefore)
@@ -105,11 +115,8 @@ TEST_F(DataSafety, RestoreOnAFullDiskLeavesTheCollectionWhole)
     write_file("bullion_collection.json", now);
     start();
 
-    app->restore_backup();
-    auto* dialog = root->findChild<RestoreDialog*>();
+    RestoreDialog* dialog = restore_dialog_at("20240101_120000_bullion_collection.json");
     ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<QListWidget*>();
-    list->setCurrentItem(list->findItems(QStringLiteral("20240101_120000_bullion_collection.json"), Qt::MatchExactly)[0]);
     prompts.answers = {true};
     with_file_size_limit(20000, [&] { dialog->restore_selected(); });
 

@@ -80,11 +80,8 @@ TEST_F(Maintenance, UnreadableBackupIsRefusedAndNothingChanges)
     write_file("bullion_collection.json", R"([{"id": 1, "name": "Now"}])");
     start();
     const size_t before = backup_count();
-    app->restore_backup();
-    auto* dialog = root->findChild<RestoreDialog*>();
+    RestoreDialog* dialog = restore_dialog_at("20240101_120000_bullion_collection.json");
     ASSERT_NE(dialog, nullptr);
-    auto* list = dialog->findChild<QListWidget*>();
-    list->setCurrentItem(list->findItems(QStringLiteral("20240101_120000_bullion_collection.json"), Qt::MatchExactly)[0]);
     prompts.answers = {true};
     dialog->restore_selected();
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not restore backup: "))) << last_box().toStdString();
