@@ -41,7 +41,9 @@ int main(int argc, char** argv)
     velmora::quit_event_loop_on_termination_signals();
     // A write beyond a file-size limit then fails with EFBIG and is reported
     // like a full disk, instead of killing the process half-way.
+#ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     velmora::QtPrompts prompts;
     velmora::InstanceLock lock(QDir::currentPath());

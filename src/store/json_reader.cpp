@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -45,8 +44,13 @@ public:
     bool RawNumber(const char* s, rapidjson::SizeType length, bool)
     {
         std::string_view text(s, length);
-        if (next_replaced_ < replaced_.size() && static_cast<size_t>(s - base_) == replaced_[next_replaced_].first)
-            text = replaced_[next_replaced_++].second;
+        if (!replaced_.empty()) {
+            const auto offset = static_cast<size_t>(s - base_);
+            while (next_replaced_ < replaced_.size() && replaced_[next_replaced_].first < offset)
+                ++next_replaced_;
+            if (next_replaced_ < replaced_.size() && replaced_[next_replaced_].first == offset)
+                text = replaced_[next_replaced_++].second;
+        }
         JsonValue number;
         return read_number(text, number) && put(std::move(number));
     }
