@@ -23,7 +23,10 @@ void QtPrompts::error(QWidget* parent, const QString& title, const QString& text
 
 bool QtPrompts::question(QWidget* parent, const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    // Every question of the application deletes or replaces data: Enter
+    // alone must not do that.
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 QString QtPrompts::open_file(QWidget* parent, const QString& title, const QString& filters)

@@ -15,6 +15,7 @@ public:
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    // A yes/no question whose default answer (Enter) is No.
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
     // An empty text when the user cancels. Filters as "Label (*.ext);;...".
     virtual QString open_file(QWidget* parent, const QString& title, const QString& filters) = 0;

@@ -70,6 +70,8 @@ public:
     void show_context_menu(int row, const QPoint& global_position);
     void view_invoice_selected(size_t item_index);
     void view_image_selected(size_t item_index);
+    void view_invoice_of_selected();
+    void view_image_of_selected();
     void on_drag_start(int row);
     void on_drag_motion() {}
     void on_drag_release(int row);
@@ -143,6 +145,8 @@ public:
 
 private:
     void forget_files_held_in_backups();
+    // Selects the row of the item with this ID text; says so when it is gone.
+    bool select_item_with_row_id(const std::string& id);
     // What the status line keeps saying about saves until they succeed.
     std::string storage_note_;
     bool save_failing_ = false;

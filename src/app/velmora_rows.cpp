@@ -30,32 +30,60 @@ std::optional<size_t> Velmora::selected_item_index() const
     return find_item_by_row_id(bullion_items, *row_id);
 }
 
+bool Velmora::select_item_with_row_id(const std::string& id)
+{
+    if (const auto row = main_frame->row_of_id(id)) {
+        main_frame->select_only(*row);
+        return true;
+    }
+    platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("That item is no longer in the collection"));
+    return false;
+}
+
 void Velmora::show_context_menu(int row, const QPoint& global_position)
 {
     if (row < 0 || row >= main_frame->row_count())
         return;
     main_frame->select_only(row);
     const std::optional<size_t> index = selected_item_index();
+    // Each entry acts on the row chosen now, whatever refreshes come before
+    // the user picks one.
+    const std::string id = main_frame->row_id(row);
 
     auto* menu = new QMenu(root);
     menu->setObjectName(QStringLiteral("context_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setTearOffEnabled(false);
-    auto add = [&](const QString& text, const char* name, bool enabled, std::function<void()> action) {
+    auto add = [&](const QString& text, const char* name, bool enabled, void (Velmora::*action)()) {
         QAction* entry = menu->addAction(text);
         entry->setObjectName(QString::fromLatin1(name));
         entry->setEnabled(enabled);
-        QObject::connect(entry, &QAction::triggered, root, std::move(action));
+        QObject::connect(entry, &QAction::triggered, root, [this, id, action] {
+            if (select_item_with_row_id(id))
+                (this->*action)();
+        });
     };
     const bool has_invoice = index && has_text(bullion_items[*index], "invoice");
     const bool has_image = index && has_text(bullion_items[*index], "image");
-    add(QStringLiteral("✏️ Edit Item"), "edit_item_entry", true, [this] { edit_selected(); });
-    add(QStringLiteral("📋 View Invoice"), "view_invoice_entry", has_invoice, [this, index] { view_invoice_selected(*index); });
-    add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, [this, index] { view_image_selected(*index); });
-    add(QStringLiteral("📋 Duplicate Item"), "duplicate_entry", true, [this] { duplicate_selected(); });
+    add(QStringLiteral("✏️ Edit Item"), "edit_item_entry", true, &Velmora::edit_selected);
+    add(QStringLiteral("📋 View Invoice"), "view_invoice_entry", has_invoice, &Velmora::view_invoice_of_selected);
+    add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, &Velmora::view_image_of_selected);
+    add(QStringLiteral("📋 Duplicate Item"), "duplicate_entry", true, &Velmora::duplicate_selected);
     menu->addSeparator();
-    add(QStringLiteral("❌ Delete Item"), "delete_entry", true, [this] { delete_selected(); });
+    add(QStringLiteral("❌ Delete Item"), "delete_entry", true, &Velmora::delete_selected);
     menu->popup(global_position);
+}
+
+void Velmora::view_invoice_of_selected()
+{
+    if (const auto index = selected_item_index())
+        view_invoice_selected(*index);
+}
+
+void Velmora::view_image_of_selected()
+{
+    if (const auto index = selected_item_index())
+        view_image_selected(*index);
 }
 
 void Velmora::view_invoice_selected(size_t item_index)
@@ -125,14 +153,22 @@ void Velmora::delete_selected()
         platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to delete"));
         return;
     }
+    // The item is taken now: the question may stay open across price cycles.
+    const std::optional<size_t> index = selected_item_index();
+    const JsonValue chosen = index ? bullion_items[*index] : JsonValue();
     const QString shown = QString::fromStdString(*name);
     if (!platform.prompts.question(root, QStringLiteral("Confirm Delete"),
                                    QStringLiteral("Are you sure you want to delete '%1'?").arg(shown)))
         return;
-    const std::optional<size_t> index = selected_item_index();
     if (!index)
         return;
-    delete_item(bullion_items, *index, paths);
+    const std::optional<size_t> now = find_record(bullion_items, chosen, *index);
+    if (!now) {
+        platform.prompts.warning(root, QStringLiteral("Warning"),
+                                 QStringLiteral("'%1' is no longer in the collection; nothing was deleted").arg(shown));
+        return;
+    }
+    delete_item(bullion_items, *now, paths);
     save_all_data();
     refresh_display();
     set_status(QStringLiteral("Deleted ") + shown);

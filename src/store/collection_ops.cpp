@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/collection_ops.h"
 
+#include <algorithm>
+
 #include "store/attachments.h"
 #include "store/local_time.h"
 
@@ -82,6 +84,26 @@ RecordList sample_items(std::int64_t first_id, std::time_t now)
         items.push_back(std::move(item));
     }
     return items;
+}
+
+std::optional<size_t> find_record(const RecordList& items, const JsonValue& record, size_t hint)
+{
+    auto same_but_id = [&record](const JsonValue& other) {
+        if (!record.is_object() || !other.is_object())
+            return record == other;
+        const auto& a = record.members();
+        const auto& b = other.members();
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+                   return x.key == y.key && (x.key == "id" || x.value == y.value);
+               });
+    };
+    if (hint < items.size() && items[hint] == record)
+        return hint;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (same_but_id(items[i]))
+            return i;
+    }
+    return std::nullopt;
 }
 
 }  // namespace velmora

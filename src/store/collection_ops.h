@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "store/data_files.h"
@@ -22,6 +23,11 @@ JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t
 // Removes the item and renumbers the rest. Its attachment files are deleted
 // when they lie inside their own folders; failures are ignored.
 void delete_item(RecordList& items, size_t index, const DataPaths& paths);
+
+// Where a record taken from the list earlier stands now: at hint when it is
+// still there, else the first record equal to it but for its id (the ids are
+// renumbered when items are removed or moved). Nothing when it is gone.
+std::optional<size_t> find_record(const RecordList& items, const JsonValue& record, size_t hint);
 
 // The four sample holdings, with ids after the first_id - 1 items there are.
 RecordList sample_items(std::int64_t first_id, std::time_t now);

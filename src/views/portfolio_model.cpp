@@ -3,15 +3,28 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace velmora {
 
 PortfolioModel::PortfolioModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void PortfolioModel::set_rows(std::vector<PortfolioRow> rows)
+bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows)
 {
-    beginResetModel();
+    const bool same_items = rows.size() == rows_.size() &&
+                            std::equal(rows.begin(), rows.end(), rows_.begin(), [](const auto& a, const auto& b) {
+                                return a.cells[ColumnId] == b.cells[ColumnId] && a.cells[ColumnName] == b.cells[ColumnName];
+                            });
+    if (!same_items) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return true;
+    }
     rows_ = std::move(rows);
-    endResetModel();
+    if (!rows_.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, PortfolioColumnCount - 1));
+    return false;
 }
 
 int PortfolioModel::rowCount(const QModelIndex& parent) const

@@ -7,15 +7,19 @@
 
 namespace velmora {
 
-// The collection table's rows, rebuilt whole at every refresh. Texts are
-// turned into QStrings only when a view asks for them, so a refresh of a
-// large collection costs no more than the rows on screen.
+// The collection table's rows. Texts are turned into QStrings only when a
+// view asks for them, so a refresh of a large collection costs no more than
+// the rows on screen. A refresh that keeps the same items in the same order
+// (every price cycle) changes the values in place, so the view keeps its
+// selection, current row, scroll position and a drag in progress.
 class PortfolioModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit PortfolioModel(QObject* parent = nullptr);
 
-    void set_rows(std::vector<PortfolioRow> rows);
+    // Returns true when the rows were replaced as a whole (items added,
+    // removed or moved), false when only their values changed.
+    bool set_rows(std::vector<PortfolioRow> rows);
     void set_symbol(const std::string& symbol) { symbol_ = symbol; }
     const PortfolioRow& row_at(int row) const { return rows_[static_cast<size_t>(row)]; }
 

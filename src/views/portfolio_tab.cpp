@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 #include "dialogs/dialog_support.h"
 #include "prices/currency.h"
@@ -182,7 +184,29 @@ void PortfolioTab::add_action_button(int position, const QString& text, const QS
 
 void PortfolioTab::show_contents(PortfolioContents contents)
 {
-    model_->set_rows(std::move(contents.rows));
+    // When items were added, removed or moved the rows are rebuilt; the
+    // user's place is found again by item ID.
+    std::set<std::string> selected_ids;
+    for (const QModelIndex& index : tree_->selectionModel()->selectedRows())
+        selected_ids.insert(model_->row_at(index.row()).cells[ColumnId]);
+    const QModelIndex current = tree_->currentIndex();
+    const std::optional<std::string> current_id =
+        current.isValid() ? std::optional(model_->row_at(current.row()).cells[ColumnId]) : std::nullopt;
+    const int current_column = current.isValid() ? current.column() : 0;
+    const int scrolled = tree_->verticalScrollBar()->value();
+
+    if (model_->set_rows(std::move(contents.rows))) {
+        QItemSelection selection;
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            const std::string& id = model_->row_at(row).cells[ColumnId];
+            if (current_id && id == *current_id)
+                tree_->selectionModel()->setCurrentIndex(model_->index(row, current_column), QItemSelectionModel::NoUpdate);
+            if (selected_ids.contains(id))
+                selection.select(model_->index(row, 0), model_->index(row, PortfolioColumnCount - 1));
+        }
+        tree_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        tree_->verticalScrollBar()->setValue(scrolled);
+    }
     total_purchase_label_->setText(QString::fromStdString(contents.total_purchase));
     total_current_label_->setText(QString::fromStdString(contents.total_current));
     total_gain_label_->setText(QString::fromStdString(contents.total_gain));
@@ -215,6 +239,15 @@ std::optional<std::string> PortfolioTab::first_selected_id() const
 
 int PortfolioTab::row_count() const { return model_->rowCount(); }
 const PortfolioRow& PortfolioTab::model_row(int row) const { return model_->row_at(row); }
+
+std::optional<int> PortfolioTab::row_of_id(const std::string& id) const
+{
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->row_at(row).cells[ColumnId] == id)
+            return row;
+    }
+    return std::nullopt;
+}
 
 void PortfolioTab::select_only(int row)
 {

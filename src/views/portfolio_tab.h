@@ -46,6 +46,8 @@ public:
     int row_count() const;
     std::string row_id(int row) const { return model_row(row).cells[ColumnId]; }
     void select_only(int row);
+    // The row that shows the item with this ID text, if any.
+    std::optional<int> row_of_id(const std::string& id) const;
     // The item name of the first selected row, without the incomplete mark.
     std::optional<std::string> first_selected_name() const;
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "app/desktop.h"
@@ -27,6 +28,8 @@ public:
     bool question(QWidget*, const QString& title, const QString& text) override
     {
         record(u"question", title, text);
+        if (while_asking)
+            while_asking();
         if (answers.empty())
             return false;
         const bool answer = answers.front();
@@ -46,6 +49,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
+    // Runs while a question is open, as the event loop does meanwhile.
+    std::function<void()> while_asking;
     std::deque<QString> files;
 
 private:
