@@ -3,6 +3,7 @@
 
 #include "prices/price_fetch.h"
 #include "store/json_writer.h"
+#include "store/local_time.h"
 
 namespace velmora {
 namespace {
@@ -60,6 +61,30 @@ TEST(PriceLabel, TextInTwoDecimals)
     EXPECT_EQ(price_label_text(nzd.prices, "$", "NZD", std::mktime(&noon)),
               "Gold: $3217.50/oz | Silver: $37.95/oz | Platinum: $1567.50/oz | Palladium: $1815.00/oz | "
               "Copper: $6.27/lb | Currency: NZD | Last update: 12:05:09");
+}
+
+TEST(PriceLabel, StalePricesSayWhatTheyAre)
+{
+    const std::time_t now = std::time(nullptr);
+    auto history_at = [](std::time_t moment) {
+        JsonValue snapshot = JsonValue::object();
+        snapshot.set("timestamp", JsonValue::text(format_local_time(moment, kStampPattern)));
+        return RecordList{snapshot};
+    };
+    const std::string eleven_minutes_ago = format_local_time(now - 660, "%H:%M");
+    const struct {
+        bool fallback;
+        RecordList history;
+        std::string note;
+    } cases[] = {
+        {false, history_at(now - 3600), ""},  // fetched prices are live, whatever the history
+        {true, {}, " | Offline: fallback prices"},
+        {true, history_at(now - 300), " | Offline: fallback prices"},
+        {true, history_at(now - 660), " | Offline: fallback prices | Prices from " + eleven_minutes_ago},
+        {true, {JsonValue::integer(7)}, " | Offline: fallback prices"},  // a record without a time
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(stale_prices_note(c.fallback, c.history, now), c.note);
 }
 
 }  // namespace

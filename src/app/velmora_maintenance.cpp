@@ -91,6 +91,7 @@ void Velmora::update_exchange_rates()
             return;
         }
         exchange_rates = result.rates;
+        refresh_display();  // the table converts at the new rates at once
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("Exchange rates updated from online source"));
         set_status(QStringLiteral("Exchange rates updated"));

@@ -45,8 +45,10 @@ void Velmora::save_price_history(const PriceResult& result)
 
 void Velmora::update_price_display(const PriceResult& result)
 {
-    main_frame->prices_label()->setText(QString::fromStdString(
-        price_label_text(result.prices, currency_symbol, current_currency, std::time(nullptr))));
+    const std::time_t now = std::time(nullptr);
+    const std::string note = stale_prices_note(!result.record, price_history, now);
+    main_frame->show_prices(QString::fromStdString(price_label_text(result.prices, currency_symbol, current_currency, now) + note),
+                            !note.empty());
     refresh_display();
 }
 

@@ -39,5 +39,7 @@ void set_text_colour(QLabel* label, const QColor& colour);
 inline const QColor kGrey = QColor(0x80, 0x80, 0x80);
 inline const QColor kGreen = QColor(0x00, 0x80, 0x00);
 inline const QColor kBlack = QColor(0x00, 0x00, 0x00);
+// Text that warns (prices that are not live): dark orange, at least 4.7:1 on the light frames.
+inline constexpr const char* kWarningColour = "#A65200";
 
 }  // namespace velmora

@@ -62,4 +62,18 @@ std::string price_label_text(const std::array<Number, 5>& prices, const std::str
     return text + "Currency: " + currency + " | Last update: " + format_local_time(moment, "%H:%M:%S");
 }
 
+std::string stale_prices_note(bool fallback, const RecordList& history, std::time_t now)
+{
+    if (!fallback)
+        return {};
+    std::string note = " | Offline: fallback prices";
+    if (!history.empty()) {
+        const JsonValue* stamp = history.back().is_object() ? history.back().find("timestamp") : nullptr;
+        const auto taken = stamp && stamp->is_text() ? moment_of_stamp(stamp->as_text()) : std::nullopt;
+        if (taken && now - *taken > kFreshPricesSeconds)
+            note += " | Prices from " + format_local_time(*taken, "%H:%M");
+    }
+    return note;
+}
+
 }  // namespace velmora

@@ -38,4 +38,11 @@ void record_snapshot(RecordList& history, const PriceResult& result, std::time_t
 std::string price_label_text(const std::array<Number, 5>& prices, const std::string& symbol,
                              const std::string& currency, std::time_t moment);
 
+// What the label adds when its prices are not fresh market prices: after a
+// failed fetch " | Offline: fallback prices", and " | Prices from HH:MM" when
+// the newest recorded snapshot, at which the table is valued, is older than
+// ten minutes. Empty for fetched prices.
+std::string stale_prices_note(bool fallback, const RecordList& history, std::time_t now);
+inline constexpr std::time_t kFreshPricesSeconds = 600;
+
 }  // namespace velmora

@@ -309,6 +309,15 @@ bool PortfolioTab::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void PortfolioTab::show_prices(const QString& text, bool stale)
+{
+    prices_label_->setText(text);
+    if (stale)
+        set_text_colour(prices_label_, QColor(QString::fromLatin1(kWarningColour)));
+    else
+        prices_label_->setPalette(QPalette());
+}
+
 void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }
 QString PortfolioTab::status() const { return status_label_->text(); }
 QString PortfolioTab::currency() const { return currency_combo_->currentText(); }

@@ -36,6 +36,8 @@ public:
     // centred button row.
     void add_action_button(int position, const QString& text, const QString& name, std::function<void()> action);
     QLabel* prices_label() const { return prices_label_; }
+    // The price label's text; stale prices are drawn in the warning colour.
+    void show_prices(const QString& text, bool stale);
     // The ID text of the first selected row, in table order; nothing when no
     // row is selected.
     std::optional<std::string> first_selected_id() const;

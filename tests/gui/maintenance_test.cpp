@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -182,7 +183,11 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     FakeQuotesServer server;
     qputenv("VELMORA_QUOTES_URL", server.url().c_str());
     server.set_modes(R"({"NZD=X": "ok:1.7", "AUD=X": "ok:1.55", "EUR=X": "ok:0.9", "GBP=X": "ok:0.8", "*": "fail"})");
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "US Coin", "metal_type": "Collectible", "weight": 1.0,
+        "purity": 1.0, "purchase_price": 100.0, "purchase_currency": "USD"}])");
     start();
+    auto purchase_cell = [&] { return find<QTreeView>("tree")->model()->index(0, 6).data().toString(); };
+    EXPECT_EQ(purchase_cell(), QStringLiteral("$165.00"));
     app->update_exchange_rates();
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Updating exchange rates..."));
     ASSERT_TRUE(wait_until([&] { return last_box().contains(QStringLiteral("Exchange rates")); }));
@@ -190,6 +195,8 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     EXPECT_EQ(app->exchange_rates.at("NZD"), 1.7);
     EXPECT_EQ(app->exchange_rates.at("GBP"), 0.8);
     EXPECT_EQ(app->exchange_rates.at("USD"), 1.0);
+    EXPECT_EQ(purchase_cell(), QStringLiteral("$170.00"));  // at once, not at the next cycle
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Exchange rates updated"));
 
     server.set_modes(R"({"*": "fail"})");
     prompts.shown.clear();

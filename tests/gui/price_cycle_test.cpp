@@ -12,6 +12,8 @@
 
 #include "gui/app_fixture.h"
 #include "support/fake_quotes_server.h"
+#include "dialogs/dialog_support.h"
+#include "store/local_time.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora::test {
@@ -82,6 +84,33 @@ TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
     EXPECT_TRUE(app->price_history.empty());
     EXPECT_FALSE(fs::exists("price_history.json"));
     EXPECT_FALSE(fs::exists("custom_items.json"));
+}
+
+TEST_F(PriceCycle, FallbackPricesAreNeverShownAsLive)
+{
+    // The newest recorded prices are an hour old when the service fails.
+    const std::time_t hour_ago = std::time(nullptr) - 3600;
+    write_file("price_history.json", R"([{"timestamp": ")" + format_local_time(hour_ago, kStampPattern) +
+                                         R"(", "gold_price": 4000.0, "silver_price": 50.0, "currency": "NZD"}])");
+    server.set_modes(R"({"*": "fail"})");
+    ::testing::internal::CaptureStdout();
+    start();
+    const bool shown = wait_for_label();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(shown);
+    auto* label = find<QLabel>("prices_label");
+    EXPECT_TRUE(prices_label().endsWith(QStringLiteral(" | Offline: fallback prices | Prices from ") +
+                                        QString::fromStdString(format_local_time(hour_ago, "%H:%M"))))
+        << prices_label().toStdString();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(QString::fromLatin1(kWarningColour)));
+
+    // Live prices again: the text of the label is the plain one, in the usual colour.
+    server.set_modes(kAllAt100);
+    find<QPushButton>("refresh_now_button")->click();
+    ASSERT_TRUE(wait_for_history(2));
+    ASSERT_TRUE(wait_until([&] { return !prices_label().contains(QStringLiteral("Offline")); }));
+    EXPECT_TRUE(prices_label().contains(QStringLiteral("| Currency: NZD | Last update: "))) << prices_label().toStdString();
+    EXPECT_NE(label->palette().color(QPalette::WindowText), QColor(QString::fromLatin1(kWarningColour)));
 }
 
 TEST_F(PriceCycle, HistoryKeepsTheNewestHundred)
