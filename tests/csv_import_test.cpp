@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "catalogue/dealer_sites.h"
 #include "reports/csv_import.h"
 #include "store/custom_item_checks.h"
@@ -89,12 +91,52 @@ TEST(CsvImport, FailuresNameLineAndColumnAndAddNothing)
         {"Purity\n99%\n", "line 2, column Purity: could not convert '99%' to a number"},
         {"", "the file is empty"},
         {"Name\n\xff\xfe\n", "line 2: the file is not UTF-8 text"},
+        // Once swallowed the rest of the file into one name.
+        {"Name,Quantity\na,1\n\"b,2\nc,3\n", "line 3: a quoted cell is not closed"},
     };
     for (const auto& c : cases) {
         const CsvImport result = import(c.text);
         EXPECT_FALSE(result.ok) << c.text;
         EXPECT_TRUE(result.records.empty());
         EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST(CsvImport, RowsWithNoTextAreBlankLines)
+{
+    // A spreadsheet's trailing rows of empty cells.
+    const CsvImport result = import("Name,Quantity,Weight\n,,\nA,1,2\n,,\r\n,,,,,,,\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].find("name")->as_text(), "A");
+    // A row with any text still goes through every conversion.
+    EXPECT_EQ(import("Name,Quantity\nA,1\n ,\n").error, "line 3, column Quantity: could not convert '' to a number");
+}
+
+TEST(CsvImport, SemicolonsOrTabsWhenOnlyThoseNameTheColumns)
+{
+    const struct {
+        const char* text;
+        char delimiter;
+        const char* name;
+        double weight;
+    } cases[] = {
+        {"Name;Weight;Purity\n\"Kiwi; boxed\";31,5;1\n", ';', "Kiwi; boxed", std::nan("")},
+        {"\"Name\";\"Weight\"\nKiwi;31.5\n", ';', "Kiwi", 31.5},
+        {"Name\tWeight\nKiwi, boxed\t31.5\n", '\t', "Kiwi, boxed", 31.5},
+        {"Name,Weight;Purity\nKiwi;x,31.5\n", ',', "Kiwi;x", 31.1},  // commas name a column: commas
+        {"Nom;Poids\nKiwi,31.5\n", ',', "Imported Item", 31.1},           // none names one: commas
+    };
+    for (const auto& c : cases) {
+        const CsvImport result = import(c.text);
+        if (std::isnan(c.weight)) {
+            EXPECT_EQ(result.error, "line 2, column Weight: could not convert '31,5' to a number") << c.text;
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << c.text << ": " << result.error;
+        EXPECT_EQ(result.delimiter, c.delimiter) << c.text;
+        EXPECT_EQ(result.records[0].find("name")->as_text(), c.name) << c.text;
+        EXPECT_EQ(result.records[0].find("weight")->as_real(), c.weight) << c.text;
     }
 }
 

@@ -15,6 +15,33 @@ QString launcher_argument(const QString& path)
     return path;
 }
 
+namespace {
+
+#if !defined(Q_OS_WIN)
+// Starts the desktop's launcher with one argument, never through a shell,
+// and does not wait for it: some stay as long as the viewer is open, and
+// the window and the price cycle must go on meanwhile.
+std::optional<QString> start_launcher(const QString& argument)
+{
+#if defined(Q_OS_MACOS)
+    const QString launcher = QStringLiteral("open");
+#else
+    const QString launcher = QStringLiteral("xdg-open");
+#endif
+    QProcess process;
+    process.setProgram(launcher);
+    process.setArguments({argument});
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        const QString why = process.errorString();
+        return QStringLiteral("%1: %2").arg(launcher, why.isEmpty() ? QStringLiteral("could not be started") : why);
+    }
+    return std::nullopt;
+}
+#endif
+
+}  // namespace
+
 std::optional<QString> SystemDesktop::open_with_default_app(const QString& path)
 {
 #if defined(Q_OS_WIN)
@@ -22,29 +49,19 @@ std::optional<QString> SystemDesktop::open_with_default_app(const QString& path)
         return QStringLiteral("the shell could not open '%1'").arg(path);
     return std::nullopt;
 #else
-#if defined(Q_OS_MACOS)
-    const QString launcher = QStringLiteral("open");
-#else
-    const QString launcher = QStringLiteral("xdg-open");
-#endif
-    // The path goes as one argument, never through a shell. The launcher is
-    // not waited for: some stay as long as the viewer is open, and the
-    // window and the price cycle must go on meanwhile.
-    QProcess process;
-    process.setProgram(launcher);
-    process.setArguments({launcher_argument(path)});
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
-        const QString why = process.errorString();
-        return QStringLiteral("%1: %2").arg(launcher, why.isEmpty() ? QStringLiteral("could not be started") : why);
-    }
-    return std::nullopt;
+    return start_launcher(launcher_argument(path));
 #endif
 }
 
 void SystemDesktop::open_url(const QString& url)
 {
+#if defined(Q_OS_WIN)
     QDesktopServices::openUrl(QUrl(url));
+#else
+    // The address goes to the browser exactly as composed: QUrl would
+    // decode %41 to A and encode other characters anew.
+    start_launcher(url);
+#endif
 }
 
 }  // namespace velmora

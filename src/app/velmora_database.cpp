@@ -122,8 +122,12 @@ void Velmora::import_items()
                          std::make_move_iterator(imported.records.end()));
     save_all_data();
     refresh_display();
-    platform.prompts.information(root, QStringLiteral("Import Complete"),
-                                 QStringLiteral("Successfully imported %1 items").arg(count));
+    QString text = QStringLiteral("Successfully imported %1 items").arg(count);
+    if (imported.delimiter == ';')
+        text += QStringLiteral(" (cells separated by semicolons)");
+    else if (imported.delimiter == '\t')
+        text += QStringLiteral(" (cells separated by tabs)");
+    platform.prompts.information(root, QStringLiteral("Import Complete"), text);
 }
 
 void Velmora::show_website_search()

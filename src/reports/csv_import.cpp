@@ -93,23 +93,49 @@ std::optional<std::int64_t> quantity_of(const std::string& cell, std::string& er
     return static_cast<std::int64_t>(cut);
 }
 
-}  // namespace
-
-CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const std::string& currency,
-                            std::time_t now)
+bool names_a_column(const std::string& cell)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
-    if (text.empty())
-        return failed("the file is empty");
-    if (const size_t bad = first_invalid_utf8(text); bad != std::string_view::npos) {
-        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
-        return failed("line " + std::to_string(line) + ": the file is not UTF-8 text");
-    }
+    return std::any_of(std::begin(kColumns), std::end(kColumns), [&](const Column& c) { return cell == c.header; });
+}
 
+// Spreadsheets in many countries write ";" between cells, and some write
+// tabs: when the first line names none of the columns when split at commas
+// but some when split at one of those, that one is the delimiter.
+char choose_delimiter(std::string_view text)
+{
+    const size_t begin = std::min(text.find_first_not_of("\r\n"), text.size());
+    std::string_view first = text.substr(begin, text.find('\n', begin) - begin);
+    if (first.ends_with('\r'))
+        first.remove_suffix(1);
+    auto names_some = [&](char delimiter) {
+        size_t start = 0;
+        for (;;) {
+            const size_t end = std::min(first.find(delimiter, start), first.size());
+            std::string cell(first.substr(start, end - start));
+            if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+                cell = cell.substr(1, cell.size() - 2);
+            if (names_a_column(cell))
+                return true;
+            if (end == first.size())
+                return false;
+            start = end + 1;
+        }
+    };
+    for (const char delimiter : {',', ';', '\t'}) {
+        if (names_some(delimiter))
+            return delimiter;
+    }
+    return ',';
+}
+
+// Reads every record with libcsv; a record whose cells are all empty (the
+// ",,,,,,," a spreadsheet leaves) counts as a blank line.
+std::optional<std::string> read_records(std::string_view text, char delimiter, std::vector<CsvRecord>& records)
+{
     csv_parser parser{};
     if (csv_init(&parser, 0) != 0)
-        return failed("the CSV reader could not start");
+        return "the CSV reader could not start";
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser, no_space);
     Collector collector;
     // Fed line by line so that every record knows the line it starts on.
@@ -127,16 +153,47 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
             line.size()) {
             const std::string why = csv_strerror(csv_error(&parser));
             csv_free(&parser);
-            return failed("line " + std::to_string(collector.line) + ": " + why);
+            return "line " + std::to_string(collector.line) + ": " + why;
         }
         start += line.size();
     }
-    csv_fini(&parser, Collector::on_field, Collector::on_record, &collector);
+    // Strict at the end only: a quote still open there is an error, not a
+    // cell that swallows the rest of the file.
+    csv_set_opts(&parser, CSV_STRICT | CSV_STRICT_FINI);
+    if (csv_fini(&parser, Collector::on_field, Collector::on_record, &collector) != 0) {
+        csv_free(&parser);
+        return "line " + std::to_string(collector.current.line) + ": a quoted cell is not closed";
+    }
     csv_free(&parser);
-    if (collector.records.empty())
+    for (CsvRecord& record : collector.records) {
+        if (std::any_of(record.cells.begin(), record.cells.end(), [](const std::string& c) { return !c.empty(); }))
+            records.push_back(std::move(record));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const std::string& currency,
+                            std::time_t now)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    if (text.empty())
+        return failed("the file is empty");
+    if (const size_t bad = first_invalid_utf8(text); bad != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+        return failed("line " + std::to_string(line) + ": the file is not UTF-8 text");
+    }
+
+    const char delimiter = choose_delimiter(text);
+    std::vector<CsvRecord> records;
+    if (auto error = read_records(text, delimiter, records))
+        return failed(*error);
+    if (records.empty())
         return failed("the file has no header row");
 
-    const std::vector<std::string>& header = collector.records.front().cells;
+    const std::vector<std::string>& header = records.front().cells;
     std::optional<size_t> position[std::size(kColumns)];
     for (size_t c = 0; c < std::size(kColumns); ++c) {
         for (size_t i = 0; i < header.size() && !position[c]; ++i) {
@@ -148,10 +205,11 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
     const std::string today = format_local_time(now, kDatePattern);
     const std::string added = format_local_time(now, kStampPattern);
     CsvImport result;
-    result.records.reserve(collector.records.size() - 1);
+    result.delimiter = delimiter;
+    result.records.reserve(records.size() - 1);
     std::int64_t id = first_id;
-    for (size_t r = 1; r < collector.records.size(); ++r) {
-        const CsvRecord& row = collector.records[r];
+    for (size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord& row = records[r];
         JsonValue record = JsonValue::object();
         record.members().reserve(10);
         record.set("id", JsonValue::integer(id++));

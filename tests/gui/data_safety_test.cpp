@@ -177,6 +177,11 @@ TEST_F(DataSafety, LauncherStartsDetachedAndNeverTakesAPathForAnOption)
     EXPECT_FALSE(failure.has_value());
     EXPECT_TRUE(wait_until([&] { return read_file(recorded) == "./-x.pdf\n"; })) << read_file(recorded);
 
+    // A dealer search address goes to the browser as composed, %41 and all.
+    const QString address = QStringLiteral("https://dealer.example/search?q=1%41+oz+%C3%A9+[x]");
+    desktop_of_the_system.open_url(address);
+    EXPECT_TRUE(wait_until([&] { return read_file(recorded) == address.toStdString() + "\n"; })) << read_file(recorded);
+
     qputenv("PATH", QByteArray((dir.path() / "nowhere").c_str()));
     const auto missing = desktop_of_the_system.open_with_default_app(QStringLiteral("a.pdf"));
     qputenv("PATH", old_path);

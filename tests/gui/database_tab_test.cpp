@@ -182,6 +182,14 @@ TEST_F(DatabaseTabTest, ImportIsAllOrNothing)
     prompts.files = {QStringLiteral("header.csv")};
     app->import_items();
     EXPECT_EQ(last_box(), QStringLiteral("Import Complete / Successfully imported 0 items"));
+
+    // A spreadsheet saved with semicolons, and its trailing empty rows.
+    write_file("semicolons.csv", "Name;Weight\nKiwi, boxed;31.5\n;\n;\n");
+    prompts.files = {QStringLiteral("semicolons.csv")};
+    app->import_items();
+    EXPECT_EQ(last_box(),
+              QStringLiteral("Import Complete / Successfully imported 1 items (cells separated by semicolons)"));
+    EXPECT_EQ(app->bullion_items.back().find("name")->as_text(), "Kiwi, boxed");
     prompts.files = {};
     const size_t shown = prompts.shown.size();
     app->import_items();  // cancelled
