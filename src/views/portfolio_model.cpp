@@ -47,6 +47,8 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(row.cells[static_cast<size_t>(index.column())]);
     case Qt::ToolTipRole:
         return row.incomplete ? QVariant(QString::fromStdString(row.problem)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant(alignment_of(index.column()));
     case Qt::ForegroundRole:
         return row.incomplete ? QVariant(QColor(QStringLiteral("#B22222"))) : QVariant();
     default:
@@ -56,9 +58,29 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
 
 QVariant PortfolioModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= PortfolioColumnCount)
+    if (orientation != Qt::Horizontal || section < 0 || section >= PortfolioColumnCount)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant(alignment_of(section));
+    if (role != Qt::DisplayRole)
         return {};
     return QString::fromStdString(portfolio_heading(section, symbol_));
+}
+
+Qt::Alignment PortfolioModel::alignment_of(int column)
+{
+    // Quantities and money read down their last digits.
+    switch (column) {
+    case ColumnQuantity:
+    case ColumnWeight:
+    case ColumnPurity:
+    case ColumnPurchase:
+    case ColumnCurrent:
+    case ColumnGain:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
 }
 
 }  // namespace velmora

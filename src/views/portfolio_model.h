@@ -28,6 +28,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    static Qt::Alignment alignment_of(int column);
+
 private:
     std::vector<PortfolioRow> rows_;
     std::string symbol_ = "$";

@@ -19,6 +19,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "prices/currency.h"
+#include "views/cut_text_tooltips.h"
 #include "views/portfolio_model.h"
 
 namespace velmora {
@@ -127,6 +128,12 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     tree_->header()->setStretchLastSection(false);
     for (int column = 0; column < PortfolioColumnCount; ++column)
         tree_->header()->resizeSection(column, kPortfolioColumns[static_cast<size_t>(column)].width);
+    // The name takes the width the other columns leave, so the table fills its frame.
+    tree_->header()->setMinimumSectionSize(40);
+    tree_->header()->setSectionResizeMode(ColumnName, QHeaderView::Stretch);
+    tree_->setItemDelegate(new CutTextTooltips(tree_));
+    // A double-click on a heading shows the details of the row selected before.
+    connect(tree_->header(), &QHeaderView::sectionDoubleClicked, this, [this](int) { Q_EMIT left_double_clicked(); });
     tree_->viewport()->installEventFilter(this);
     tree_->installEventFilter(this);
     box->addWidget(tree_);

@@ -159,6 +159,11 @@ TEST_F(KeepsPlace, PopUpMenuEntryChosenAfterACycleActsOnItsRow)
 // replaces data with No.
 TEST(DestructiveQuestions, EnterOnEachChangesNothing)
 {
+    // A test before may have ended the event loop, after which every nested
+    // loop (a message box's) returns at once; a main loop run clears that.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
     TempWorkDir dir;
     write_file("bullion_collection.json", collection(2));
     write_file("custom_items.json", R"([{"name": "Mine", "metal_type": "Gold", "weight": 1.0, "purity": 1.0}])");

@@ -132,7 +132,9 @@ TEST_F(PortfolioWindow, ShowsCollectionAndFollowsTheCurrency)
     EXPECT_EQ(cell(tree, 0, 7), QStringLiteral("$1949.59"));  // the same gold at the USD price
     EXPECT_EQ(cell(tree, 1, 8), QStringLiteral("$+0.00"));
     EXPECT_EQ(tree->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Purchase $"));
-    EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty());
+    // The refresh keeps the user's place.
+    ASSERT_EQ(tree->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(tree->selectionModel()->selectedRows()[0].row(), 0);
 }
 
 TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
