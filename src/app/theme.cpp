@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include "app/app_style.h"
+#include "dialogs/dialog_support.h"
 
 namespace velmora {
 namespace {
@@ -49,6 +50,7 @@ void apply_theme(const QString& theme)
         QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
+    recolour_texts();
 }
 
 }  // namespace velmora

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/dialog_support.h"
 
+#include <QApplication>
+
+#include "views/readable_colours.h"
+
 #include "dialogs/free_spin_box.h"
 
 #include <QDialog>
@@ -88,9 +92,24 @@ QLabel* form_label(const QString& text, bool bold, QWidget* parent)
 
 void set_text_colour(QLabel* label, const QColor& colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    // The colour as the light themes show it is kept, so that a change of
+    // theme can draw the label again in the tint that theme needs.
+    label->setProperty(kTextColourProperty, colour);
+    // Only the text colour is the label's own; the rest follows the theme.
+    QPalette palette;
+    palette.setResolveMask(0);
+    palette.setColor(QPalette::WindowText, readable_on(colour, QApplication::palette().color(QPalette::Window)));
     label->setPalette(palette);
+}
+
+void recolour_texts()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        const QVariant colour = label ? label->property(kTextColourProperty) : QVariant();
+        if (colour.isValid())
+            set_text_colour(label, colour.value<QColor>());
+    }
 }
 
 }  // namespace velmora

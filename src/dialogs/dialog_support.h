@@ -34,7 +34,12 @@ FreeSpinBox* quantity_box(QWidget* parent);
 QPlainTextEdit* notes_box(const QString& text, QWidget* parent);
 QLabel* date_hint(QWidget* parent);
 QLabel* form_label(const QString& text, bool bold, QWidget* parent);
+// Draws a label's text in a colour of the light themes, or in a lighter
+// tint of it that stays readable when the theme is dark.
 void set_text_colour(QLabel* label, const QColor& colour);
+// Draws every label coloured by set_text_colour again, after a theme change.
+void recolour_texts();
+inline constexpr const char* kTextColourProperty = "velmora_text_colour";
 
 inline const QColor kGrey = QColor(0x80, 0x80, 0x80);
 inline const QColor kGreen = QColor(0x00, 0x80, 0x00);

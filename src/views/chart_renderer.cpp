@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/chart_renderer.h"
+#include "views/readable_colours.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QChart>
 #include <QDateTime>
@@ -22,10 +24,22 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+// Charts follow the theme: in a dark one the chart is dark too.
+bool dark_theme() { return is_dark(QApplication::palette()); }
+
+QChart* themed_chart()
+{
+    auto* chart = new QChart;
+    if (dark_theme())
+        chart->setTheme(QChart::ChartThemeDark);
+    return chart;
+}
+
 // A text kept at the centre of the plot area, whatever its size.
 void centred_message(QChart* chart, const QString& message)
 {
     auto* item = new QGraphicsSimpleTextItem(message, chart);
+    item->setBrush(QApplication::palette().color(QPalette::WindowText));
     QFont font = item->font();
     font.setPointSize(12);
     item->setFont(font);
@@ -40,7 +54,7 @@ void centred_message(QChart* chart, const QString& message)
 
 QColor grid_colour()
 {
-    QColor c(Qt::black);
+    QColor c(dark_theme() ? Qt::white : Qt::black);
     c.setAlphaF(0.3);
     return c;
 }
@@ -117,7 +131,7 @@ void add_pie(QChart* chart, const ChartDescription& d)
 
 QChart* render_chart(const ChartDescription& d)
 {
-    auto* chart = new QChart;
+    QChart* chart = themed_chart();
     chart->setTitle(text(d.title));
     if (d.message) {
         chart->legend()->setVisible(false);
@@ -135,8 +149,8 @@ QChart* render_chart(const ChartDescription& d)
 
 QChart* placeholder_chart()
 {
-    auto* chart = new QChart;
-    const QColor grey(QStringLiteral("#f0f0f0"));
+    QChart* chart = themed_chart();
+    const QColor grey = dark_theme() ? QApplication::palette().color(QPalette::Window) : QColor(QStringLiteral("#f0f0f0"));
     chart->setBackgroundBrush(grey);
     chart->setPlotAreaBackgroundBrush(grey);
     chart->setPlotAreaBackgroundVisible(true);

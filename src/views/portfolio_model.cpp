@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/portfolio_model.h"
 
+#include <QApplication>
 #include <QColor>
+
+#include "views/readable_colours.h"
 
 #include <algorithm>
 
@@ -49,8 +52,17 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
         return row.incomplete ? QVariant(QString::fromStdString(row.problem)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant(alignment_of(index.column()));
-    case Qt::ForegroundRole:
-        return row.incomplete ? QVariant(QColor(QStringLiteral("#B22222"))) : QVariant();
+    case Qt::ForegroundRole: {
+        // Gains green and losses red, readable in every theme.
+        const QColor background = QApplication::palette().color(QPalette::Base);
+        if (row.incomplete)
+            return readable_on(QColor(QStringLiteral("#B22222")), background);
+        const std::string& text = row.cells[static_cast<size_t>(index.column())];
+        if (index.column() == ColumnGain && !text.empty())
+            return readable_on(text.find('-') != std::string::npos ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00),
+                               background);
+        return {};
+    }
     default:
         return {};
     }
