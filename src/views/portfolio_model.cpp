@@ -24,9 +24,12 @@ bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows)
         endResetModel();
         return true;
     }
+    // Same rows, new values. A layout change, unlike dataChanged over every
+    // row, costs the view nothing per row that is not on screen, and the
+    // persistent indexes of the selection stay where they are.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
     rows_ = std::move(rows);
-    if (!rows_.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, PortfolioColumnCount - 1));
+    Q_EMIT layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
     return false;
 }
 
