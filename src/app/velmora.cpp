@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -27,7 +28,12 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     : root(main_window), platform(platform_seams), developer_credit(kDeveloperCredit), rights_credit(kRightsCredit)
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromStdString(developer_credit));
-    root->resize(1400, 950);
+    // 1400 by 950, or the screen's size where it is smaller (a small
+    // screen, or a scale factor of 2).
+    QSize size(1400, 950);
+    if (const QScreen* screen = root->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    root->resize(size);
 
     if (auto error = create_data_folders(paths))
         throw std::runtime_error(*error);

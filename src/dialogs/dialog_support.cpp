@@ -2,6 +2,9 @@
 #include "dialogs/dialog_support.h"
 
 #include <QApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "views/readable_colours.h"
 
@@ -18,12 +21,27 @@ namespace velmora {
 
 void center_over_root(QDialog* dialog, QWidget* root, int width, int height)
 {
+    // A dialog larger than the screen (a small one, or a scale factor of 2)
+    // takes the screen's size; its form scrolls.
+    const QRect screen = root->screen() ? root->screen()->availableGeometry() : QRect();
+    if (screen.isValid()) {
+        width = std::min(width, screen.width());
+        height = std::min(height, screen.height());
+    }
     dialog->resize(width, height);
     dialog->setWindowModality(Qt::ApplicationModal);
     const QRect frame = root->geometry();
     // Floor division, also for a main window smaller than the dialog.
     const auto half_floor = [](int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); };
-    dialog->move(frame.x() + half_floor(frame.width() - width), frame.y() + half_floor(frame.height() - height));
+    int x = frame.x() + half_floor(frame.width() - width);
+    int y = frame.y() + half_floor(frame.height() - height);
+    if (screen.isValid()) {
+        // The dialog's frame is not known before it is shown: the main window's is the best guess.
+        const QSize frame_extra = root->frameGeometry().size() - root->geometry().size();
+        x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - width - frame_extra.width()));
+        y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - height - frame_extra.height()));
+    }
+    dialog->move(x, y);
 }
 
 QGridLayout* scrolling_form(QDialog* dialog)

@@ -20,6 +20,7 @@
 #include "dialogs/dialog_support.h"
 #include "prices/currency.h"
 #include "views/cut_text_tooltips.h"
+#include "views/flow_layout.h"
 #include "views/portfolio_model.h"
 
 namespace velmora {
@@ -53,11 +54,9 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     grid->addWidget(build_price_frame());
 
     auto* buttons = new QWidget(this);
-    button_row_ = new QHBoxLayout(buttons);
-    button_row_->setContentsMargins(0, 0, 0, 0);
-    button_row_->setSpacing(10);  // 5 pixels on both sides of each button
-    button_row_->addStretch(1);
-    button_row_->addStretch(1);
+    // Centred, 5 pixels on both sides of each button; on a narrow window
+    // the row wraps.
+    button_row_ = new FlowLayout(buttons, 10);
     grid->addWidget(buttons);
 
     grid->addWidget(build_collection_frame(symbol), 1);
@@ -67,6 +66,8 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     status_label_->setObjectName(QStringLiteral("status_line"));
     status_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A long status text is cut at the window's edge, never widens it.
+    status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(status_label_);
 }
 
@@ -101,6 +102,7 @@ QWidget* PortfolioTab::build_price_frame()
     row->setContentsMargins(10, 10, 10, 10);
     prices_label_ = make_label(QStringLiteral("prices_label"), QStringLiteral("Loading prices..."), arial(11, true), frame);
     prices_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    prices_label_->setWordWrap(true);
     row->addWidget(prices_label_, 1);
     stats_label_ = make_label(QStringLiteral("stats_label"), QString(), arial(10, false), frame);
     row->addWidget(stats_label_);
@@ -162,6 +164,7 @@ QWidget* PortfolioTab::build_totals_frame()
     int column = 0;
     for (const auto& t : totals) {
         t.label = make_label(QString::fromLatin1(t.name), QString::fromLatin1(t.text), bold12, frame);
+        t.label->setWordWrap(true);  // a narrow window puts the amount on a second line
         set_text_colour(t.label, QColor(QString::fromLatin1(t.colour)));
         grid->addWidget(t.label, 0, column, Qt::AlignLeft);
         grid->setColumnStretch(column, 1);
@@ -180,13 +183,12 @@ void PortfolioTab::add_action_button(int position, const QString& text, const QS
     button->setMinimumWidth(button->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 15);
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     buttons_[position] = button;
-    // Index 0 is the left stretch; buttons follow in position order.
-    int index = 1;
+    int index = 0;
     for (const auto& [other, widget] : buttons_) {
         if (other < position)
             ++index;
     }
-    button_row_->insertWidget(index, button);
+    button_row_->insert_widget(index, button);
 }
 
 void PortfolioTab::show_contents(PortfolioContents contents)

@@ -17,6 +17,7 @@ class QTreeView;
 
 namespace velmora {
 
+class FlowLayout;
 class PortfolioModel;
 
 // The Portfolio page: header with the currency selector, live price frame,
@@ -77,7 +78,7 @@ private:
     QComboBox* currency_combo_ = nullptr;
     QLabel* prices_label_ = nullptr;
     QLabel* stats_label_ = nullptr;
-    QHBoxLayout* button_row_ = nullptr;
+    FlowLayout* button_row_ = nullptr;
     std::map<int, QWidget*> buttons_;
     QTreeView* tree_ = nullptr;
     PortfolioModel* model_ = nullptr;

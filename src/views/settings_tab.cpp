@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -40,7 +41,16 @@ QTextEdit* information_box(const std::string& text, int points, int lines, QWidg
 SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("settings_frame"));
-    auto* page = new QVBoxLayout(this);
+    // The page scrolls on a small screen instead of making the window taller than it.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    auto* page = new QVBoxLayout(body);
     page->setContentsMargins(10, 10, 10, 10);
     auto* settings = new QGroupBox(QStringLiteral("Application Settings"), this);
     page->addWidget(settings);

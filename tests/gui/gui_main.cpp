@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,14 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One 1920 x 1200 screen, so that windows open at the sizes they ask for.
+    const QByteArray screens = QDir::temp().filePath(QStringLiteral("velmora-gui-tests-screen.json")).toLocal8Bit();
+    if (FILE* config = std::fopen(screens.constData(), "w")) {
+        std::fputs(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})", config);
+        std::fclose(config);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);
     // No test reaches the real quotes service: without a fake server of its
     // own, a test's price workers meet a closed loopback port.
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The collection table as it reads: alignment, widths, cut texts.
+#include <QDialog>
 #include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
 #include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
@@ -8,6 +11,7 @@
 
 #include "gui/app_fixture.h"
 #include "views/cut_text_tooltips.h"
+#include "views/portfolio_tab.h"
 #include "views/portfolio_contents.h"
 
 namespace velmora::test {
@@ -98,6 +102,40 @@ TEST_F(TableLayout, DoubleClickOnAHeadingShowsTheRowSelectedBefore)
     tree->clearSelection();
     Q_EMIT tree->header()->sectionDoubleClicked(ColumnPurity);
     EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST_F(TableLayout, WindowIsUsableAt1000By700AndAtScaleTwo)
+{
+    // 960 x 600 is what a 1920 x 1200 screen offers at a scale factor of 2.
+    for (const QSize size : {QSize(1000, 700), QSize(960, 600)}) {
+        root->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(root->size(), size);
+        std::vector<QRect> buttons;
+        for (QPushButton* button : app->main_frame->findChildren<QPushButton*>()) {
+            if (!button->objectName().endsWith(QStringLiteral("_button")) || button->parentWidget() == nullptr)
+                continue;
+            const QRect place(button->mapTo(root.get(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(root->rect().contains(place)) << button->objectName().toStdString();
+            for (const QRect& other : buttons)
+                EXPECT_FALSE(other.intersects(place)) << button->objectName().toStdString();
+            buttons.push_back(place);
+        }
+        EXPECT_EQ(buttons.size(), 9u);
+        EXPECT_GT(tree->viewport()->height(), 3 * tree->sizeHintForRow(0));  // rows still show
+    }
+}
+
+TEST_F(TableLayout, DialogsStayOnTheScreen)
+{
+    root->resize(1000, 700);
+    root->move(1500, 900);  // mostly off the screen's bottom right
+    app->show_add_dialog();
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const QRect screen = root->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << dialog->frameGeometry().x() << "," << dialog->frameGeometry().width();
+    dialog->close();
 }
 
 }  // namespace
