@@ -44,17 +44,23 @@ void center_over_root(QDialog* dialog, QWidget* root, int width, int height)
     dialog->move(x, y);
 }
 
-QGridLayout* scrolling_form(QDialog* dialog)
+QWidget* scrolling_body(QWidget* owner)
 {
-    auto* outer = new QVBoxLayout(dialog);
+    auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(dialog);
-    scroll->setObjectName(QStringLiteral("form_scroll"));
+    auto* scroll = new QScrollArea(owner);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
+    return body;
+}
+
+QGridLayout* scrolling_form(QDialog* dialog)
+{
+    QWidget* body = scrolling_body(dialog);
+    body->parentWidget()->parentWidget()->setObjectName(QStringLiteral("form_scroll"));
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(20, 20, 20, 20);
     grid->setHorizontalSpacing(5);

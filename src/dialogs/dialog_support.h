@@ -24,6 +24,10 @@ void center_over_root(QDialog* dialog, QWidget* root, int width, int height);
 QGridLayout* scrolling_form(QDialog* dialog);
 
 // Width of n average characters of the widget's font.
+// Fills owner with a scroll area and returns the widget inside it, which
+// takes the owner's contents.
+QWidget* scrolling_body(QWidget* owner);
+
 int char_width(const QWidget* widget, int n);
 
 QFont bold_label_font();

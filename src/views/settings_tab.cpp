@@ -6,10 +6,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "dialogs/dialog_support.h"
 #include "views/about_texts.h"
 
 namespace velmora {
@@ -42,14 +42,7 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
 {
     setObjectName(QStringLiteral("settings_frame"));
     // The page scrolls on a small screen instead of making the window taller than it.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* body = new QWidget(scroll);
-    scroll->setWidget(body);
+    QWidget* body = scrolling_body(this);
     auto* page = new QVBoxLayout(body);
     page->setContentsMargins(10, 10, 10, 10);
     auto* settings = new QGroupBox(QStringLiteral("Application Settings"), this);
