@@ -166,7 +166,8 @@ QWidget* PortfolioTab::build_totals_frame()
         t.label = make_label(QString::fromLatin1(t.name), QString::fromLatin1(t.text), bold12, frame);
         t.label->setWordWrap(true);  // a narrow window puts the amount on a second line
         set_text_colour(t.label, QColor(QString::fromLatin1(t.colour)));
-        grid->addWidget(t.label, 0, column, Qt::AlignLeft);
+        t.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(t.label, 0, column);  // fills its column, so it wraps only when the column is too narrow
         grid->setColumnStretch(column, 1);
         ++column;
     }
