@@ -75,7 +75,9 @@ ChartDescription message(const std::string& text, const std::string& title = {})
 }
 
 const char* kMetalNames[] = {"Gold", "Silver", "Platinum", "Palladium", "Copper"};
-const char* kMetalColours[] = {"#FFD700", "#C0C0C0", "#E5E4E2", "#B9B7BD", "#B87333"};
+// Line colours: the pie's silver, platinum and palladium greys are nearly
+// the same on a chart of lines, so the lines take distinct hues.
+const char* kMetalColours[] = {"#FFD700", "#8C8C8C", "#4F81BD", "#8064A2", "#B87333"};
 
 ChartDescription price_chart(size_t metal, const std::string& period, const ChartInputs& in)
 {

@@ -86,7 +86,8 @@ void add_lines(QChart* chart, const ChartDescription& d)
         series->setOpacity(s.opacity);
         if (s.marker_size > 0) {
             series->setPointsVisible(true);
-            series->setMarkerSize(s.marker_size * 2);
+            // Marker sizes are in points, as type is: 3 points are 4 pixels at 96 dpi.
+            series->setMarkerSize(s.marker_size * 96.0 / 72.0);
         }
         for (const ChartPoint& p : s.points) {
             series->append(p.time_ms, p.value);
@@ -107,7 +108,10 @@ void add_lines(QChart* chart, const ChartDescription& d)
         const double value_pad = std::max((highest - lowest) * 0.05, std::max(1e-9, std::abs(highest) * 0.01));
         time_axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - time_pad)),
                             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + time_pad)));
-        value_axis->setRange(lowest - value_pad, highest + value_pad);
+        // No prices below zero: the axis does not run below it either.
+        const double bottom = lowest >= 0 ? std::max(0.0, lowest - value_pad) : lowest - value_pad;
+        value_axis->setRange(bottom, highest + value_pad);
+        value_axis->applyNiceNumbers();  // round tick values
     }
     chart->legend()->setVisible(d.legend);
 }

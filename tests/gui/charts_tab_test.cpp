@@ -6,6 +6,10 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPushButton>
+#include <QSet>
+#include <QValueAxis>
+
+#include <cmath>
 
 #include "gui/app_fixture.h"
 #include "views/charts_tab.h"
@@ -98,6 +102,34 @@ TEST_F(ChartsTabTest, DamagedHistoryLeavesTheAreaEmpty)
     app->price_history[1].set("gold_price", JsonValue::real(3010.0));
     choose("chart_type", QStringLiteral("Gold Price"));
     EXPECT_NE(chart(), nullptr);
+}
+
+TEST_F(ChartsTabTest, ComparisonReadsAtAGlance)
+{
+    choose("chart_type", QStringLiteral("Metal Comparison"));
+    ASSERT_NE(chart(), nullptr);
+    auto* axis = qobject_cast<QValueAxis*>(chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_GE(axis->min(), 0.0);  // no price is negative: neither is the axis
+    // Round ticks: the step between ticks is 1, 2 or 5 times a power of ten,
+    // and the ends lie on steps.
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 2.5) < 1e-9 ||
+                std::abs(mantissa - 5) < 1e-9)
+        << step;
+    EXPECT_NEAR(std::remainder(axis->min(), step), 0.0, 1e-6 * step);
+
+    QSet<QRgb> colours;
+    for (QAbstractSeries* series : chart()->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        ASSERT_NE(line, nullptr);
+        colours.insert(line->pen().color().rgb());
+        if (line->pointsVisible()) {
+            EXPECT_NEAR(line->markerSize(), 3.0 * 96 / 72, 0.01);  // 3 points
+        }
+    }
+    EXPECT_EQ(colours.size(), chart()->series().size());  // every metal its own colour
 }
 
 }  // namespace
