@@ -18,11 +18,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace velmora {
 namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// Below this share of the whole a slice is named in the legend.
+constexpr double kThinSliceShare = 0.08;
 
 // Charts follow the theme: in a dark one the chart is dark too.
 bool dark_theme() { return is_dark(QApplication::palette()); }
@@ -122,13 +126,24 @@ void add_pie(QChart* chart, const ChartDescription& d)
     // Qt counts angles clockwise from the top: 0 puts the first slice there.
     pie->setPieStartAngle(0);
     pie->setPieEndAngle(360);
+    double total = 0;
+    for (const PieSlice& s : d.slices)
+        total += s.value;
+    // Labels of thin slices would lie on top of each other: those slices are
+    // named in the legend instead, the others beside the pie.
+    std::vector<bool> thin;
     for (const PieSlice& s : d.slices) {
         QPieSlice* slice = pie->append(text(s.label) + QStringLiteral(" ") + text(s.percent), s.value);
         slice->setColor(QColor(text(s.colour)));
-        slice->setLabelVisible(true);
+        thin.push_back(total > 0 && s.value / total < kThinSliceShare);
+        slice->setLabelVisible(!thin.back());
     }
     chart->addSeries(pie);
-    chart->legend()->setVisible(false);
+    const QList<QLegendMarker*> markers = chart->legend()->markers(pie);
+    for (qsizetype i = 0; i < markers.size() && i < static_cast<qsizetype>(thin.size()); ++i)
+        markers[i]->setVisible(thin[static_cast<size_t>(i)]);
+    chart->legend()->setVisible(std::find(thin.begin(), thin.end(), true) != thin.end());
+    chart->legend()->setAlignment(Qt::AlignRight);
 }
 
 }  // namespace

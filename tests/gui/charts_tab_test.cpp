@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPushButton>
 #include <QSet>
@@ -130,6 +131,30 @@ TEST_F(ChartsTabTest, ComparisonReadsAtAGlance)
         }
     }
     EXPECT_EQ(colours.size(), chart()->series().size());  // every metal its own colour
+}
+
+TEST_F(ChartsTabTest, ThinSlicesAreNamedInTheLegendNotOnTopOfEachOther)
+{
+    // Gold and platinum, a copper sliver and a small collectible.
+    for (JsonValue& item : parse_list(R"([{"id": 3, "name": "c", "metal_type": "Copper", "weight": 1.0,
+        "purity": 1.0, "purchase_price": 1.0}, {"id": 4, "name": "m", "metal_type": "Collectible", "weight": 1.0,
+        "purity": 1.0, "purchase_price": 100.0}])"))
+        app->bullion_items.push_back(std::move(item));
+    root->show();
+    choose("chart_type", QStringLiteral("Portfolio Allocation"));
+    QCoreApplication::processEvents();
+    auto* pie = qobject_cast<QPieSeries*>(chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->count(), 4);
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(pie);
+    ASSERT_EQ(markers.size(), pie->count());
+    for (int i = 0; i < pie->count(); ++i) {
+        const bool thin = pie->slices()[i]->percentage() < 0.08;
+        EXPECT_EQ(pie->slices()[i]->isLabelVisible(), !thin) << pie->slices()[i]->label().toStdString();
+        EXPECT_EQ(markers[i]->isVisible(), thin) << pie->slices()[i]->label().toStdString();
+    }
+    EXPECT_TRUE(chart()->legend()->isVisible());
+    EXPECT_FALSE(pie->slices()[2]->isLabelVisible());  // the copper sliver
 }
 
 }  // namespace
