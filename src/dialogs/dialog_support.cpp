@@ -2,20 +2,18 @@
 #include "dialogs/dialog_support.h"
 
 #include <QApplication>
-#include <QScreen>
-
-#include <algorithm>
-
-#include "views/readable_colours.h"
-
-#include "dialogs/free_spin_box.h"
-
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "dialogs/free_spin_box.h"
+#include "views/readable_colours.h"
 
 namespace velmora {
 
@@ -44,11 +42,12 @@ void center_over_root(QDialog* dialog, QWidget* root, int width, int height)
     dialog->move(x, y);
 }
 
-QWidget* scrolling_body(QWidget* owner)
+QWidget* scrolling_body(QWidget* owner, const QString& scroll_name)
 {
     auto* outer = new QVBoxLayout(owner);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(owner);
+    scroll->setObjectName(scroll_name);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
@@ -59,8 +58,7 @@ QWidget* scrolling_body(QWidget* owner)
 
 QGridLayout* scrolling_form(QDialog* dialog)
 {
-    QWidget* body = scrolling_body(dialog);
-    body->parentWidget()->parentWidget()->setObjectName(QStringLiteral("form_scroll"));
+    QWidget* body = scrolling_body(dialog, QStringLiteral("form_scroll"));
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(20, 20, 20, 20);
     grid->setHorizontalSpacing(5);
@@ -124,6 +122,12 @@ void set_text_colour(QLabel* label, const QColor& colour)
     palette.setResolveMask(0);
     palette.setColor(QPalette::WindowText, readable_on(colour, QApplication::palette().color(QPalette::Window)));
     label->setPalette(palette);
+}
+
+void clear_text_colour(QLabel* label)
+{
+    label->setProperty(kTextColourProperty, QVariant());
+    label->setPalette(QPalette());
 }
 
 void recolour_texts()

@@ -26,7 +26,7 @@ QGridLayout* scrolling_form(QDialog* dialog);
 // Width of n average characters of the widget's font.
 // Fills owner with a scroll area and returns the widget inside it, which
 // takes the owner's contents.
-QWidget* scrolling_body(QWidget* owner);
+QWidget* scrolling_body(QWidget* owner, const QString& scroll_name = {});
 
 int char_width(const QWidget* widget, int n);
 
@@ -41,6 +41,8 @@ QLabel* form_label(const QString& text, bool bold, QWidget* parent);
 // Draws a label's text in a colour of the light themes, or in a lighter
 // tint of it that stays readable when the theme is dark.
 void set_text_colour(QLabel* label, const QColor& colour);
+// Gives the label back the theme's text colour.
+void clear_text_colour(QLabel* label);
 // Draws every label coloured by set_text_colour again, after a theme change.
 void recolour_texts();
 inline constexpr const char* kTextColourProperty = "velmora_text_colour";

@@ -25,8 +25,7 @@ std::optional<std::string> copy_with_times(const std::string& from, const std::s
         return read.error;
     // Through a temporary file and a rename, as every save: a full disk
     // leaves the old file (or no file) under the name, never half a copy.
-    const FileAttributes keep{static_cast<mode_t>(info.st_mode & 07777), info.st_atim, info.st_mtim};
-    const FileResult written = write_file_atomically(to, read.content, &keep);
+    const FileResult written = write_file_atomically(to, read.content, static_cast<mode_t>(info.st_mode & 07777));
     if (!written.ok)
         return written.error;
     const ReadResult back = read_whole_file(to);
@@ -34,7 +33,8 @@ std::optional<std::string> copy_with_times(const std::string& from, const std::s
         return back.error;
     if (back.content != read.content)
         return "The copy of '" + from + "' in '" + to + "' does not match it";
-    // Reading it back may have moved its access time.
+    // The times last, once the copy is known to be whole: reading it back
+    // would have moved its access time.
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
         return "Cannot set the times of '" + to + "': " + std::strerror(errno);

@@ -110,7 +110,7 @@ std::string file_written_through(const std::string& path)
     return target.string();
 }
 
-FileResult write_file_atomically(const std::string& path, std::string_view content, const FileAttributes* keep)
+FileResult write_file_atomically(const std::string& path, std::string_view content, std::optional<mode_t> mode)
 {
     namespace fs = std::filesystem;
     const std::string written = file_written_through(path);
@@ -127,9 +127,8 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
     }
 
     struct stat old_info {};
-    mode_t mode = ::stat(written.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : default_create_mode();
-    if (keep)
-        mode = keep->mode;
+    if (!mode)
+        mode = ::stat(written.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : default_create_mode();
 
     auto fail = [&](const char* what) {
         const int saved = errno;
@@ -142,16 +141,10 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
 
     if (!write_all(fd, content))
         return fail("Cannot write");
-    if (::fchmod(fd, mode) != 0)
+    if (::fchmod(fd, *mode) != 0)
         return fail("Cannot set permissions of");
     if (::fsync(fd) != 0)
         return fail("Cannot flush");
-    // Times last: writing would move them again.
-    if (keep) {
-        const struct timespec times[2] = {keep->accessed, keep->modified};
-        if (::futimens(fd, times) != 0)
-            return fail("Cannot set the times of");
-    }
     if (::close(fd) != 0) {
         const int saved = errno;
         ::unlink(temp.c_str());

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
-#include <sys/types.h>
-#include <time.h>
 #include <string_view>
+#include <sys/types.h>
 
 namespace velmora {
 
@@ -23,21 +23,15 @@ struct ReadResult {
 // is refused without waiting on it.
 ReadResult read_whole_file(const std::string& path);
 
-// What a copy keeps of its original besides the content.
-struct FileAttributes {
-    mode_t mode = 0644;
-    struct timespec accessed {};
-    struct timespec modified {};
-};
 
 // Replaces the file as a whole: the content goes to a temporary file in the
 // same folder, is flushed to disk and then renamed over the target, so the
 // target holds either its old or its new content, never a mix. A new file
 // gets the permissions a plain create would give; a replaced one keeps its own,
-// unless keep names the permissions and times to give it. A path that is a
-// symbolic link stays one: the file it points to is replaced.
+// unless mode names the permissions to give it. A path that is a symbolic
+// link stays one: the file it points to is replaced.
 FileResult write_file_atomically(const std::string& path, std::string_view content,
-                                 const FileAttributes* keep = nullptr);
+                                 std::optional<mode_t> mode = std::nullopt);
 
 // The file that writing to path replaces: path itself, or where its
 // symbolic links lead.

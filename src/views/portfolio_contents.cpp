@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/portfolio_contents.h"
 
+#include <cmath>
+
 #include "prices/valuation.h"
 #include "store/local_time.h"
 #include "store/number_text.h"
@@ -145,6 +147,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
         row.cells[ColumnPurchase] = sym + two_decimal(cost);
         row.cells[ColumnCurrent] = sym + two_decimal(value);
         row.cells[ColumnGain] = sym + signed_two_decimal(gain);
+        row.loss = !std::isnan(gain) && std::signbit(gain);  // as the text shows it: -0.00 is one, nan is not
         if (!complete) {
             row.incomplete = true;
             row.problem = "Incomplete record, valued at 0: " + join(v.problems);

@@ -40,6 +40,7 @@ struct PortfolioRow {
     // with the mark, valued at 0, and problem says what is missing.
     bool incomplete = false;
     std::string problem;
+    bool loss = false;  // the gain is shown with a minus sign
 };
 
 struct PortfolioContents {

@@ -60,10 +60,8 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
         const QColor background = QApplication::palette().color(QPalette::Base);
         if (row.incomplete)
             return readable_on(QColor(QStringLiteral("#B22222")), background);
-        const std::string& text = row.cells[static_cast<size_t>(index.column())];
-        if (index.column() == ColumnGain && !text.empty())
-            return readable_on(text.find('-') != std::string::npos ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00),
-                               background);
+        if (index.column() == ColumnGain)
+            return readable_on(row.loss ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00), background);
         return {};
     }
     default:

@@ -325,7 +325,7 @@ void PortfolioTab::show_prices(const QString& text, bool stale)
     if (stale)
         set_text_colour(prices_label_, QColor(QString::fromLatin1(kWarningColour)));
     else
-        prices_label_->setPalette(QPalette());
+        clear_text_colour(prices_label_);
 }
 
 void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }

@@ -14,6 +14,7 @@
 
 #include "app/velmora.h"
 #include "dialogs/restore_dialog.h"
+#include "prices/price_fetch.h"
 #include "support/fake_platform.h"
 #include "support/temp_work_dir.h"
 
@@ -59,6 +60,18 @@ protected:
     {
         return prompts.shown.empty() ? QString()
                                      : prompts.shown.back().title + QStringLiteral(" / ") + prompts.shown.back().text;
+    }
+
+    // What the GUI thread does with one worker's fetched prices: record,
+    // save, revalue. Every price is the one given, in NZD.
+    void price_cycle(double price = 100.0)
+    {
+        PriceResult result;
+        result.currency = "NZD";
+        for (Number& p : result.prices)
+            p = Number::of_real(price);
+        result.record = true;
+        app->on_price_result(result);
     }
 
     // Opens the restore dialog with the named backup selected.

@@ -15,7 +15,6 @@
 #include "dialogs/export_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
-#include "prices/price_fetch.h"
 
 namespace velmora::test {
 namespace {
@@ -29,16 +28,6 @@ protected:
     {
         return static_cast<size_t>(std::count_if(prompts.shown.begin(), prompts.shown.end(),
                                                  [](const auto& box) { return box.kind == QStringLiteral("error"); }));
-    }
-    // What the GUI thread does with a worker's fetched prices.
-    void price_cycle()
-    {
-        PriceResult result;
-        result.currency = "NZD";
-        for (Number& price : result.prices)
-            price = Number::of_real(100.0);
-        result.record = true;
-        app->on_price_result(result);
     }
 };
 

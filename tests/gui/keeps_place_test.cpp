@@ -19,7 +19,6 @@
 #include "dialogs/edit_item_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
-#include "prices/price_fetch.h"
 
 namespace velmora::test {
 namespace {
@@ -46,16 +45,6 @@ protected:
         start();
         root->show();
         tree = find<QTreeView>("tree");
-    }
-    // What the GUI thread does with one worker's result: record, save, revalue.
-    void price_cycle(double price = 2000.0)
-    {
-        PriceResult result;
-        result.currency = "NZD";
-        for (Number& p : result.prices)
-            p = Number::of_real(price);
-        result.record = true;
-        app->on_price_result(result);
     }
     void select(int row)
     {
@@ -107,7 +96,7 @@ TEST_F(KeepsPlace, ChangedItemsFindTheSelectionAgainByItemId)
 TEST_F(KeepsPlace, EditSelectedAfterACycleEditsTheSelectedItem)
 {
     select(7);
-    price_cycle();
+    price_cycle(2000.0);
     press("edit_selected_button");
     auto* dialog = root->findChild<EditItemDialog*>();
     ASSERT_NE(dialog, nullptr) << last_box().toStdString();
@@ -117,7 +106,7 @@ TEST_F(KeepsPlace, EditSelectedAfterACycleEditsTheSelectedItem)
 TEST_F(KeepsPlace, DeleteAnsweredAfterCyclesDeletesTheChosenItem)
 {
     select(2);
-    price_cycle();
+    price_cycle(2000.0);
     prompts.answers = {true};
     prompts.while_asking = [this] { price_cycle(2100.0); };
     press("delete_button");
@@ -149,7 +138,7 @@ TEST_F(KeepsPlace, PopUpMenuEntryChosenAfterACycleActsOnItsRow)
     auto* menu = root->findChild<QMenu*>(QStringLiteral("context_menu"));
     ASSERT_NE(menu, nullptr);
     select(9);  // the selection moves on meanwhile
-    price_cycle();
+    price_cycle(2000.0);
     menu->findChild<QAction*>(QStringLiteral("duplicate_entry"))->trigger();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Duplicated 'Item D4'"));
     EXPECT_EQ(name_at(200), "Item D4");
