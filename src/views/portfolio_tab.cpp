@@ -130,9 +130,6 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     tree_->header()->setStretchLastSection(false);
     for (int column = 0; column < PortfolioColumnCount; ++column)
         tree_->header()->resizeSection(column, kPortfolioColumns[static_cast<size_t>(column)].width);
-    // The name takes the width the other columns leave, so the table fills its frame.
-    tree_->header()->setMinimumSectionSize(40);
-    tree_->header()->setSectionResizeMode(ColumnName, QHeaderView::Stretch);
     tree_->setItemDelegate(new CutTextTooltips(tree_));
     // A double-click on a heading shows the details of the row selected before.
     connect(tree_->header(), &QHeaderView::sectionDoubleClicked, this, [this](int) { Q_EMIT left_double_clicked(); });
@@ -294,6 +291,9 @@ bool PortfolioTab::eventFilter(QObject* watched, QEvent* event)
     if (watched != tree_->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        fit_name_column();
+        break;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const int row = tree_->indexAt(mouse->position().toPoint()).row();
@@ -326,6 +326,19 @@ void PortfolioTab::show_prices(const QString& text, bool stale)
         set_text_colour(prices_label_, QColor(QString::fromLatin1(kWarningColour)));
     else
         clear_text_colour(prices_label_);
+}
+
+// The name takes the width the other columns leave, so the table fills its
+// frame; on a narrow window it keeps its own width and the table scrolls.
+void PortfolioTab::fit_name_column()
+{
+    int others = 0;
+    for (int column = 0; column < PortfolioColumnCount; ++column) {
+        if (column != ColumnName)
+            others += tree_->header()->sectionSize(column);
+    }
+    const int own = kPortfolioColumns[ColumnName].width;
+    tree_->header()->resizeSection(ColumnName, std::max(own, tree_->viewport()->width() - others));
 }
 
 void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }

@@ -70,6 +70,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fit_name_column();
     QWidget* build_header(const std::string& currency);
     QWidget* build_price_frame();
     QWidget* build_collection_frame(const std::string& symbol);

@@ -66,6 +66,10 @@ TEST_F(TableLayout, NameTakesTheSpareWidthSoTheTableFillsItsFrame)
     EXPECT_EQ(total, tree->viewport()->width());
     EXPECT_GT(tree->header()->sectionSize(ColumnName), 200);
     EXPECT_EQ(tree->header()->sectionSize(ColumnPurity), 80);  // the others keep their widths
+    // On a narrow window the name keeps its own width and the table scrolls.
+    root->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->header()->sectionSize(ColumnName), 200);
 }
 
 TEST_F(TableLayout, CutCellShowsItsWholeTextAsTooltip)
