@@ -16,6 +16,7 @@
 #include "app/termination.h"
 #include "app/velmora.h"
 #include "store/memory_tuning.h"
+#include "views/emoji_fonts.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     velmora::Application app(argc, argv);
     velmora::Application::setApplicationName(QStringLiteral("Velmora"));
     velmora::Application::setStyle(new velmora::AppStyle);
+    velmora::use_colour_emoji_everywhere();
     velmora::quit_event_loop_on_termination_signals();
     // A write beyond a file-size limit then fails with EFBIG and is reported
     // like a full disk, instead of killing the process half-way.

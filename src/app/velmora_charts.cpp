@@ -24,7 +24,7 @@ void Velmora::setup_charts_tab()
 
 void Velmora::create_empty_chart()
 {
-    charts_tab(charts_frame)->show_chart(placeholder_chart());
+    charts_tab(charts_frame)->show_chart(placeholder_chart);
 }
 
 void Velmora::update_chart()
@@ -36,10 +36,10 @@ void Velmora::update_chart()
     if (!description.drawable) {
         // Damaged data: the chart area stays empty until a redraw succeeds.
         print_line("Could not draw the chart: " + description.problem);
-        tab->show_chart(nullptr);
+        tab->show_chart({});
         return;
     }
-    tab->show_chart(render_chart(description));
+    tab->show_chart([description] { return render_chart(description); });
 }
 
 }  // namespace velmora

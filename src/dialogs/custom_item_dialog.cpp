@@ -15,6 +15,7 @@
 #include "dialogs/dialog_support.h"
 #include "store/custom_item_checks.h"
 #include "store/item_record.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 
@@ -30,13 +31,10 @@ CustomItemDialog::CustomItemDialog(Velmora& app, std::optional<size_t> edited_in
     grid->setHorizontalSpacing(5);
     grid->setColumnStretch(1, 1);
     auto* heading = new QLabel(editing ? QStringLiteral("Edit Custom Item") : QStringLiteral("Add New Custom Item"), this);
-    QFont heading_font(QStringLiteral("Arial"), 14);
-    heading_font.setBold(true);
-    heading->setFont(heading_font);
+    heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
-    QFont bold(QStringLiteral("Arial"), 10);
-    bold.setBold(true);
+    const QFont bold = arial_font(10, true);
     const JsonValue* entry = editing ? &app_.custom_items[*edited_index_] : nullptr;
     auto initial = [&](const char* key, const char* fallback) {
         return QString::fromStdString(entry ? field_text(entry->find(key)) : std::string(fallback));

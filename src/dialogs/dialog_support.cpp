@@ -14,6 +14,7 @@
 
 #include "dialogs/free_spin_box.h"
 #include "views/readable_colours.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 
@@ -73,9 +74,7 @@ int char_width(const QWidget* widget, int n)
 
 QFont bold_label_font()
 {
-    QFont font(QStringLiteral("Arial"), 11);
-    font.setBold(true);
-    return font;
+    return arial_font(11, true);
 }
 
 FreeSpinBox* quantity_box(QWidget* parent)
@@ -100,7 +99,7 @@ QPlainTextEdit* notes_box(const QString& text, QWidget* parent)
 QLabel* date_hint(QWidget* parent)
 {
     auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), parent);
-    hint->setFont(QFont(QStringLiteral("Arial"), 8));
+    hint->setFont(arial_font(8));
     return hint;
 }
 

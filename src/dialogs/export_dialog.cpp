@@ -9,6 +9,7 @@
 
 #include "app/velmora.h"
 #include "dialogs/dialog_support.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 
@@ -19,9 +20,7 @@ ExportDialog::ExportDialog(Velmora& app) : QDialog(app.root)
     setWindowTitle(QStringLiteral("Export Data"));
     auto* grid = new QGridLayout(this);
     auto* heading = new QLabel(QStringLiteral("📤 Export Your Bullion Collection"), this);
-    QFont font(QStringLiteral("Arial"), 14);
-    font.setBold(true);
-    heading->setFont(font);
+    heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
     grid->addWidget(new QLabel(QStringLiteral("Select export format:"), this), 1, 0, Qt::AlignLeft);
 

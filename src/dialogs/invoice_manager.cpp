@@ -16,6 +16,7 @@
 #include "dialogs/dialog_support.h"
 #include "store/invoice_files.h"
 #include "store/item_record.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 
@@ -28,9 +29,7 @@ InvoiceManager::InvoiceManager(Velmora& app) : QDialog(app.root), app_(app)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     auto* title = new QLabel(QStringLiteral("📋 Invoice Manager"), this);
-    QFont font(QStringLiteral("Arial"), 16);
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(arial_font(16, true));
     layout->addWidget(title);
 
     auto* buttons = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "store/backup.h"
 #include "store/file_io.h"
 #include "store/json_reader.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 namespace {
@@ -48,9 +49,7 @@ RestoreDialog::RestoreDialog(Velmora& app, const std::vector<std::string>& backu
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     auto* title = new QLabel(QStringLiteral("Select Backup to Restore:"), this);
-    QFont font(QStringLiteral("Arial"), 12);
-    font.setBold(true);
-    title->setFont(font);
+    title->setFont(arial_font(12, true));
     layout->addWidget(title);
 
     list_ = new QListWidget(this);

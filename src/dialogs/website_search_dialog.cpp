@@ -14,6 +14,7 @@
 #include "app/velmora.h"
 #include "catalogue/dealer_sites.h"
 #include "dialogs/dialog_support.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 
@@ -27,9 +28,7 @@ WebsiteSearchDialog::WebsiteSearchDialog(Velmora& app) : QDialog(app.root), app_
     grid->setHorizontalSpacing(5);
     grid->setColumnStretch(1, 1);
     auto* heading = new QLabel(QStringLiteral("🌐 Search Bullion Websites"), this);
-    QFont font(QStringLiteral("Arial"), 14);
-    font.setBold(true);
-    heading->setFont(font);
+    heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
     grid->addWidget(new QLabel(QStringLiteral("Search for bullion items online:"), this), 1, 0);

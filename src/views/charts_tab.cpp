@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/charts_tab.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "views/chart_contents.h"
+#include "views/emoji_fonts.h"
+#include "views/readable_colours.h"
 
 namespace velmora {
 
@@ -24,9 +27,7 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(10, 10, 10, 10);
     auto* kind_label = new QLabel(QStringLiteral("Chart Type:"), controls);
-    QFont bold(QStringLiteral("Arial"), 10);
-    bold.setBold(true);
-    kind_label->setFont(bold);
+    kind_label->setFont(arial_font(10, true));
     row->addWidget(kind_label);
     chart_type_ = new QComboBox(controls);
     chart_type_->setObjectName(QStringLiteral("chart_type"));
@@ -65,12 +66,27 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
 QString ChartsTab::chart_type() const { return chart_type_->currentText(); }
 QString ChartsTab::time_period() const { return time_period_->currentText(); }
 
-void ChartsTab::show_chart(QChart* chart)
+void ChartsTab::show_chart(std::function<QChart*()> draw)
+{
+    draw_ = std::move(draw);
+    draw_chart();
+}
+
+void ChartsTab::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && draw_ && is_dark(QApplication::palette()) != drawn_dark_)
+        draw_chart();
+}
+
+void ChartsTab::draw_chart()
 {
     delete canvas_;
     canvas_ = nullptr;
-    if (!chart)
+    drawn_dark_ = is_dark(QApplication::palette());
+    if (!draw_)
         return;
+    QChart* chart = draw_();
     canvas_ = new QChartView(chart, chart_frame_);
     canvas_->setObjectName(QStringLiteral("canvas"));
     canvas_->setRenderHint(QPainter::Antialiasing);

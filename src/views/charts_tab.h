@@ -21,11 +21,20 @@ public:
 
     QString chart_type() const;
     QString time_period() const;
-    // Replaces whatever the chart area shows; nothing leaves it empty.
-    void show_chart(QChart* chart);
+    // Replaces whatever the chart area shows with what `draw` makes; an empty
+    // `draw` leaves it empty. The chart is drawn again from the same contents
+    // when the theme turns light or dark.
+    void show_chart(std::function<QChart*()> draw);
     QChartView* canvas() const { return canvas_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void draw_chart();
+
+    std::function<QChart*()> draw_;
+    bool drawn_dark_ = false;
     QComboBox* chart_type_ = nullptr;
     QComboBox* time_period_ = nullptr;
     QWidget* chart_frame_ = nullptr;

@@ -22,16 +22,10 @@
 #include "views/cut_text_tooltips.h"
 #include "views/flow_layout.h"
 #include "views/portfolio_model.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 namespace {
-
-QFont arial(int points, bool bold)
-{
-    QFont font(QStringLiteral("Arial"), points);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* make_label(const QString& name, const QString& text, const QFont& font, QWidget* parent)
 {
@@ -76,9 +70,9 @@ QWidget* PortfolioTab::build_header(const std::string& currency)
     auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(make_label(QStringLiteral("title_label"), QStringLiteral("🏦 Velmora"), arial(20, true), header));
+    row->addWidget(make_label(QStringLiteral("title_label"), QStringLiteral("🏦 Velmora"), arial_font(20, true), header));
     row->addStretch(1);
-    row->addWidget(make_label(QStringLiteral("currency_caption"), QStringLiteral("Currency:"), arial(10, true), header));
+    row->addWidget(make_label(QStringLiteral("currency_caption"), QStringLiteral("Currency:"), arial_font(10, true), header));
     row->addSpacing(5);
 
     currency_combo_ = new QComboBox(header);
@@ -100,11 +94,11 @@ QWidget* PortfolioTab::build_price_frame()
     auto* frame = new QGroupBox(QStringLiteral("📈 Live Metal Prices (Auto-refresh every 10 seconds)"), this);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(10, 10, 10, 10);
-    prices_label_ = make_label(QStringLiteral("prices_label"), QStringLiteral("Loading prices..."), arial(11, true), frame);
+    prices_label_ = make_label(QStringLiteral("prices_label"), QStringLiteral("Loading prices..."), arial_font(11, true), frame);
     prices_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     prices_label_->setWordWrap(true);
     row->addWidget(prices_label_, 1);
-    stats_label_ = make_label(QStringLiteral("stats_label"), QString(), arial(10, false), frame);
+    stats_label_ = make_label(QStringLiteral("stats_label"), QString(), arial_font(10, false), frame);
     row->addWidget(stats_label_);
     return frame;
 }
@@ -145,7 +139,7 @@ QWidget* PortfolioTab::build_totals_frame()
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setVerticalSpacing(5);
-    const QFont bold12 = arial(12, true);
+    const QFont bold12 = arial_font(12, true);
     const struct {
         QLabel*& label;
         const char* name;
@@ -168,7 +162,7 @@ QWidget* PortfolioTab::build_totals_frame()
         grid->setColumnStretch(column, 1);
         ++column;
     }
-    item_count_label_ = make_label(QStringLiteral("item_count_label"), QStringLiteral("Total Items: 0"), arial(10, false), frame);
+    item_count_label_ = make_label(QStringLiteral("item_count_label"), QStringLiteral("Total Items: 0"), arial_font(10, false), frame);
     grid->addWidget(item_count_label_, 1, 0, Qt::AlignLeft);
     return frame;
 }

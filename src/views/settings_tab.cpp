@@ -11,6 +11,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "views/about_texts.h"
+#include "views/emoji_fonts.h"
 
 namespace velmora {
 namespace {
@@ -27,7 +28,7 @@ QTextEdit* information_box(const std::string& text, int points, int lines, QWidg
 {
     auto* box = new QTextEdit(parent);
     box->setObjectName(name);
-    box->setFont(QFont(QStringLiteral("Arial"), points));
+    box->setFont(arial_font(points));
     box->setLineWrapMode(QTextEdit::WidgetWidth);
     box->setPlainText(QString::fromStdString(text));
     box->setReadOnly(true);

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "gui/app_fixture.h"
+#include "app/theme.h"
 #include "views/charts_tab.h"
 
 namespace velmora::test {
@@ -90,6 +91,30 @@ TEST_F(ChartsTabTest, EveryTriggerReplacesTheChart)
     choose("chart_type", QStringLiteral("Gold Price"));
     choose("time_period", QStringLiteral("7 Days"));
     EXPECT_EQ(chart()->title(), QStringLiteral("Gold Price History (NZD)"));
+}
+
+TEST_F(ChartsTabTest, ThemeChangeRedrawsTheSameContentsInTheNewTheme)
+{
+    struct Case {
+        const char* theme;
+        QChart::ChartTheme chart_theme;
+    };
+    for (bool drawn : {false, true}) {
+        if (drawn)
+            find<QPushButton>("update_chart_button")->click();
+        const QString title = chart()->title();
+        const QStringList shown = texts();
+        app->price_history.clear();  // a redraw for the theme keeps what was drawn
+        for (const Case& c : {Case{"Dark", QChart::ChartThemeDark}, Case{"Light", QChart::ChartThemeLight},
+                              Case{"Default", QChart::ChartThemeLight}}) {
+            apply_theme(QString::fromLatin1(c.theme));
+            QCoreApplication::processEvents();
+            ASSERT_NE(chart(), nullptr) << c.theme;
+            EXPECT_EQ(chart()->theme(), c.chart_theme) << c.theme;
+            EXPECT_EQ(chart()->title(), title) << c.theme;
+            EXPECT_EQ(texts(), shown) << c.theme;
+        }
+    }
 }
 
 TEST_F(ChartsTabTest, DamagedHistoryLeavesTheAreaEmpty)

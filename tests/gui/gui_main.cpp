@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "views/emoji_fonts.h"
+
 int main(int argc, char** argv)
 {
     // One 1920 x 1200 screen, so that windows open at the sizes they ask for.
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
     // own, a test's price workers meet a closed loopback port.
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
+    velmora::use_colour_emoji_everywhere();  // as the application does at start
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
     // Like the application, leave price workers that still wait behind.
