@@ -10,6 +10,7 @@
 #include "app/prompts.h"
 #include "app/velmora.h"
 #include "dialogs/export_dialog.h"
+#include "dialogs/export_progress.h"
 #include "reports/pdf_report.h"
 #include "reports/text_reports.h"
 #include "reports/workbook.h"
@@ -54,6 +55,10 @@ static void run_export(Velmora& app, QDialog* dialog, const ExportKind& kind,
     if (path.isEmpty())
         return close_dialog();
     if (auto error = write(path.toStdString())) {
+        if (*error == kPdfCancelled) {
+            app.set_status(QStringLiteral("PDF export cancelled"));
+            return close_dialog();
+        }
         prompts.error(app.root, QStringLiteral("Error"), kind.failure + QString::fromStdString(*error));
         return close_dialog();
     }
@@ -99,13 +104,16 @@ void Velmora::export_to_pdf(QDialog* dialog)
                           QStringLiteral("Save PDF file as"), QStringLiteral("Could not export to PDF: "),
                           QStringLiteral("Data exported successfully to:\n"),
                           QStringLiteral("Collection data exported to PDF"), true};
-    run_export(*this, dialog, kind, [this](const std::string& path) -> std::optional<std::string> {
+    run_export(*this, dialog, kind, [this, dialog](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
         const PdfContents contents =
             pdf_contents({bullion_items, prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
         if (!contents.ok)
             return contents.error;
-        return replace_with(path, [&](const std::string& temp) { return write_pdf_report(contents, temp); });
+        PdfExportProgress progress(dialog ? static_cast<QWidget*>(dialog) : root, contents.rows.size());
+        return replace_with(path, [&](const std::string& temp) {
+            return write_pdf_report(contents, temp, [&progress](size_t drawn, size_t) { return progress.go_on(drawn); });
+        });
     });
 }
 

@@ -2,97 +2,285 @@
 #include "reports/pdf_report.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace velmora {
 namespace {
 
 constexpr const char* kFamily = "Helvetica";  // drawn with its metric twin, Nimbus Sans
+constexpr int kColumns = 8;
+constexpr double kMarginMillimetres = 15;  // leaves a 33-character name its line on A4
+constexpr double kCellPadding = 3;         // points, on every side of a cell's text
+constexpr double kHeaderSpaceBelow = 12;   // points between a heading and its cell's lower edge
+constexpr double kTitleSpaceAfter = 30;
+constexpr double kGapBeforeTable = 14.4;   // 0.2 inch
+constexpr size_t kRowsPerProgressCall = 200;
 
-QTextCharFormat font(double points, bool bold, const QColor& colour = Qt::black)
+const QColor kHeaderBackground(0x4F, 0x81, 0xBD);
+const QColor kHeaderText(0xF5, 0xF5, 0xF5);
+const QColor kBodyBackground(0xDC, 0xE6, 0xF1);
+
+QFont report_font(double points, bool bold)
 {
-    QTextCharFormat f;
-    f.setFontFamilies({QString::fromLatin1(kFamily)});
-    f.setFontPointSize(points);
-    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    f.setForeground(colour);
-    return f;
+    QFont font(QString::fromLatin1(kFamily));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
 }
 
-void add_table(QTextCursor& cursor, const PdfContents& contents)
-{
-    QTextTableFormat table_format;
-    table_format.setHeaderRowCount(1);
-    table_format.setBorder(1);
-    table_format.setBorderBrush(Qt::black);
-    table_format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    table_format.setBorderCollapse(true);
-    table_format.setCellSpacing(0);
-    table_format.setCellPadding(3);
-    table_format.setAlignment(Qt::AlignHCenter);
-    const int rows = static_cast<int>(contents.rows.size()) + 1;
-    QTextTable* table = cursor.insertTable(rows, 8, table_format);
+// Places the pieces of the report in device units of one writer.
+class PdfPages {
+public:
+    PdfPages(QPdfWriter& writer, QPainter& painter)
+        : writer_(writer),
+          painter_(painter),
+          scale_(writer.resolution() / 72.0),
+          page_(writer.pageLayout().paintRectPixels(writer.resolution())),
+          title_(report_font(16, true)),
+          body_(report_font(10, false)),
+          body_bold_(report_font(10, true)),
+          heading_(report_font(10, true)),
+          cell_(report_font(8, false)),
+          heading_metrics_(heading_, &writer),
+          cell_metrics_(cell_, &writer)
+    {
+    }
 
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    for (int r = 0; r < rows; ++r) {
-        const bool header = r == 0;
-        for (int c = 0; c < 8; ++c) {
-            QTextTableCell cell = table->cellAt(r, c);
-            QTextTableCellFormat cell_format;
-            cell_format.setBackground(QColor(header ? QStringLiteral("#4F81BD") : QStringLiteral("#DCE6F1")));
-            if (header)
-                cell_format.setBottomPadding(12);
-            cell.setFormat(cell_format);
-            QTextCursor at = cell.firstCursorPosition();
-            at.setBlockFormat(centred);
-            // Plain text: a name is never read as markup.
-            const std::string& text = header ? contents.headings[static_cast<size_t>(c)]
-                                             : contents.rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c)];
-            at.insertText(QString::fromStdString(text),
-                          header ? font(10, true, QColor(QStringLiteral("#F5F5F5"))) : font(8, false));
+    double pt(double points) const { return points * scale_; }
+
+    void draw_title(const QString& title)
+    {
+        painter_.setFont(title_);
+        painter_.setPen(Qt::black);
+        const QFontMetricsF metrics(title_, &writer_);
+        const QRectF line(0, y_, page_.width(), metrics.height());
+        painter_.drawText(line, Qt::AlignHCenter | Qt::AlignTop, title);
+        y_ += metrics.height() + pt(kTitleSpaceAfter);
+    }
+
+    void draw_summary(const std::vector<std::string>& lines)
+    {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const QFont& font = i == 0 ? body_bold_ : body_;
+            painter_.setFont(font);
+            const QFontMetricsF metrics(font, &writer_);
+            if (y_ + metrics.height() > page_.height())
+                new_page();
+            painter_.drawText(QRectF(0, y_, page_.width(), metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+                              QString::fromStdString(lines[i]));
+            y_ += metrics.lineSpacing();
+        }
+        y_ += pt(kGapBeforeTable);
+    }
+
+    // Widths from the widest text of each column; when they do not fit the
+    // page, the name column (then every column) gives way and its texts wrap.
+    void measure_columns(const std::array<QString, kColumns>& headings,
+                         const std::vector<std::array<QString, kColumns>>& rows)
+    {
+        std::array<double, kColumns> widest{};
+        for (int c = 0; c < kColumns; ++c)
+            widest[c] = heading_metrics_.horizontalAdvance(headings[c]);
+        for (const auto& row : rows)
+            for (int c = 0; c < kColumns; ++c)
+                widest[c] = std::max(widest[c], cell_metrics_.horizontalAdvance(row[c]));
+        double total = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            widths_[c] = widest[c] + 2 * pt(kCellPadding);
+            total += widths_[c];
+        }
+        const double room = page_.width();
+        constexpr int kName = 1;
+        if (total > room) {
+            const double others = total - widths_[kName];
+            widths_[kName] = std::max(room - others, widths_[kName] * 0.25);
+            total = others + widths_[kName];
+        }
+        if (total > room) {
+            for (double& width : widths_)
+                width *= room / total;
+            total = room;
+        }
+        left_ = (room - total) / 2;
+        table_width_ = total;
+    }
+
+    void draw_header(const std::array<QString, kColumns>& headings)
+    {
+        const double height = row_height(headings, heading_metrics_, kHeaderSpaceBelow);
+        draw_row(headings, heading_, kHeaderBackground, kHeaderText, height, kHeaderSpaceBelow);
+        header_ = &headings;
+    }
+
+    void draw_body_row(const std::array<QString, kColumns>& cells)
+    {
+        const double height = row_height(cells, cell_metrics_, kCellPadding);
+        if (y_ + height > page_.height() && y_ > table_top_) {
+            finish_grid();
+            new_page();
+            draw_header(*header_);
+        }
+        draw_row(cells, cell_, kBodyBackground, Qt::black, height, kCellPadding);
+    }
+
+    void finish_grid()
+    {
+        if (y_ <= table_top_)
+            return;
+        painter_.setPen(QPen(Qt::black, pt(1)));
+        double x = left_;
+        painter_.drawLine(QLineF(x, table_top_, x, y_));
+        for (double width : widths_) {
+            x += width;
+            painter_.drawLine(QLineF(x, table_top_, x, y_));
         }
     }
+
+    void start_table()
+    {
+        table_top_ = y_;
+    }
+
+private:
+    bool fits(const QString& text, const QFontMetricsF& metrics, double width) const
+    {
+        return metrics.horizontalAdvance(text) <= width - 2 * pt(kCellPadding);
+    }
+
+    double text_height(const QString& text, const QFont& font, const QFontMetricsF& metrics, double width) const
+    {
+        const double room = width - 2 * pt(kCellPadding);
+        if (fits(text, metrics, width))
+            return metrics.height();
+        QTextLayout layout(text, font, &writer_);
+        layout.setTextOption(wrapping());
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+
+    static QTextOption wrapping()
+    {
+        QTextOption option(Qt::AlignHCenter | Qt::AlignTop);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return option;
+    }
+
+    double row_height(const std::array<QString, kColumns>& cells, const QFontMetricsF& metrics,
+                      double space_below) const
+    {
+        const QFont& font = &metrics == &heading_metrics_ ? heading_ : cell_;
+        double text = 0;
+        for (int c = 0; c < kColumns; ++c)
+            text = std::max(text, text_height(cells[c], font, metrics, widths_[c]));
+        // A row taller than a page is cut at the page's end.
+        return std::min(pt(kCellPadding) + text + pt(space_below), page_.height() - table_top_);
+    }
+
+    void draw_row(const std::array<QString, kColumns>& cells, const QFont& font, const QColor& background,
+                  const QColor& text, double height, double space_below)
+    {
+        painter_.fillRect(QRectF(left_, y_, table_width_, height), background);
+        painter_.setFont(font);
+        painter_.setPen(text);
+        const QFontMetricsF& metrics = &font == &heading_ ? heading_metrics_ : cell_metrics_;
+        double x = left_;
+        for (int c = 0; c < kColumns; ++c) {
+            const QRectF inside(x + pt(kCellPadding), y_ + pt(kCellPadding), widths_[c] - 2 * pt(kCellPadding),
+                                height - pt(kCellPadding) - pt(space_below));
+            if (fits(cells[c], metrics, widths_[c]))
+                painter_.drawText(inside, Qt::AlignHCenter | Qt::AlignTop, cells[c]);
+            else
+                painter_.drawText(inside, cells[c], wrapping());
+            x += widths_[c];
+        }
+        // Both edges: the next row's background covers half of a shared line.
+        painter_.setPen(QPen(Qt::black, pt(1)));
+        painter_.drawLine(QLineF(left_, y_, left_ + table_width_, y_));
+        y_ += height;
+        painter_.drawLine(QLineF(left_, y_, left_ + table_width_, y_));
+    }
+
+    void new_page()
+    {
+        writer_.newPage();
+        y_ = 0;
+        table_top_ = 0;
+    }
+
+    QPdfWriter& writer_;
+    QPainter& painter_;
+    double scale_;
+    QRectF page_;
+    QFont title_, body_, body_bold_, heading_, cell_;
+    QFontMetricsF heading_metrics_, cell_metrics_;
+    std::array<double, kColumns> widths_{};
+    const std::array<QString, kColumns>* header_ = nullptr;
+    double left_ = 0;
+    double table_width_ = 0;
+    double table_top_ = 0;
+    double y_ = 0;
+};
+
+std::array<QString, kColumns> texts_of(const std::array<std::string, kColumns>& cells)
+{
+    std::array<QString, kColumns> texts;
+    for (int c = 0; c < kColumns; ++c)
+        texts[c] = QString::fromStdString(cells[c]);
+    return texts;
 }
 
 }  // namespace
 
-std::optional<std::string> write_pdf_report(const PdfContents& contents, const std::string& path)
+std::optional<std::string> write_pdf_report(const PdfContents& contents, const std::string& path,
+                                            const PdfProgress& progress)
 {
-    QTextDocument document;
-    document.setDefaultFont(QFont(QString::fromLatin1(kFamily), 10));
-    QTextCursor cursor(&document);
-
-    QTextBlockFormat title_block;
-    title_block.setAlignment(Qt::AlignHCenter);
-    title_block.setBottomMargin(30);
-    cursor.setBlockFormat(title_block);
-    cursor.insertText(QString::fromStdString(contents.title), font(16, true));
-
-    QTextBlockFormat body;
-    body.setTopMargin(0);
-    body.setBottomMargin(14.4);  // the 0.2 inch gap before the table
-    cursor.insertBlock(body);
-    for (size_t i = 0; i < contents.summary_lines.size(); ++i) {
-        cursor.insertText(QString::fromStdString(contents.summary_lines[i]), font(10, i == 0));
-        cursor.insertText(QString(QChar::LineSeparator), font(10, false));
-    }
-    cursor.insertBlock(QTextBlockFormat());
-    add_table(cursor, contents);
-
     QPdfWriter writer(QString::fromStdString(path));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Portrait);
-    writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    const double margin = kMarginMillimetres;
+    writer.setPageMargins(QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter);
     writer.setTitle(QString::fromStdString(contents.title));
     writer.setCreator(QStringLiteral("Velmora"));
-    document.print(&writer);
-    if (QFileInfo(QString::fromStdString(path)).size() == 0)
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return "the PDF could not be written to '" + path + "'";
+
+    const std::array<QString, kColumns> headings = texts_of(contents.headings);
+    std::vector<std::array<QString, kColumns>> rows;
+    rows.reserve(contents.rows.size());
+    for (const auto& row : contents.rows)
+        rows.push_back(texts_of(row));
+
+    PdfPages pages(writer, painter);
+    pages.draw_title(QString::fromStdString(contents.title));
+    pages.draw_summary(contents.summary_lines);
+    pages.measure_columns(headings, rows);
+    pages.start_table();
+    pages.draw_header(headings);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (progress && r % kRowsPerProgressCall == 0 && !progress(r, rows.size())) {
+            painter.end();
+            return std::string(kPdfCancelled);
+        }
+        pages.draw_body_row(rows[r]);
+    }
+    pages.finish_grid();
+    if (!painter.end() || QFileInfo(QString::fromStdString(path)).size() == 0)
         return "the PDF could not be written to '" + path + "'";
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,9 +9,17 @@
 
 namespace velmora {
 
+// Told how many table rows are drawn out of how many; returns false to stop.
+using PdfProgress = std::function<bool(size_t drawn, size_t total)>;
+
+// What write_pdf_report returns when its progress callback stopped it.
+inline constexpr const char* kPdfCancelled = "the export was cancelled";
+
 // Lays the report out on A4 pages (title, summary, gap, item table whose
-// header row repeats on every page) and writes it as a PDF file at path.
+// header row repeats on every page) and writes it as a PDF file at path,
+// page by page, so the time grows with the number of rows and no more.
 // Returns the failure's description, if any.
-std::optional<std::string> write_pdf_report(const PdfContents& contents, const std::string& path);
+std::optional<std::string> write_pdf_report(const PdfContents& contents, const std::string& path,
+                                            const PdfProgress& progress = {});
 
 }  // namespace velmora

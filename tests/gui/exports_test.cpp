@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
-
+#include <algorithm>
 #include <filesystem>
 
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
+#include "reports/pdf_report.h"
 #include "store/json_reader.h"
 
 namespace velmora::test {
@@ -137,6 +142,79 @@ TEST_F(Exports, PdfOnA4WithItsTableOnEveryPage)
     EXPECT_EQ(page1.find("14:05"), std::string::npos);
     EXPECT_NE(page2.find("Price$"), std::string::npos) << page2;
     EXPECT_NE(page2.find("Date Added"), std::string::npos) << page2;
+    EXPECT_LT(page2.find("Date Added"), page2.find("Item number")) << page2;
+
+    // Page 2 drawn: its header row and body cells in their colours.
+    run("pdftoppm -r 40 -f 2 -l 2 -png -singlefile '" + target("report.pdf") + "' '" + target("page2") + "'");
+    const QImage page(QString::fromStdString(target("page2.png")));
+    ASSERT_FALSE(page.isNull());
+    int header = 0;
+    int body = 0;
+    int header_row = page.height();
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            if (pixel == qRgb(0x4F, 0x81, 0xBD)) {
+                ++header;
+                header_row = std::min(header_row, y);
+            }
+            body += pixel == qRgb(0xDC, 0xE6, 0xF1);
+        }
+    EXPECT_GT(header, 500);
+    EXPECT_GT(body, 20 * header);
+    EXPECT_LT(header_row, page.height() / 10);  // at the top of the page
+}
+
+TEST_F(Exports, CancelledPdfExportWritesNothing)
+{
+    std::string many = "[";
+    for (int i = 1; i <= 3000; ++i)
+        many += std::string(i > 1 ? "," : "") + R"({"id": )" + std::to_string(i) +
+                R"(, "name": "n", "metal_type": "Gold", "weight": 1.0, "purity": 1.0, "purchase_price": 1.0})";
+    app->bullion_items = parse_json(many + "]").value.items();
+    write_file(target("report.pdf"), "the report of last year");
+    QDialog* dialog = open_dialog();
+    prompts.files = {QString::fromStdString(target("report.pdf"))};
+    bool cancelled = false;
+    QTimer::singleShot(0, root.get(), [&] {
+        if (auto* progress = root->findChild<QProgressDialog*>(QStringLiteral("pdf_progress"))) {
+            progress->cancel();
+            cancelled = true;
+        }
+    });
+    const size_t shown = prompts.shown.size();
+    dialog->findChild<QPushButton*>(QStringLiteral("export_pdf_button"))->click();
+
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(prompts.shown.size(), shown + 1);  // the save dialog, no message
+    EXPECT_EQ(read_file(target("report.pdf")), "the report of last year");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("PDF export cancelled"));
+    EXPECT_TRUE(dialog_gone());
+    EXPECT_EQ(root->findChild<QProgressDialog*>(), nullptr);
+}
+
+TEST(PdfReport, ProgressIsToldOfEveryRowAndCanStopTheWriter)
+{
+    PdfContents contents;
+    contents.headings = {"ID", "Name", "Type", "Qty", "Weight", "Purity%", "Price$", "Date Added"};
+    contents.rows.assign(1000, {"1", "n", "Gold", "1", "1.0g", "100.0%", "1.00", "Unknown"});
+    const TempWorkDir dir;
+    const std::string path = (dir.path() / "report.pdf").string();
+    size_t last = 0;
+    size_t calls = 0;
+    EXPECT_EQ(write_pdf_report(contents, path, [&](size_t drawn, size_t total) {
+                  EXPECT_EQ(total, 1000u);
+                  last = drawn;
+                  return ++calls < 3;
+              }),
+              std::string(kPdfCancelled));
+    EXPECT_EQ(calls, 3u);
+    EXPECT_GT(last, 0u);
+    EXPECT_LT(last, 1000u);
+    EXPECT_EQ(write_pdf_report(contents, path, [](size_t, size_t) { return true; }), std::nullopt);
+    EXPECT_GT(fs::file_size(path), 0u);
 }
 
 TEST_F(Exports, EmptyCollectionCancelAndFailures)
