@@ -36,7 +36,7 @@ void BM_worker_five_answers(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_handle_price_result)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_handle_price_result)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_worker_five_answers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

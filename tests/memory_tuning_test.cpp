@@ -27,7 +27,7 @@ TEST(MemoryTuning, LargeBlocksComeFromTheHeapAndStayAfterFree)
     std::memset(block, 1, kBlock);
     const struct mallinfo2 holding = mallinfo2();
     EXPECT_EQ(holding.hblks, before.hblks) << "the block got a mapping of its own";
-    EXPECT_GE(holding.arena, before.arena + kBlock);
+    EXPECT_GE(holding.uordblks, before.uordblks + kBlock);
     std::free(block);
     const struct mallinfo2 after = mallinfo2();
     EXPECT_GE(after.arena, holding.arena) << "freed memory went back to the system";

@@ -20,6 +20,16 @@ PortfolioContents contents_of(const std::string& collection, const std::string& 
     return build_portfolio_contents({items, prices, currency, kRates, symbol});
 }
 
+using Cells = std::array<std::string, PortfolioColumnCount>;
+
+Cells texts_of(const PortfolioRow& row)
+{
+    Cells texts;
+    for (int column = 0; column < PortfolioColumnCount; ++column)
+        texts[static_cast<size_t>(column)] = row.text(column, "$");
+    return texts;
+}
+
 TEST(PortfolioContents, EmptyCollection)
 {
     const PortfolioContents c = contents_of("[]");
@@ -49,7 +59,6 @@ TEST(PortfolioContents, MixedCollectionRows)
        "purchase_price": 1000, "purchase_currency": "NZD", "date_added": "2024-02-30 10:00:00"}
     ])");
     ASSERT_EQ(c.rows.size(), 4u);
-    using Cells = std::array<std::string, PortfolioColumnCount>;
     const Cells expected[] = {
         {"1", "Gold", "Gold Maple", "1", "31.1g", "99.99%", "$2500.00", "$3216.82", "$+716.82", "📎", "",
          "2024-01-15"},
@@ -60,7 +69,7 @@ TEST(PortfolioContents, MixedCollectionRows)
          "2024-02-30 10:00:00"},
     };
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(c.rows[i].cells, expected[i]) << "row " << i;
+        EXPECT_EQ(texts_of(c.rows[i]), expected[i]) << "row " << i;
         EXPECT_FALSE(c.rows[i].incomplete);
     }
     // The platinum value counts in the current total only.
@@ -87,7 +96,7 @@ TEST(PortfolioContents, TotalGainSignAndColour)
       {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 100,
        "purchase_currency": "USD"}
     ])", "NZD");
-    EXPECT_EQ(loss.rows[0].cells[ColumnGain], "$+0.00");
+    EXPECT_EQ(loss.rows[0].text(ColumnGain, "$"), "$+0.00");
     EXPECT_EQ(loss.status, "Total Value: $165.00 | Total Gain/Loss: $+0.00 | Items: 1");
 }
 
@@ -99,6 +108,49 @@ TEST(PortfolioContents, RealQuantitiesMakeARealTotal)
     ])");
     EXPECT_EQ(c.rows[1].cells[ColumnQuantity], "1.5");
     EXPECT_EQ(c.stats, "Items: 2 | Qty: 3.5");
+}
+
+// A price cycle values the rows again in place; what it shows must be what
+// building the table afresh at those prices shows, to the last character.
+TEST(PortfolioContents, RevaluedRowsShowWhatAFreshTableShows)
+{
+    const JsonParseResult parsed = parse_json(R"([
+      {"id": 1, "name": "g", "metal_type": "Gold", "quantity": 3, "weight": 31.1035, "purity": 0.9999,
+       "purchase_price": 2500.0, "purchase_currency": "USD"},
+      {"id": 2, "name": "s", "metal_type": "Silver", "weight": 1000, "purity": 0.999, "purchase_price": 1500},
+      {"id": 3, "name": "c", "metal_type": "Copper", "weight": 453.592, "purity": 1, "purchase_price": 3},
+      {"id": 4, "name": "p", "metal_type": "Palladium", "weight": 31.1, "purity": 0.9995, "purchase_price": 1e9},
+      {"id": 5, "name": "k", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 100,
+       "purchase_currency": "EUR"},
+      {"id": 6, "name": "broken", "metal_type": "Gold", "purity": 1, "purchase_price": 1},
+      {"id": 7, "name": "n", "metal_type": "Platinum", "weight": 1, "purity": 1, "purchase_price": NaN}
+    ])");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const RecordList& items = parsed.value.items();
+    const std::string currency = "AUD";
+    const std::string symbol = "$";
+    const MetalPrices before = get_live_prices_for_chart({}, currency, kRates);
+    MetalPrices after = before;
+    const double moved[] = {1.0137, 0.5, 3.3, 0.0, 1e-9};
+    for (size_t m = 0; m < 5; ++m)
+        after.prices[m] = Number::of_real(before.prices[m].as_double() * moved[m]);
+
+    PortfolioContents revalued = build_portfolio_contents({items, before, currency, kRates, symbol});
+    revalue_rows(revalued.rows, after);
+    summarise_rows(revalued.rows, symbol, revalued);
+    const PortfolioContents fresh = build_portfolio_contents({items, after, currency, kRates, symbol});
+
+    ASSERT_EQ(revalued.rows.size(), fresh.rows.size());
+    for (size_t i = 0; i < fresh.rows.size(); ++i) {
+        EXPECT_EQ(texts_of(revalued.rows[i]), texts_of(fresh.rows[i])) << "row " << i;
+        EXPECT_EQ(revalued.rows[i].loss, fresh.rows[i].loss) << "row " << i;
+    }
+    for (auto text : {&PortfolioContents::total_purchase, &PortfolioContents::total_current,
+                      &PortfolioContents::total_gain, &PortfolioContents::gold_total, &PortfolioContents::silver_total,
+                      &PortfolioContents::item_count, &PortfolioContents::stats, &PortfolioContents::status})
+        EXPECT_EQ(revalued.*text, fresh.*text);
+    EXPECT_EQ(revalued.total_gain_negative, fresh.total_gain_negative);
+    EXPECT_NE(fresh.total_current, build_portfolio_contents({items, before, currency, kRates, symbol}).total_current);
 }
 
 TEST(PortfolioContents, DamagedRecordsAreShownMarkedAndValuedAtZero)
@@ -117,7 +169,7 @@ TEST(PortfolioContents, DamagedRecordsAreShownMarkedAndValuedAtZero)
     EXPECT_EQ(no_weight.cells[ColumnName], std::string(kIncompleteMark) + "No Weight");
     EXPECT_EQ(no_weight.cells[ColumnWeight], "");
     EXPECT_EQ(no_weight.cells[ColumnPurity], "90.0%");
-    EXPECT_EQ(no_weight.cells[ColumnCurrent], "$0.00");
+    EXPECT_EQ(no_weight.text(ColumnCurrent, "$"), "$0.00");
     EXPECT_NE(no_weight.problem.find("no weight"), std::string::npos);
 
     EXPECT_TRUE(c.rows[2].incomplete);

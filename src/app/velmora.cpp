@@ -17,6 +17,7 @@
 #include "prices/quotes_client.h"
 #include "store/backup.h"
 #include "store/console.h"
+#include "store/data_writer.h"
 #include "store/file_io.h"
 #include "views/about_texts.h"
 #include "views/portfolio_contents.h"
@@ -37,6 +38,12 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
 
     if (auto error = create_data_folders(paths))
         throw std::runtime_error(*error);
+    save_reports_ = std::make_unique<QObject>();
+    writer_ = std::make_unique<DataWriter>(paths, [context = save_reports_.get(), this](const SaveOutcome& outcome) {
+        QMetaObject::invokeMethod(context, [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
+    });
+    // Exit waits for the saves in flight; the process ends right after the event loop.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, save_reports_.get(), [this] { writer_->wait(); });
     // What a save or backup cut off by a crash or a kill left behind.
     remove_leftover_temporaries(".");
     remove_leftover_temporaries(paths.backup_dir);
@@ -62,6 +69,8 @@ Velmora::~Velmora()
 
 void Velmora::load_all_data()
 {
+    finish_saves();
+    writer_->forget_written();
     std::vector<std::string> failed;
     for (const std::string& line : velmora::load_all_data(paths, lists, &failed))
         print_line(line);
@@ -72,16 +81,71 @@ void Velmora::load_all_data()
             unreadable_files.erase(file);
     }
     forget_files_held_in_backups();
+    // A list that would not write its file's very bytes (a broken file, one
+    // written by another program) is written by the next save of any kind.
+    const auto differs = writer_->adopt(
+        {{borrowed(bullion_items), borrowed(custom_items), borrowed(price_history)}, unreadable_files});
+    collection_unsaved_ = differs[0];
+    custom_items_unsaved_ = differs[1];
 }
 
 void Velmora::forget_files_held_in_backups()
 {
-    std::erase_if(unreadable_files, [this](const std::string& file) { return held_in_backups(paths, file); });
+    std::erase_if(unreadable_files, [this](const std::string& file) {
+        if (!held_in_backups(paths, file))
+            return false;
+        // Kept safe in the backups now: the next save replaces it as usual.
+        collection_unsaved_ = collection_unsaved_ || file == paths.filename;
+        custom_items_unsaved_ = custom_items_unsaved_ || file == paths.custom_items_file;
+        return true;
+    });
 }
 
 bool Velmora::save_all_data()
 {
-    const FileResult saved = velmora::save_all_data(paths, lists, unreadable_files);
+    collection_unsaved_ = false;
+    custom_items_unsaved_ = false;
+    const SaveOutcome outcome = writer_->save_now(
+        {{borrowed(bullion_items), borrowed(custom_items), borrowed(price_history)}, unreadable_files});
+    report_save(outcome, false);
+    return outcome.result.ok;
+}
+
+void Velmora::save_in_background()
+{
+    SaveRequest request{{}, unreadable_files};
+    if (collection_unsaved_)
+        request.lists[0] = std::make_shared<const RecordList>(bullion_items);
+    if (custom_items_unsaved_)
+        request.lists[1] = std::make_shared<const RecordList>(custom_items);
+    request.lists[2] = std::make_shared<const RecordList>(price_history);
+    collection_unsaved_ = false;
+    custom_items_unsaved_ = false;
+    writer_->queue(std::move(request));
+}
+
+void Velmora::finish_saves()
+{
+    if (!writer_)
+        return;
+    writer_->wait();
+    QCoreApplication::sendPostedEvents(save_reports_.get(), QEvent::MetaCall);
+}
+
+void Velmora::note_collection_changed()
+{
+    collection_unsaved_ = true;
+    table_stale_ = true;
+}
+
+void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
+{
+    // A later save's outcome is already shown; an older one says nothing new.
+    if (outcome.number <= reported_save_)
+        return;
+    reported_save_ = outcome.number;
+    const FileResult& saved = outcome.result;
+    const bool had_note = !storage_note_.empty();
     storage_note_.clear();
     for (const std::string& file : unreadable_files) {
         if (!storage_note_.empty())
@@ -89,6 +153,9 @@ bool Velmora::save_all_data()
         storage_note_ += file + " was not saved: it could not be read at start and has no backup";
     }
     if (!saved.ok) {
+        // What this save should have written is written by the next one.
+        collection_unsaved_ = true;
+        custom_items_unsaved_ = true;
         const QString text = QStringLiteral("Could not save data: ") + QString::fromStdString(saved.error);
         // A failure that repeats every cycle is told once in a box, then on
         // the status line until a save succeeds again.
@@ -100,13 +167,19 @@ bool Velmora::save_all_data()
     } else {
         save_failing_ = false;
     }
-    if (!storage_note_.empty())
+    if (in_background) {
+        // The price cycle's table refresh came first: the note joins its totals.
+        if (!storage_note_.empty() || had_note)
+            set_status(QString::fromStdString(main_frame->totals_status() +
+                                              (storage_note_.empty() ? "" : " | " + storage_note_)));
+    } else if (!storage_note_.empty()) {
         set_status(QString::fromStdString(storage_note_));
-    return saved.ok;
+    }
 }
 
 void Velmora::create_backup()
 {
+    finish_saves();  // the copies hold what the user last changed
     if (auto error = velmora::create_backup(paths, std::time(nullptr)))
         print_line("Backup failed: " + *error);
     forget_files_held_in_backups();
@@ -226,6 +299,16 @@ void Velmora::refresh_display()
     const MetalPrices prices = get_live_prices_for_chart();
     main_frame->show_contents(build_portfolio_contents(
         {bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
+    table_stale_ = false;
+    if (!storage_note_.empty())
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
+}
+
+void Velmora::refresh_values()
+{
+    if (table_stale_ || static_cast<size_t>(main_frame->row_count()) != bullion_items.size() ||
+        !main_frame->show_values(get_live_prices_for_chart()))
+        return refresh_display();
     if (!storage_note_.empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 #include "store/data_files.h"
 
 class QDialog;
+class QObject;
 class QMainWindow;
 class QPoint;
 class QTabWidget;
@@ -18,10 +21,12 @@ class QWidget;
 
 namespace velmora {
 
+class DataWriter;
 class Desktop;
 class PortfolioTab;
 class PriceFeed;
 struct PriceResult;
+struct SaveOutcome;
 class Prompts;
 
 // The outside world the application talks to; tests hand in fakes.
@@ -42,8 +47,19 @@ public:
 
     // Storage.
     void load_all_data();
-    // Shows the error box and returns false when a file cannot be written.
+    // Writes the three files before it returns; shows the error box and
+    // returns false when a file cannot be written.
     bool save_all_data();
+    // A price cycle's save: the price history, and the collection when it
+    // changed without a save, written on the writer's thread; a failure is
+    // reported on this thread when it comes.
+    void save_in_background();
+    // Returns when every save asked for is written and reported.
+    void finish_saves();
+    // A change to the collection that is neither saved nor shown at once
+    // (the Edit Item dialog's attachment buttons): the next price cycle's
+    // save writes it and its refresh rebuilds the table.
+    void note_collection_changed();
     void create_backup();
 
     // Prices.
@@ -111,6 +127,9 @@ public:
 
     // Portfolio.
     void refresh_display();
+    // The table at the newest prices when only the prices changed since it
+    // was built: values, gains and totals in place.
+    void refresh_values();
     void on_currency_change();
     MetalPrices get_live_prices_for_chart() const;
     void set_status(const QString& text);
@@ -150,6 +169,15 @@ private:
     // What the status line keeps saying about saves until they succeed.
     std::string storage_note_;
     bool save_failing_ = false;
+    void report_save(const SaveOutcome& outcome, bool in_background);
+    std::uint64_t reported_save_ = 0;
+    bool collection_unsaved_ = false;
+    bool custom_items_unsaved_ = false;
+    bool table_stale_ = false;
+    // Declared in this order: the writer ends (writing what is queued)
+    // before the object its reports are posted to.
+    std::unique_ptr<QObject> save_reports_;
+    std::unique_ptr<DataWriter> writer_;
 
     void create_widgets();
     void create_menu_bar();

@@ -40,7 +40,7 @@ void Velmora::on_price_result(const PriceResult& result)
 void Velmora::save_price_history(const PriceResult& result)
 {
     record_snapshot(price_history, result, std::time(nullptr));
-    save_all_data();
+    save_in_background();
 }
 
 void Velmora::update_price_display(const PriceResult& result)
@@ -49,7 +49,7 @@ void Velmora::update_price_display(const PriceResult& result)
     const std::string note = stale_prices_note(!result.record, price_history, now);
     main_frame->show_prices(QString::fromStdString(price_label_text(result.prices, currency_symbol, current_currency, now) + note),
                             !note.empty());
-    refresh_display();
+    refresh_values();
 }
 
 }  // namespace velmora

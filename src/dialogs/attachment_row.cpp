@@ -114,6 +114,7 @@ void AttachmentRow::attach_new()
         return;
     }
     record.set(key(), JsonValue::text(copy.relative_path));
+    app_.note_collection_changed();
     set_status(QString::fromStdString(short_display_name(source.toStdString())), kGreen);
     // New pairs go after the Attach New button, before the closing stretch.
     add_pair(QString::fromStdString(copy.relative_path), true, layout_->count() - 1);
@@ -130,6 +131,7 @@ void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view
         }
     }
     app_.bullion_items[record_index_].remove(key());
+    app_.note_collection_changed();
     set_status(kind_.no_file_text, kGrey);
     view_button->hide();
     remove_button->hide();

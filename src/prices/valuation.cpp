@@ -26,6 +26,12 @@ std::optional<Metal> metal_of(const JsonValue* metal_type)
 
 }  // namespace
 
+double metal_value(double pure_grams, Metal metal, const MetalPrices& prices)
+{
+    const double grams_per_unit = metal == Metal::Copper ? POUND_GRAMS : TROY_OUNCE_GRAMS;
+    return pure_grams * (prices.of(metal).as_double() / grams_per_unit);
+}
+
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
                          const ExchangeRates& rates)
 {
@@ -75,9 +81,9 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
     result.cost = cost.as_double();
 
     if (const auto metal = metal_of(item.find("metal_type"))) {
-        const Number pure_grams = *weight * *purity * q;
-        const double grams_per_unit = *metal == Metal::Copper ? POUND_GRAMS : TROY_OUNCE_GRAMS;
-        result.value = pure_grams.as_double() * (prices.of(*metal).as_double() / grams_per_unit);
+        result.metal = metal;
+        result.pure_grams = (*weight * *purity * q).as_double();
+        result.value = metal_value(result.pure_grams, *metal, prices);
     } else {
         result.value = result.cost;
     }

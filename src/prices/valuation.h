@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,15 @@ struct ItemValuation {
     double value = 0.0;
     double cost = 0.0;
     double gain = 0.0;
+    // What the value follows: the metal and its pure grams; no metal for a
+    // holding worth what it cost.
+    std::optional<Metal> metal;
+    double pure_grams = 0.0;
 };
+
+// A holding's value at a metal price: its pure grams in the price's unit
+// (troy ounces, pounds for copper) times the price.
+double metal_value(double pure_grams, Metal metal, const MetalPrices& prices);
 
 // Values one holding at the current prices in the display currency: the
 // pure metal content at the metal's price, the purchase price times the

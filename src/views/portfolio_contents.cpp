@@ -99,13 +99,21 @@ std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::st
     return std::nullopt;
 }
 
+std::string PortfolioRow::text(int column, const std::string& symbol) const
+{
+    if (column == ColumnCurrent)
+        return symbol + two_decimal(value);
+    if (column == ColumnGain)
+        return symbol + signed_two_decimal(gain);
+    return cells[static_cast<size_t>(column)];
+}
+
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
 {
     PortfolioContents out;
     out.rows.reserve(in.items.size());
+    out.symbol = in.symbol;
     const std::string& sym = in.symbol;
-    double total_purchase = 0, total_current = 0, total_gain = 0, gold_total = 0, silver_total = 0;
-    Number total_quantity = Number::of_integer(0);
 
     for (const JsonValue& item : in.items) {
         ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
@@ -126,29 +134,26 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
             c[ColumnInvoice] = has_text(item, "invoice") ? "📎" : "";
             c[ColumnImage] = has_text(item, "image") ? "🖼️" : "";
             c[ColumnDateAdded] = date_added_text(item);
-            if (v.problems.empty()) {
-                const std::string type = metal_type->is_text() ? metal_type->as_text() : std::string();
-                total_purchase += v.cost;
-                total_current += v.value;
-                total_gain += v.gain;
-                if (type == "Gold")
-                    gold_total += v.value;
-                if (type == "Silver")
-                    silver_total += v.value;
+            if (v.problems.empty() && metal_type->is_text()) {
+                const std::string& type = metal_type->as_text();
+                row.total = type == "Gold" ? PortfolioRow::Total::Gold
+                            : type == "Silver" ? PortfolioRow::Total::Silver
+                                               : PortfolioRow::Total::None;
             }
         }
         if (v.quantity_known)
-            total_quantity = total_quantity + v.quantity;
+            out.total_quantity = out.total_quantity + v.quantity;
 
-        const bool complete = v.problems.empty();
-        const double cost = complete ? v.cost : 0.0;
-        const double value = complete ? v.value : 0.0;
-        const double gain = complete ? v.gain : 0.0;
-        row.cells[ColumnPurchase] = sym + two_decimal(cost);
-        row.cells[ColumnCurrent] = sym + two_decimal(value);
-        row.cells[ColumnGain] = sym + signed_two_decimal(gain);
-        row.loss = !std::isnan(gain) && std::signbit(gain);  // as the text shows it: -0.00 is one, nan is not
-        if (!complete) {
+        if (v.problems.empty()) {
+            row.metal = v.metal;
+            row.pure_grams = v.pure_grams;
+            row.cost = v.cost;
+            row.value = v.value;
+            row.gain = v.gain;
+        }
+        row.cells[ColumnPurchase] = sym + two_decimal(row.cost);
+        row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
+        if (!v.problems.empty()) {
             row.incomplete = true;
             row.problem = "Incomplete record, valued at 0: " + join(v.problems);
             row.cells[ColumnName] = kIncompleteMark + row.cells[ColumnName];
@@ -156,9 +161,38 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
         }
         out.rows.push_back(std::move(row));
     }
+    summarise_rows(out.rows, sym, out);
+    return out;
+}
 
-    const std::string count = std::to_string(in.items.size());
-    const std::string quantity = number_text(total_quantity);
+void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices)
+{
+    for (PortfolioRow& row : rows) {
+        if (row.incomplete || !row.metal)
+            continue;
+        row.value = metal_value(row.pure_grams, *row.metal, prices);
+        row.gain = row.value - row.cost;
+        row.loss = !std::isnan(row.gain) && std::signbit(row.gain);
+    }
+}
+
+void summarise_rows(const std::vector<PortfolioRow>& rows, const std::string& sym, PortfolioContents& out)
+{
+    double total_purchase = 0, total_current = 0, total_gain = 0, gold_total = 0, silver_total = 0;
+    for (const PortfolioRow& row : rows) {
+        if (row.incomplete)
+            continue;
+        total_purchase += row.cost;
+        total_current += row.value;
+        total_gain += row.gain;
+        if (row.total == PortfolioRow::Total::Gold)
+            gold_total += row.value;
+        if (row.total == PortfolioRow::Total::Silver)
+            silver_total += row.value;
+    }
+
+    const std::string count = std::to_string(rows.size());
+    const std::string quantity = number_text(out.total_quantity);
     out.total_purchase = "Total Purchase: " + sym + two_decimal(total_purchase);
     out.total_current = "Total Current: " + sym + two_decimal(total_current);
     out.total_gain = "Total Gain/Loss: " + sym + signed_two_decimal(total_gain);
@@ -172,7 +206,6 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
     if (out.incomplete_count > 0)
         out.status += " | " + std::to_string(out.incomplete_count) + " incomplete record" +
                       (out.incomplete_count == 1 ? "" : "s") + " marked ⚠️, valued at 0";
-    return out;
 }
 
 }  // namespace velmora

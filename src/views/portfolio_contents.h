@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "prices/metal_prices.h"
+#include "store/number.h"
 
 namespace velmora {
 
@@ -35,16 +36,30 @@ extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioCol
 inline constexpr const char* kIncompleteMark = "⚠️ ";
 
 struct PortfolioRow {
+    // The texts of the columns; those of "Current" and "Gain/Loss" follow the
+    // prices and are made from the numbers below by text().
     std::array<std::string, PortfolioColumnCount> cells;
     // Set for a record that lacks something the table needs; it is shown
     // with the mark, valued at 0, and problem says what is missing.
     bool incomplete = false;
     std::string problem;
     bool loss = false;  // the gain is shown with a minus sign
+
+    // What the value follows (set for a complete record only): the metal and
+    // its pure grams, or no metal for a holding worth what it cost.
+    std::optional<Metal> metal;
+    double pure_grams = 0.0;
+    double cost = 0.0;
+    double value = 0.0;
+    double gain = 0.0;
+    enum class Total { None, Gold, Silver } total = Total::None;  // the metal total it counts in
+
+    std::string text(int column, const std::string& symbol) const;
 };
 
 struct PortfolioContents {
     std::vector<PortfolioRow> rows;
+    std::string symbol;  // the currency symbol of the money texts
     std::string total_purchase;
     std::string total_current;
     std::string total_gain;
@@ -55,6 +70,7 @@ struct PortfolioContents {
     std::string stats;
     std::string status;
     size_t incomplete_count = 0;
+    Number total_quantity = Number::of_integer(0);
 };
 
 struct PortfolioInputs {
@@ -68,6 +84,13 @@ struct PortfolioInputs {
 // What the Portfolio table, its totals, the counts label and the status line
 // show for the collection at the given prices.
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in);
+
+// Values the rows again at new prices, in place: what a price cycle changes.
+void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices);
+
+// The totals, counts and status line of the rows, into contents (whose rows
+// may be held elsewhere); total_quantity and incomplete_count are read.
+void summarise_rows(const std::vector<PortfolioRow>& rows, const std::string& symbol, PortfolioContents& contents);
 
 std::string portfolio_heading(int column, const std::string& symbol);
 

@@ -12,8 +12,9 @@ namespace velmora {
 
 PortfolioModel::PortfolioModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows)
+bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows, const std::string& symbol)
 {
+    symbol_ = symbol;
     const bool same_items = rows.size() == rows_.size() &&
                             std::equal(rows.begin(), rows.end(), rows_.begin(), [](const auto& a, const auto& b) {
                                 return a.cells[ColumnId] == b.cells[ColumnId] && a.cells[ColumnName] == b.cells[ColumnName];
@@ -33,6 +34,13 @@ bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows)
     return false;
 }
 
+void PortfolioModel::revalue(const MetalPrices& prices)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+    revalue_rows(rows_, prices);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::NoLayoutChangeHint);
+}
+
 int PortfolioModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -50,7 +58,7 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     const PortfolioRow& row = rows_[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(row.cells[static_cast<size_t>(index.column())]);
+        return QString::fromStdString(row.text(index.column(), symbol_));
     case Qt::ToolTipRole:
         return row.incomplete ? QVariant(QString::fromStdString(row.problem)) : QVariant();
     case Qt::TextAlignmentRole:

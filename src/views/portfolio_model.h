@@ -19,9 +19,12 @@ public:
 
     // Returns true when the rows were replaced as a whole (items added,
     // removed or moved), false when only their values changed.
-    bool set_rows(std::vector<PortfolioRow> rows);
+    bool set_rows(std::vector<PortfolioRow> rows, const std::string& symbol);
+    // New prices: values, gains and their texts change, nothing else.
+    void revalue(const MetalPrices& prices);
     void set_symbol(const std::string& symbol) { symbol_ = symbol; }
     const PortfolioRow& row_at(int row) const { return rows_[static_cast<size_t>(row)]; }
+    const std::vector<PortfolioRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -110,9 +110,9 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     box->setContentsMargins(10, 10, 10, 10);
 
     model_ = new PortfolioModel(this);
-    model_->set_symbol(symbol);
     tree_ = new QTreeView(frame);
     tree_->setObjectName(QStringLiteral("tree"));
+    model_->set_symbol(symbol);
     tree_->setModel(model_);
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
@@ -196,7 +196,7 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     const int current_column = current.isValid() ? current.column() : 0;
     const int scrolled = tree_->verticalScrollBar()->value();
 
-    if (model_->set_rows(std::move(contents.rows))) {
+    if (model_->set_rows(std::move(contents.rows), contents.symbol)) {
         QItemSelection selection;
         for (int row = 0; row < model_->rowCount(); ++row) {
             const std::string& id = model_->row_at(row).cells[ColumnId];
@@ -208,6 +208,24 @@ void PortfolioTab::show_contents(PortfolioContents contents)
         tree_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         tree_->verticalScrollBar()->setValue(scrolled);
     }
+    contents.rows.clear();
+    totals_ = std::move(contents);
+    show_totals();
+}
+
+bool PortfolioTab::show_values(const MetalPrices& prices)
+{
+    if (model_->rowCount() == 0 && totals_.symbol.empty())
+        return false;
+    model_->revalue(prices);
+    summarise_rows(model_->rows(), totals_.symbol, totals_);
+    show_totals();
+    return true;
+}
+
+void PortfolioTab::show_totals()
+{
+    const PortfolioContents& contents = totals_;
     total_purchase_label_->setText(QString::fromStdString(contents.total_purchase));
     total_current_label_->setText(QString::fromStdString(contents.total_current));
     total_gain_label_->setText(QString::fromStdString(contents.total_gain));

@@ -29,6 +29,11 @@ public:
     explicit PortfolioTab(const std::string& currency, const std::string& symbol, QWidget* parent = nullptr);
 
     void show_contents(PortfolioContents contents);
+    // The same rows at new prices: values, gains and totals change in place.
+    // False when no contents were shown yet.
+    bool show_values(const MetalPrices& prices);
+    // The status line text of the totals shown.
+    const std::string& totals_status() const { return totals_.status; }
     void set_status(const QString& text);
     QString status() const;
     QString currency() const;
@@ -71,6 +76,7 @@ protected:
 
 private:
     void fit_name_column();
+    void show_totals();
     QWidget* build_header(const std::string& currency);
     QWidget* build_price_frame();
     QWidget* build_collection_frame(const std::string& symbol);
@@ -90,6 +96,7 @@ private:
     QLabel* silver_total_label_ = nullptr;
     QLabel* item_count_label_ = nullptr;
     QLabel* status_label_ = nullptr;
+    PortfolioContents totals_;  // what was shown, without the rows the model holds
 };
 
 }  // namespace velmora

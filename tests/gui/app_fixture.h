@@ -72,6 +72,7 @@ protected:
             p = Number::of_real(price);
         result.record = true;
         app->on_price_result(result);
+        app->finish_saves();  // what the cycle wrote is on disk, its failure reported
     }
 
     // Opens the restore dialog with the named backup selected.

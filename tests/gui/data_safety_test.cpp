@@ -77,7 +77,7 @@ TEST_F(DataSafety, BrokenFileHeldInTheBackupsIsReplacedAsBefore)
 TEST_F(DataSafety, RepeatingSaveFailureShowsOneBoxUntilASaveSucceeds)
 {
     start();
-    fs::create_directory("custom_items.json");  // cannot be replaced by a file
+    fs::create_directory("price_history.json");  // cannot be replaced by a file
     for (int cycle = 0; cycle < 6; ++cycle)
         price_cycle();
     EXPECT_EQ(error_boxes(), 1u);
@@ -85,11 +85,11 @@ TEST_F(DataSafety, RepeatingSaveFailureShowsOneBoxUntilASaveSucceeds)
         << last_box().toStdString();
     EXPECT_TRUE(status().contains(QStringLiteral(" | Could not save data: Cannot replace: "))) << status().toStdString();
 
-    fs::remove("custom_items.json");
+    fs::remove("price_history.json");
     price_cycle();
     EXPECT_FALSE(status().contains(QStringLiteral("Could not save data"))) << status().toStdString();
-    fs::remove("custom_items.json");
-    fs::create_directory("custom_items.json");
+    fs::remove("price_history.json");
+    fs::create_directory("price_history.json");
     price_cycle();
     price_cycle();
     EXPECT_EQ(error_boxes(), 2u);  // a new failure after a success is told again

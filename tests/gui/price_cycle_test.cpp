@@ -62,6 +62,7 @@ TEST_F(PriceCycle, FirstCycleRecordsSavesAndRevalues)
     const JsonValue& snapshot = app->price_history.at(0);
     EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.65);
     EXPECT_EQ(snapshot.find("currency")->as_text(), "NZD");
+    app->finish_saves();
     EXPECT_TRUE(fs::exists("price_history.json"));
     EXPECT_TRUE(prices_label().startsWith(QStringLiteral("Gold: $3300.00/oz | Silver: $165.00/oz")));
     EXPECT_TRUE(prices_label().contains(QStringLiteral("| Currency: NZD | Last update: ")));
@@ -82,6 +83,7 @@ TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
         QStringLiteral("Gold: $3217.50/oz | Silver: $37.95/oz | Platinum: $1567.50/oz | Palladium: $1815.00/oz | "
                        "Copper: $6.27/lb | Currency: NZD | Last update: ")));
     EXPECT_TRUE(app->price_history.empty());
+    app->finish_saves();
     EXPECT_FALSE(fs::exists("price_history.json"));
     EXPECT_FALSE(fs::exists("custom_items.json"));
 }

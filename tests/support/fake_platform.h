@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
 #include <QStringList>
 
 #include <deque>
@@ -20,6 +22,7 @@ public:
         QString kind;  // information, warning, error, question, open_file, save_file
         QString title;
         QString text;
+        bool on_gui_thread = true;  // boxes belong to the GUI thread only
     };
 
     void information(QWidget*, const QString& title, const QString& text) override { record(u"information", title, text); }
@@ -56,7 +59,7 @@ public:
 private:
     void record(const char16_t* kind, const QString& title, const QString& text)
     {
-        shown.push_back({QString::fromUtf16(kind), title, text});
+        shown.push_back({QString::fromUtf16(kind), title, text, QThread::currentThread() == qApp->thread()});
     }
     QString next_file()
     {

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/data_writer.h"
+
+#include <string_view>
+
+namespace velmora {
+
+DataWriter::DataWriter(DataPaths paths, std::function<void(const SaveOutcome&)> report)
+    : paths_(std::move(paths)), report_(std::move(report)), thread_([this] { run(); })
+{
+}
+
+DataWriter::~DataWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+std::uint64_t DataWriter::push(Job job)
+{
+    std::uint64_t number = 0;
+    {
+        std::lock_guard lock(mutex_);
+        number = job.number = ++asked_;
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+    return number;
+}
+
+void DataWriter::queue(SaveRequest request)
+{
+    push({0, std::move(request), Task::Save, nullptr});
+}
+
+SaveOutcome DataWriter::ask(SaveRequest request, Task task)
+{
+    std::promise<SaveOutcome> done;
+    std::future<SaveOutcome> outcome = done.get_future();
+    push({0, std::move(request), task, &done});
+    return outcome.get();
+}
+
+SaveOutcome DataWriter::save_now(SaveRequest request)
+{
+    return ask(std::move(request), Task::Save);
+}
+
+std::array<bool, 3> DataWriter::adopt(SaveRequest request)
+{
+    return ask(std::move(request), Task::Adopt).differs;
+}
+
+void DataWriter::wait()
+{
+    std::unique_lock lock(mutex_);
+    const std::uint64_t asked = asked_;
+    changed_.wait(lock, [&] { return finished_ >= asked; });
+}
+
+void DataWriter::forget_written()
+{
+    push({0, {}, Task::Forget, nullptr});
+}
+
+void DataWriter::run()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty())
+                return;  // stopping, with nothing left to write
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        SaveOutcome outcome{job.number, {}, {}};
+        switch (job.task) {
+        case Task::Save: outcome.result = write(job.request); break;
+        case Task::Forget: written_.clear(); break;
+        case Task::Adopt: outcome.differs = compare(job.request); break;
+        }
+        job.request = {};  // the lists go before the save counts as finished
+        if (job.done)
+            job.done->set_value(outcome);
+        else if (job.task == Task::Save && report_)
+            report_(outcome);
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = job.number;
+        }
+        changed_.notify_all();
+    }
+}
+
+FileResult DataWriter::write(const SaveRequest& request)
+{
+    const std::string* files[] = {&paths_.filename, &paths_.custom_items_file, &paths_.price_history_file};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& path = *files[i];
+        if (!request.lists[i] || request.keep_untouched.contains(path))
+            continue;
+        const std::string content = write_record_list(*request.lists[i]);
+        const std::size_t hash = std::hash<std::string_view>{}(content);
+        if (still_written(path, hash, content.size()))
+            continue;
+        FileResult written = write_file_atomically(path, content);
+        if (!written.ok) {
+            written_.erase(path);
+            return written;
+        }
+        remember(path, hash, content.size());
+    }
+    return {};
+}
+
+std::array<bool, 3> DataWriter::compare(const SaveRequest& request)
+{
+    std::array<bool, 3> differs{};
+    const std::string* files[] = {&paths_.filename, &paths_.custom_items_file, &paths_.price_history_file};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string& path = *files[i];
+        if (!request.lists[i] || request.keep_untouched.contains(path))
+            continue;
+        const std::string content = write_record_list(*request.lists[i]);
+        const ReadResult now = read_whole_file(path);
+        differs[i] = !now.ok || now.content != content;
+        if (!differs[i])
+            remember(path, std::hash<std::string_view>{}(content), content.size());
+    }
+    return differs;
+}
+
+bool DataWriter::still_written(const std::string& path, std::size_t hash, std::size_t size) const
+{
+    const auto found = written_.find(path);
+    if (found == written_.end())
+        return false;
+    const Written& w = found->second;
+    struct stat now {};
+    return w.hash == hash && w.size == size && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+           static_cast<std::size_t>(now.st_size) == size && now.st_dev == w.device && now.st_ino == w.inode &&
+           now.st_mtim.tv_sec == w.modified.tv_sec && now.st_mtim.tv_nsec == w.modified.tv_nsec;
+}
+
+void DataWriter::remember(const std::string& path, std::size_t hash, std::size_t size)
+{
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0) {
+        written_.erase(path);
+        return;
+    }
+    written_[path] = {hash, size, now.st_dev, now.st_ino, now.st_mtim};
+}
+
+}  // namespace velmora

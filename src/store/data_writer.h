@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <sys/stat.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "store/data_files.h"
+#include "store/file_io.h"
+
+namespace velmora {
+
+// One save: the collection, custom items and price history to write, in
+// that order; an empty pointer leaves that file as it is, and so do the
+// files named in keep_untouched.
+struct SaveRequest {
+    std::array<std::shared_ptr<const RecordList>, 3> lists;
+    std::set<std::string> keep_untouched;
+};
+
+// A list the caller keeps unchanged until its save is written, not copied.
+inline std::shared_ptr<const RecordList> borrowed(const RecordList& list)
+{
+    return std::shared_ptr<const RecordList>(std::shared_ptr<const RecordList>(), &list);
+}
+
+struct SaveOutcome {
+    std::uint64_t number = 0;  // saves are numbered 1, 2, ... in the order asked for
+    FileResult result;
+    std::array<bool, 3> differs{};  // adopt's answer
+};
+
+// Serialises and writes the data files on a thread of its own, one save after
+// another in the order they were asked for, each file replaced as a whole and
+// a save stopping at its first failure. A file whose new bytes are those this
+// writer last put there, and which is still the file it wrote, is not written
+// again: its inode and modification time stay.
+class DataWriter {
+public:
+    // report is told the outcome of each queued save, on the writer's thread.
+    DataWriter(DataPaths paths, std::function<void(const SaveOutcome&)> report);
+    // Writes every save still queued, then ends the thread.
+    ~DataWriter();
+    DataWriter(const DataWriter&) = delete;
+    DataWriter& operator=(const DataWriter&) = delete;
+
+    // Returns at once; the outcome goes to report.
+    void queue(SaveRequest request);
+    // Writes after every save queued before it and returns the outcome; its
+    // lists may be borrowed.
+    SaveOutcome save_now(SaveRequest request);
+    // Returns when every save asked for so far is written.
+    void wait();
+    // Someone else replaced the files: the next save writes all it is given.
+    void forget_written();
+    // After a load: which lists would write other bytes than their files
+    // hold now. The files that match count as written by this writer; the
+    // lists may be borrowed.
+    std::array<bool, 3> adopt(SaveRequest request);
+
+private:
+    enum class Task { Save, Forget, Adopt };
+    struct Job {
+        std::uint64_t number = 0;
+        SaveRequest request;
+        Task task = Task::Save;
+        std::promise<SaveOutcome>* done = nullptr;  // set when the caller waits
+    };
+    struct Written {
+        std::size_t hash = 0;
+        std::size_t size = 0;
+        dev_t device = 0;
+        ino_t inode = 0;
+        struct timespec modified {};
+    };
+
+    std::uint64_t push(Job job);
+    void run();
+    FileResult write(const SaveRequest& request);
+    std::array<bool, 3> compare(const SaveRequest& request);
+    SaveOutcome ask(SaveRequest request, Task task);
+    bool still_written(const std::string& path, std::size_t hash, std::size_t size) const;
+    void remember(const std::string& path, std::size_t hash, std::size_t size);
+
+    const DataPaths paths_;
+    const std::function<void(const SaveOutcome&)> report_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    std::uint64_t asked_ = 0;
+    std::uint64_t finished_ = 0;
+    bool stopping_ = false;
+    std::map<std::string, Written> written_;  // the writer thread's own
+    std::thread thread_;
+};
+
+}  // namespace velmora
