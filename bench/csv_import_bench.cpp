@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reports/csv_import.h"
+#include "store/memory_tuning.h"
 
 namespace velmora::bench {
 namespace {
@@ -37,4 +38,12 @@ BENCHMARK(BM_convert_csv_items)->Arg(100000)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace velmora::bench
 
-BENCHMARK_MAIN();
+// The application's allocator setting, as in the application.
+int main(int argc, char** argv)
+{
+    velmora::keep_freed_memory_for_reuse();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -83,12 +83,12 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     test::write_file(paths.filename, "changed by hand");
     ASSERT_TRUE(writer.save_now({{collection, nullptr, nullptr}, {}}).result.ok);
     EXPECT_EQ(test::read_file(paths.filename), written);
-    // And after a load, every file is written once more unless adopted.
+    // And after a load, every file is written once more.
     const FileStamp rewritten = stamp_of(paths.filename);
     writer.forget_written();
-    EXPECT_EQ(writer.adopt({{collection, list_of("[{}]"), nullptr}, {}}), (std::array<bool, 3>{false, true, false}));
     ASSERT_TRUE(writer.save_now({{collection, nullptr, nullptr}, {}}).result.ok);
-    EXPECT_EQ(stamp_of(paths.filename), rewritten);
+    EXPECT_NE(stamp_of(paths.filename), rewritten);
+    EXPECT_EQ(test::read_file(paths.filename), written);
 }
 
 TEST_F(DataWriterTest, QueuedSavesKeepTheirOrderAndReportFromTheWriterThread)

@@ -80,13 +80,12 @@ void Velmora::load_all_data()
         else
             unreadable_files.erase(file);
     }
+    // What loaded is what the files hold; the next save of all data writes
+    // them all once more. A file that did not load is written by the
+    // next save of any kind once a backup holds it.
+    collection_unsaved_ = false;
+    custom_items_unsaved_ = false;
     forget_files_held_in_backups();
-    // A list that would not write its file's very bytes (a broken file, one
-    // written by another program) is written by the next save of any kind.
-    const auto differs = writer_->adopt(
-        {{borrowed(bullion_items), borrowed(custom_items), borrowed(price_history)}, unreadable_files});
-    collection_unsaved_ = differs[0];
-    custom_items_unsaved_ = differs[1];
 }
 
 void Velmora::forget_files_held_in_backups()

@@ -50,10 +50,6 @@ SaveOutcome DataWriter::save_now(SaveRequest request)
     return ask(std::move(request), Task::Save);
 }
 
-std::array<bool, 3> DataWriter::adopt(SaveRequest request)
-{
-    return ask(std::move(request), Task::Adopt).differs;
-}
 
 void DataWriter::wait()
 {
@@ -79,11 +75,10 @@ void DataWriter::run()
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        SaveOutcome outcome{job.number, {}, {}};
+        SaveOutcome outcome{job.number, {}};
         switch (job.task) {
         case Task::Save: outcome.result = write(job.request); break;
         case Task::Forget: written_.clear(); break;
-        case Task::Adopt: outcome.differs = compare(job.request); break;
         }
         job.request = {};  // the lists go before the save counts as finished
         if (job.done)
@@ -98,42 +93,36 @@ void DataWriter::run()
     }
 }
 
-FileResult DataWriter::write(const SaveRequest& request)
+bool DataWriter::for_each_file(const SaveRequest& request,
+                               const std::function<bool(size_t, const std::string&, const std::string&)>& visit)
 {
     const std::string* files[] = {&paths_.filename, &paths_.custom_items_file, &paths_.price_history_file};
     for (size_t i = 0; i < 3; ++i) {
         const std::string& path = *files[i];
         if (!request.lists[i] || request.keep_untouched.contains(path))
             continue;
-        const std::string content = write_record_list(*request.lists[i]);
-        const std::size_t hash = std::hash<std::string_view>{}(content);
-        if (still_written(path, hash, content.size()))
-            continue;
-        FileResult written = write_file_atomically(path, content);
-        if (!written.ok) {
-            written_.erase(path);
-            return written;
-        }
-        remember(path, hash, content.size());
+        if (!visit(i, path, write_record_list(*request.lists[i])))
+            return false;
     }
-    return {};
+    return true;
 }
 
-std::array<bool, 3> DataWriter::compare(const SaveRequest& request)
+FileResult DataWriter::write(const SaveRequest& request)
 {
-    std::array<bool, 3> differs{};
-    const std::string* files[] = {&paths_.filename, &paths_.custom_items_file, &paths_.price_history_file};
-    for (size_t i = 0; i < 3; ++i) {
-        const std::string& path = *files[i];
-        if (!request.lists[i] || request.keep_untouched.contains(path))
-            continue;
-        const std::string content = write_record_list(*request.lists[i]);
-        const ReadResult now = read_whole_file(path);
-        differs[i] = !now.ok || now.content != content;
-        if (!differs[i])
-            remember(path, std::hash<std::string_view>{}(content), content.size());
-    }
-    return differs;
+    FileResult failed;
+    for_each_file(request, [&](size_t, const std::string& path, const std::string& content) {
+        const std::size_t hash = std::hash<std::string_view>{}(content);
+        if (still_written(path, hash, content.size()))
+            return true;
+        failed = write_file_atomically(path, content);
+        if (!failed.ok) {
+            written_.erase(path);
+            return false;
+        }
+        remember(path, hash, content.size());
+        return true;
+    });
+    return failed;
 }
 
 bool DataWriter::still_written(const std::string& path, std::size_t hash, std::size_t size) const

@@ -38,7 +38,6 @@ inline std::shared_ptr<const RecordList> borrowed(const RecordList& list)
 struct SaveOutcome {
     std::uint64_t number = 0;  // saves are numbered 1, 2, ... in the order asked for
     FileResult result;
-    std::array<bool, 3> differs{};  // adopt's answer
 };
 
 // Serialises and writes the data files on a thread of its own, one save after
@@ -64,13 +63,9 @@ public:
     void wait();
     // Someone else replaced the files: the next save writes all it is given.
     void forget_written();
-    // After a load: which lists would write other bytes than their files
-    // hold now. The files that match count as written by this writer; the
-    // lists may be borrowed.
-    std::array<bool, 3> adopt(SaveRequest request);
 
 private:
-    enum class Task { Save, Forget, Adopt };
+    enum class Task { Save, Forget };
     struct Job {
         std::uint64_t number = 0;
         SaveRequest request;
@@ -87,8 +82,11 @@ private:
 
     std::uint64_t push(Job job);
     void run();
+    // Calls visit with each file the request writes and its new bytes, in
+    // order, until visit returns false.
+    bool for_each_file(const SaveRequest& request,
+                       const std::function<bool(size_t, const std::string&, const std::string&)>& visit);
     FileResult write(const SaveRequest& request);
-    std::array<bool, 3> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
     bool still_written(const std::string& path, std::size_t hash, std::size_t size) const;
     void remember(const std::string& path, std::size_t hash, std::size_t size);

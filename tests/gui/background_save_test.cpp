@@ -57,13 +57,12 @@ TEST_F(BackgroundSave, CycleWritesTheHistoryAndLeavesUnchangedFilesAlone)
     EXPECT_EQ(read_file("price_history.json"), write_record_list(app->price_history));
 }
 
-TEST_F(BackgroundSave, CollectionWrittenByAnotherProgramIsWrittenOnceInOurForm)
+TEST_F(BackgroundSave, BrokenCollectionHeldInTheBackupsIsWrittenOnceThenLeftAlone)
 {
-    write_file("bullion_collection.json", R"([{"id": 1, "name": "Coin", "metal_type": "Gold", "weight": 1,
-        "purity": 1, "purchase_price": 1}])");
+    write_file("bullion_collection.json", "{broken");
     start();
     price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->bullion_items));
+    EXPECT_EQ(read_file("bullion_collection.json"), "[]");
     const auto ours = stamp_of("bullion_collection.json");
     price_cycle();
     EXPECT_EQ(stamp_of("bullion_collection.json"), ours);
@@ -102,18 +101,14 @@ TEST_F(BackgroundSave, ExitDuringAPendingWriteLeavesWholeFiles)
 {
     write_file("bullion_collection.json", collection_of(20000));
     start();
-    // The file is not in our form, so the cycle writes it with the history;
-    // the window closes at once.
-    PriceResult result;
-    result.currency = "NZD";
-    for (Number& p : result.prices)
-        p = Number::of_real(50.0);
-    result.record = true;
+    // A change the cycle must write, queued as the window closes.
     auto* exit = root->findChild<QAction*>(QStringLiteral("exit_action"));
     ASSERT_NE(exit, nullptr);
     QTimer::singleShot(0, root.get(), [&] {
         exit->trigger();
-        app->on_price_result(result);
+        app->bullion_items.front().set("name", JsonValue::text("Renamed"));
+        app->note_collection_changed();
+        app->save_in_background();
     });
     EXPECT_EQ(QApplication::exec(), 0);
 

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// How long the window stops answering under the price cycle: the real main
+// window over a generated collection, real workers against a loopback quotes
+// server, the application's own 10-second timer, and a 5 ms timer whose late
+// ticks measure each stall of the event loop. One minute per collection size
+// (--stall_seconds=N to change it).
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+
+#include "gui_bench.h"
+#include "support/fake_quotes_server.h"
+
+namespace velmora::bench {
+namespace {
+
+int g_seconds = 60;
+
+void BM_event_loop_stall(benchmark::State& state)
+{
+    test::FakeQuotesServer server;
+    server.set_modes(R"({"*": "ok:2650.5"})");
+    qputenv("VELMORA_QUOTES_URL", QByteArray::fromStdString(server.url()));
+    for (auto _ : state) {
+        GuiBench gui(static_cast<int>(state.range(0)));
+        server.clear_requests();
+        constexpr int kTickMs = 5;
+        QElapsedTimer since_tick;
+        double longest = 0;
+        int over_50 = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (since_tick.isValid()) {
+                const double late = static_cast<double>(since_tick.nsecsElapsed()) / 1e6 - kTickMs;
+                longest = std::max(longest, late);
+                over_50 += late > 50 ? 1 : 0;
+            }
+            since_tick.start();
+        });
+        ticker.start(kTickMs);
+        QEventLoop loop;
+        QTimer::singleShot(g_seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ticker.stop();
+        gui.app->finish_saves();
+        state.counters["longest_stall_ms"] = longest;
+        state.counters["stalls_over_50ms"] = over_50;
+        state.counters["price_requests"] = static_cast<double>(server.requests().size());
+        state.counters["newest_snapshot_gold"] =
+            gui.app->price_history.back().find("gold_price")->as_real();  // the server's price, converted
+    }
+    qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+}
+
+BENCHMARK(BM_event_loop_stall)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--stall_seconds=", 0) == 0)
+            velmora::bench::g_seconds = std::stoi(arg.substr(16));
+    }
+    return velmora::bench::run_gui_benchmarks(argc, argv);
+}
