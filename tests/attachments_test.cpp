@@ -100,7 +100,7 @@ TEST(ItemRecord, NewRecordKeysOrderAndKinds)
     const JsonValue record = new_item_record(5, {"Gold Kiwi", "Gold", "NZD", "2024-01-15 ", "  note\n\n"}, numbers, 0);
     std::vector<std::string> keys;
     for (const auto& m : record.members())
-        keys.push_back(m.key);
+        keys.push_back(m.key.str());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "metal_type", "quantity", "weight", "purity",
                                               "purchase_price", "purchase_currency", "purchase_date", "notes",
                                               "date_added"}));
@@ -141,7 +141,7 @@ TEST(ItemRecord, EditsKeepKeyPlacesAndAddMissingKeysAtTheEnd)
     apply_item_edits(record, {"", "Platinum-ish", "USD", "2024-01-01", " n "}, numbers);
     std::vector<std::string> keys;
     for (const auto& m : record.members())
-        keys.push_back(m.key);
+        keys.push_back(m.key.str());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "extra", "name", "metal_type", "quantity", "weight", "purity",
                                               "purchase_price", "purchase_currency", "purchase_date", "notes"}));
     EXPECT_EQ(record.find("name")->as_text(), "");

@@ -50,7 +50,7 @@ TEST(CollectionOps, DuplicateKeepsKeysButNotAttachments)
     EXPECT_EQ(write_json(copy, "\n").find("invoice"), std::string::npos);
     std::vector<std::string> keys;
     for (const auto& m : copy.members())
-        keys.push_back(m.key);
+        keys.push_back(m.key.str());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "extra", "quantity", "date_added"}));
     EXPECT_EQ(copy.find("id")->as_integer(), 7);
     EXPECT_NE(copy.find("date_added")->as_text(), "2020-01-01 00:00:00");

@@ -83,12 +83,14 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     test::write_file(paths.filename, "changed by hand");
     ASSERT_TRUE(writer.save_now({{collection, nullptr, nullptr}, {}}).result.ok);
     EXPECT_EQ(test::read_file(paths.filename), written);
-    // And after a load, every file is written once more.
+    // After a load, a file that already holds the bytes stays; one in another
+    // form is written.
     const FileStamp rewritten = stamp_of(paths.filename);
+    test::write_file(paths.custom_items_file, "[ ]");
     writer.forget_written();
-    ASSERT_TRUE(writer.save_now({{collection, nullptr, nullptr}, {}}).result.ok);
-    EXPECT_NE(stamp_of(paths.filename), rewritten);
-    EXPECT_EQ(test::read_file(paths.filename), written);
+    ASSERT_TRUE(writer.save_now({{collection, list_of("[]"), nullptr}, {}}).result.ok);
+    EXPECT_EQ(stamp_of(paths.filename), rewritten);
+    EXPECT_EQ(test::read_file(paths.custom_items_file), "[]");
 }
 
 TEST_F(DataWriterTest, QueuedSavesKeepTheirOrderAndReportFromTheWriterThread)

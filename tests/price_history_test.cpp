@@ -24,7 +24,7 @@ TEST(PriceHistory, SnapshotKeysInFileOrder)
     ASSERT_EQ(history.size(), 1u);
     std::vector<std::string> keys;
     for (const auto& member : history[0].members())
-        keys.push_back(member.key);
+        keys.push_back(member.key.str());
     EXPECT_EQ(keys, (std::vector<std::string>{"timestamp", "gold_price", "silver_price", "platinum_price",
                                               "palladium_price", "copper_price", "currency"}));
     // The integer fallbacks recorded in USD stay integers in the file.

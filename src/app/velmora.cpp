@@ -80,11 +80,10 @@ void Velmora::load_all_data()
         else
             unreadable_files.erase(file);
     }
-    // What loaded is what the files hold; the next save of all data writes
-    // them all once more. A file that did not load is written by the
-    // next save of any kind once a backup holds it.
-    collection_unsaved_ = false;
-    custom_items_unsaved_ = false;
+    // The first save after a load is given every list; the writer leaves
+    // alone each file that already holds the bytes it would write.
+    collection_unsaved_ = true;
+    custom_items_unsaved_ = true;
     forget_files_held_in_backups();
 }
 

@@ -1,9 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_writer.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string_view>
 
 namespace velmora {
+namespace {
+
+// Whether the regular file at path holds exactly these bytes; read in pieces,
+// so a large file is never held twice.
+bool file_holds(const std::string& path, std::string_view content)
+{
+    std::ifstream file(path, std::ios::binary);
+    struct stat info {};
+    if (!file || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) != content.size())
+        return false;
+    std::array<char, 1 << 16> piece;
+    std::size_t at = 0;
+    while (at < content.size()) {
+        file.read(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), content.size() - at)));
+        const auto got = static_cast<std::size_t>(file.gcount());
+        if (got == 0 || content.compare(at, got, std::string_view(piece.data(), got)) != 0)
+            return false;
+        at += got;
+    }
+    return file.peek() == std::ifstream::traits_type::eof();
+}
+
+}  // namespace
 
 DataWriter::DataWriter(DataPaths paths, std::function<void(const SaveOutcome&)> report)
     : paths_(std::move(paths)), report_(std::move(report)), thread_([this] { run(); })
@@ -114,6 +140,10 @@ FileResult DataWriter::write(const SaveRequest& request)
         const std::size_t hash = std::hash<std::string_view>{}(content);
         if (still_written(path, hash, content.size()))
             return true;
+        if (!written_.contains(path) && file_holds(path, content)) {
+            remember(path, hash, content.size());  // first save since a load: the file already says it
+            return true;
+        }
         failed = write_file_atomically(path, content);
         if (!failed.ok) {
             written_.erase(path);

@@ -149,7 +149,7 @@ public:
             }
         }
         top.pending = members.size();
-        members.push_back(JsonMember{std::string(key), JsonValue()});
+        members.push_back(JsonMember{known_key(key), JsonValue()});
         return true;
     }
     bool EndObject(rapidjson::SizeType)
@@ -190,6 +190,20 @@ private:
         size_t pending = 0;  // member whose value comes next
     };
 
+    // The key of that text: the records of a list repeat a few keys, found
+    // here without taking the process-wide table's lock again.
+    JsonKey known_key(std::string_view text)
+    {
+        for (const JsonKey& key : known_keys_) {
+            if (key == text)
+                return key;
+        }
+        JsonKey key(text);
+        if (known_keys_.size() < kMaxKnownKeys)
+            known_keys_.push_back(key);
+        return key;
+    }
+
     bool close()
     {
         JsonValue done = std::move(stack_.back().value);
@@ -226,6 +240,8 @@ private:
     std::vector<std::pair<size_t, std::string_view>> replaced_;
     size_t next_replaced_ = 0;
     size_t member_hint_[kMaxHintDepth] = {};
+    static constexpr size_t kMaxKnownKeys = 64;
+    std::vector<JsonKey> known_keys_;
     JsonValue root_;
 };
 

@@ -135,7 +135,7 @@ void JsonValue::set(std::string_view key, JsonValue value)
         *existing = std::move(value);
         return;
     }
-    members().push_back(JsonMember{std::string(key), std::move(value)});
+    members().push_back(JsonMember{JsonKey(key), std::move(value)});
 }
 
 bool JsonValue::remove(std::string_view key)

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "store/json_key.h"
+
 namespace velmora {
 
 struct JsonMember;
@@ -78,7 +80,7 @@ private:
 };
 
 struct JsonMember {
-    std::string key;
+    JsonKey key;
     JsonValue value;
     friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
 };

@@ -85,7 +85,7 @@ public:
                 out += ',';
             first = false;
             newline(depth + 1);
-            text(member.key);
+            text(member.key.str());
             out += ": ";
             value(member.value, depth + 1);
         }

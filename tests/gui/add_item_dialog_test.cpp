@@ -198,7 +198,7 @@ TEST_F(AddItem, SavedRecordKeysKindsIdsAndAttachmentCopies)
     const JsonValue& record = app->bullion_items.back();
     std::vector<std::string> keys;
     for (const auto& m : record.members())
-        keys.push_back(m.key);
+        keys.push_back(m.key.str());
     EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "metal_type", "quantity", "weight", "purity",
                                               "purchase_price", "purchase_currency", "purchase_date", "notes",
                                               "date_added", "invoice", "image"}));
