@@ -71,6 +71,8 @@ void Velmora::load_all_data()
 {
     finish_saves();
     writer_->forget_written();
+    collection_unsaved_ = false;
+    custom_items_unsaved_ = false;
     std::vector<std::string> failed;
     for (const std::string& line : velmora::load_all_data(paths, lists, &failed))
         print_line(line);
@@ -80,11 +82,14 @@ void Velmora::load_all_data()
         else
             unreadable_files.erase(file);
     }
-    // The first save after a load is given every list; the writer leaves
-    // alone each file that already holds the bytes it would write.
-    collection_unsaved_ = true;
-    custom_items_unsaved_ = true;
     forget_files_held_in_backups();
+    // A list that would not write its file's very bytes (a file in another
+    // form, or missing) is written by the next save of any kind; the price
+    // cycle then needs no copy of a list that did not change.
+    const auto differs = writer_->adopt(
+        {{borrowed(bullion_items), borrowed(custom_items), borrowed(price_history)}, unreadable_files});
+    collection_unsaved_ = collection_unsaved_ || differs[0];
+    custom_items_unsaved_ = custom_items_unsaved_ || differs[1];
 }
 
 void Velmora::forget_files_held_in_backups()

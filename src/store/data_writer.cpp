@@ -76,6 +76,11 @@ SaveOutcome DataWriter::save_now(SaveRequest request)
     return ask(std::move(request), Task::Save);
 }
 
+std::array<bool, 3> DataWriter::adopt(SaveRequest request)
+{
+    return ask(std::move(request), Task::Adopt).differs;
+}
+
 
 void DataWriter::wait()
 {
@@ -101,10 +106,11 @@ void DataWriter::run()
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        SaveOutcome outcome{job.number, {}};
+        SaveOutcome outcome{job.number, {}, {}};
         switch (job.task) {
         case Task::Save: outcome.result = write(job.request); break;
         case Task::Forget: written_.clear(); break;
+        case Task::Adopt: outcome.differs = compare(job.request); break;
         }
         job.request = {};  // the lists go before the save counts as finished
         if (job.done)
@@ -153,6 +159,18 @@ FileResult DataWriter::write(const SaveRequest& request)
         return true;
     });
     return failed;
+}
+
+std::array<bool, 3> DataWriter::compare(const SaveRequest& request)
+{
+    std::array<bool, 3> differs{};
+    for_each_file(request, [&](size_t i, const std::string& path, const std::string& content) {
+        differs[i] = !file_holds(path, content);
+        if (!differs[i])
+            remember(path, std::hash<std::string_view>{}(content), content.size());
+        return true;
+    });
+    return differs;
 }
 
 bool DataWriter::still_written(const std::string& path, std::size_t hash, std::size_t size) const

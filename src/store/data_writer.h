@@ -38,6 +38,7 @@ inline std::shared_ptr<const RecordList> borrowed(const RecordList& list)
 struct SaveOutcome {
     std::uint64_t number = 0;  // saves are numbered 1, 2, ... in the order asked for
     FileResult result;
+    std::array<bool, 3> differs{};  // adopt's answer
 };
 
 // Serialises and writes the data files on a thread of its own, one save after
@@ -63,9 +64,13 @@ public:
     void wait();
     // Someone else replaced the files: the next save writes all it is given.
     void forget_written();
+    // After a load: which lists would write other bytes than their files
+    // hold. The files that hold them count as written by this writer. The
+    // lists may be borrowed.
+    std::array<bool, 3> adopt(SaveRequest request);
 
 private:
-    enum class Task { Save, Forget };
+    enum class Task { Save, Forget, Adopt };
     struct Job {
         std::uint64_t number = 0;
         SaveRequest request;
@@ -87,6 +92,7 @@ private:
     bool for_each_file(const SaveRequest& request,
                        const std::function<bool(size_t, const std::string&, const std::string&)>& visit);
     FileResult write(const SaveRequest& request);
+    std::array<bool, 3> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
     bool still_written(const std::string& path, std::size_t hash, std::size_t size) const;
     void remember(const std::string& path, std::size_t hash, std::size_t size);
