@@ -28,7 +28,10 @@ public:
 
     friend bool operator==(const JsonKey& a, const JsonKey& b)
     {
-        return a.bits_ == b.bits_ || a.str() == b.str();
+        if (a.bits_ == b.bits_)
+            return true;
+        // Two shared keys are one text each: other addresses, other texts.
+        return (a.owned() || b.owned()) && a.str() == b.str();
     }
     friend bool operator==(const JsonKey& a, std::string_view b) { return a.str() == b; }
     friend std::ostream& operator<<(std::ostream& out, const JsonKey& key) { return out << key.str(); }

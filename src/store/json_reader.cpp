@@ -141,7 +141,7 @@ public:
         // A repeated key keeps its first place and takes the last value.
         Frame& top = stack_.back();
         auto& members = *top.members;
-        const std::string_view key(s, length);
+        JsonKey key = known_key(std::string_view(s, length));
         for (size_t i = 0; i < members.size(); ++i) {
             if (members[i].key == key) {
                 top.pending = i;
@@ -149,7 +149,7 @@ public:
             }
         }
         top.pending = members.size();
-        members.push_back(JsonMember{known_key(key), JsonValue()});
+        members.push_back(JsonMember{std::move(key), JsonValue()});
         return true;
     }
     bool EndObject(rapidjson::SizeType)
@@ -194,13 +194,21 @@ private:
     // here without taking the process-wide table's lock again.
     JsonKey known_key(std::string_view text)
     {
-        for (const JsonKey& key : known_keys_) {
-            if (key == text)
-                return key;
+        // Records list their keys in the same order: the search starts after
+        // the last key found and mostly ends at once.
+        const size_t count = known_keys_.size();
+        for (size_t n = 0; n < count; ++n) {
+            const size_t at = (next_known_ + n) % count;
+            if (known_keys_[at] == text) {
+                next_known_ = at + 1;
+                return known_keys_[at];
+            }
         }
         JsonKey key(text);
-        if (known_keys_.size() < kMaxKnownKeys)
+        if (count < kMaxKnownKeys) {
             known_keys_.push_back(key);
+            next_known_ = count + 1;
+        }
         return key;
     }
 
@@ -242,6 +250,7 @@ private:
     size_t member_hint_[kMaxHintDepth] = {};
     static constexpr size_t kMaxKnownKeys = 64;
     std::vector<JsonKey> known_keys_;
+    size_t next_known_ = 0;
     JsonValue root_;
 };
 
