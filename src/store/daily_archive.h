@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/json_value.h"
+
+namespace velmora {
+
+// The symbols of the daily archive: the five metal futures, then the four
+// exchange rates against the US dollar, in this order.
+inline constexpr std::array<const char*, 9> kArchiveSymbols = {"GC=F",  "SI=F",  "PL=F",  "PA=F", "HG=F",
+                                                               "NZD=X", "AUD=X", "EUR=X", "GBP=X"};
+
+// One close per trading day, oldest first; days are "YYYY-MM-DD".
+struct DailySeries {
+    std::string symbol;
+    std::vector<std::pair<std::string, double>> days;
+    friend bool operator==(const DailySeries&, const DailySeries&) = default;
+};
+
+// Every archive symbol in kArchiveSymbols order, each with its days.
+struct DailyArchive {
+    std::vector<DailySeries> series;
+    const DailySeries* of(const std::string& symbol) const;
+    DailySeries& of(const std::string& symbol);
+    // The newest day of any series, if any.
+    std::optional<std::string> newest_day() const;
+};
+
+// An empty series for every archive symbol.
+DailyArchive empty_archive();
+
+// The file form, a list of records in symbol order:
+// {"symbol": "GC=F", "days": [["2024-01-02", 2050.3], ...]}.
+RecordList archive_records(const DailyArchive& archive);
+
+// Reads the file form; a record, day or close of another shape is an error
+// that names it. Symbols the archive does not keep are left out; a missing
+// symbol starts empty.
+std::optional<DailyArchive> archive_from_records(const RecordList& records, std::string& error);
+
+// One day of a quotes answer: its date and close, no close when the answer
+// had null for that day.
+using AnsweredDay = std::pair<std::string, std::optional<double>>;
+
+// Adds an answer's days to a series: a day it has already is replaced by the
+// answer's close, days without a close are passed over, and the series stays
+// in date order with one close per day.
+void merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer);
+
+// Whether text is a real calendar day written "YYYY-MM-DD".
+bool is_archive_day(const std::string& text);
+
+}  // namespace velmora

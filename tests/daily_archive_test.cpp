@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "store/daily_archive.h"
+#include "store/data_files.h"
+#include "store/json_reader.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora {
+namespace {
+
+TEST(DailyArchive, FileFormIsWhatPythonWritesAndReadsBack)
+{
+    DailyArchive archive = empty_archive();
+    merge_days(archive.of("GC=F"), {{"2024-01-02", 2050.3}, {"2024-01-03", 2041.0}});
+    merge_days(archive.of("NZD=X"), {{"2024-01-02", 1.5873015873015872}});
+    const std::string written = write_record_list(archive_records(archive));
+
+    EXPECT_EQ(test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n",
+                               written),
+              written);
+    EXPECT_EQ(written.rfind("[\n  {\n    \"symbol\": \"GC=F\",\n    \"days\": [\n      [\n        \"2024-01-02\",\n"
+                            "        2050.3\n      ],\n",
+                            0),
+              0u)
+        << written;
+
+    const JsonParseResult parsed = parse_json(written);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    std::string error;
+    const auto read = archive_from_records(parsed.value.items(), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->series, archive.series);
+    EXPECT_EQ(read->newest_day(), "2024-01-03");
+    ASSERT_EQ(read->series.size(), kArchiveSymbols.size());
+    for (size_t i = 0; i < kArchiveSymbols.size(); ++i)
+        EXPECT_EQ(read->series[i].symbol, kArchiveSymbols[i]);
+}
+
+TEST(DailyArchive, MergeReplacesTheSameDayDropsNullsAndKeepsDateOrder)
+{
+    DailySeries series{"SI=F", {{"2024-01-02", 23.0}, {"2024-01-04", 24.0}}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    merge_days(series, {{"2024-01-04", 24.5},
+                        {"2024-01-03", std::nullopt},
+                        {"2023-12-29", 22.5},
+                        {"2024-01-05", nan},
+                        {"2024-02-30", 1.0},
+                        {"2024-01-08", 25.25}});
+    EXPECT_EQ(series.days, (std::vector<std::pair<std::string, double>>{
+                               {"2023-12-29", 22.5}, {"2024-01-02", 23.0}, {"2024-01-04", 24.5}, {"2024-01-08", 25.25}}));
+}
+
+TEST(DailyArchive, RecordsOfAnotherShapeAreNamed)
+{
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"symbol": "GC=F"}])", "record 1 has no symbol text and days list"},
+        {R"([{"symbol": "GC=F", "days": []}, {"symbol": 5, "days": []}])", "record 2 has no symbol text and days list"},
+        {R"([{"symbol": "SI=F", "days": [["2024-01-02"]]}])",
+         "record 1 (SI=F) has a day that is not [\"YYYY-MM-DD\", close]"},
+        {R"([{"symbol": "SI=F", "days": [["2024-1-2", 1.0]]}])",
+         "record 1 (SI=F) has a day that is not [\"YYYY-MM-DD\", close]"},
+        {R"([{"symbol": "SI=F", "days": [["2024-01-02", NaN]]}])",
+         "record 1 (SI=F) has a day that is not [\"YYYY-MM-DD\", close]"},
+    };
+    for (const Case& c : cases) {
+        const JsonParseResult parsed = parse_json(c.json);
+        ASSERT_TRUE(parsed.ok) << c.json;
+        std::string error;
+        EXPECT_FALSE(archive_from_records(parsed.value.items(), error)) << c.json;
+        EXPECT_EQ(error, c.error) << c.json;
+    }
+    // A symbol the archive does not keep is passed over.
+    std::string error;
+    const JsonParseResult other = parse_json(R"([{"symbol": "BTC-USD", "days": [["2024-01-02", 1.0]]}])");
+    const auto read = archive_from_records(other.value.items(), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->newest_day(), std::nullopt);
+}
+
+TEST(DailyArchive, CalendarDays)
+{
+    for (const char* day : {"2024-02-29", "2000-02-29", "1999-12-31", "2024-01-01"})
+        EXPECT_TRUE(is_archive_day(day)) << day;
+    for (const char* day : {"2023-02-29", "1900-02-29", "2024-13-01", "2024-00-10", "2024-04-31", "2024-01-1 ",
+                            "24-01-01", "2024/01/01", ""})
+        EXPECT_FALSE(is_archive_day(day)) << day;
+}
+
+}  // namespace
+}  // namespace velmora
