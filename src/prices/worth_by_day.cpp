@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prices/worth_by_day.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "prices/currency.h"
+#include "prices/valuation.h"
+#include "reports/report_common.h"
+#include "store/local_time.h"
+
+namespace velmora {
+namespace {
+
+struct Holding {
+    std::string from;                // the first day it is owned ("" = always)
+    std::optional<Metal> metal;      // none: worth its cost
+    double pure_grams = 0.0;
+    std::string currency;            // of its cost
+    double cost = 0.0;               // purchase price times quantity, in that currency
+};
+
+std::string first_owned_day(const JsonValue& item)
+{
+    const JsonValue* bought = item.find("purchase_date");
+    if (bought && bought->is_text() && is_archive_day(bought->as_text()))
+        return bought->as_text();
+    const JsonValue* added = item.find("date_added");
+    if (added && added->is_text()) {
+        if (auto day = date_of_stamp(added->as_text()); day && is_archive_day(*day))
+            return *day;
+    }
+    return {};
+}
+
+std::vector<Holding> holdings_of(const RecordList& items, const std::string& display_currency)
+{
+    // Prices and rates do not matter here: only what the value follows.
+    const MetalPrices any_prices{fallback_usd_prices()};
+    const ExchangeRates any_rates = default_exchange_rates();
+    std::vector<Holding> holdings;
+    holdings.reserve(items.size());
+    for (const JsonValue& item : items) {
+        const ItemValuation v = value_item(item, any_prices, display_currency, any_rates);
+        if (!v.complete || !item.find("id") || !item.find("name"))
+            continue;
+        holdings.push_back({first_owned_day(item), v.metal, v.pure_grams, purchase_currency_of(item, display_currency),
+                            (number_of(item, "purchase_price") * v.quantity).as_double()});
+    }
+    std::stable_sort(holdings.begin(), holdings.end(), [](const Holding& a, const Holding& b) { return a.from < b.from; });
+    return holdings;
+}
+
+// The closes of one symbol up to the day swept to.
+class Closes {
+public:
+    explicit Closes(const DailySeries* series) : series_(series) {}
+    void advance_to(const std::string& day)
+    {
+        while (series_ && next_ < series_->days.size() && series_->days[next_].first <= day)
+            last_ = series_->days[next_++].second;
+    }
+    const std::optional<double>& last() const { return last_; }
+
+private:
+    const DailySeries* series_;
+    size_t next_ = 0;
+    std::optional<double> last_;
+};
+
+}  // namespace
+
+std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& archive,
+                                   const std::string& display_currency)
+{
+    const std::vector<Holding> holdings = holdings_of(items, display_currency);
+    std::set<std::string> days;
+    for (size_t m = 0; m < kMetals.size(); ++m)
+        if (const DailySeries* series = archive.of(kArchiveSymbols[m]))
+            for (const auto& [day, close] : series->days)
+                days.insert(day);
+
+    std::vector<Closes> metal_closes;
+    for (size_t m = 0; m < kMetals.size(); ++m)
+        metal_closes.emplace_back(archive.of(kArchiveSymbols[m]));
+    std::map<std::string, Closes> rate_closes;  // by currency code; US dollars need none
+    for (size_t s = kMetals.size(); s < kArchiveSymbols.size(); ++s) {
+        const std::string symbol = kArchiveSymbols[s];
+        rate_closes.emplace(symbol.substr(0, 3), Closes(archive.of(symbol)));
+    }
+
+    std::array<double, 5> grams{};
+    std::map<std::string, double> costs;        // by purchase currency
+    std::map<std::string, double> collectibles;  // by purchase currency
+    size_t owned = 0;
+    std::vector<DayWorth> worth;
+    for (const std::string& day : days) {
+        for (; owned < holdings.size() && holdings[owned].from <= day; ++owned) {
+            const Holding& h = holdings[owned];
+            if (h.metal)
+                grams[static_cast<size_t>(*h.metal)] += h.pure_grams;
+            else
+                collectibles[h.currency] += h.cost;
+            costs[h.currency] += h.cost;
+        }
+        for (Closes& closes : metal_closes)
+            closes.advance_to(day);
+        for (auto& [code, closes] : rate_closes)
+            closes.advance_to(day);
+        if (owned == 0)
+            continue;
+
+        // Units of a currency per US dollar on this day; none when its series has not begun.
+        ExchangeRates rates{{"USD", 1.0}};
+        for (const auto& [code, closes] : rate_closes)
+            if (closes.last())
+                rates[code] = *closes.last();
+        auto known = [&](const std::string& code) {
+            return code == "USD" || rates.contains(code) || !rate_closes.contains(code);
+        };
+        bool complete = known(display_currency);
+        for (const auto& [code, amount] : costs)
+            complete = complete && known(code);
+        for (size_t m = 0; m < grams.size(); ++m)
+            complete = complete && (grams[m] == 0.0 || metal_closes[m].last());
+        if (!complete)
+            continue;
+
+        auto in_display = [&](double amount, const std::string& code) {
+            return convert_currency(rates, Number::of_real(amount), code, display_currency).as_double();
+        };
+        DayWorth today{day, 0.0, 0.0};
+        for (size_t m = 0; m < grams.size(); ++m) {
+            if (grams[m] == 0.0)
+                continue;
+            const double grams_per_unit = kMetals[m] == Metal::Copper ? POUND_GRAMS : TROY_OUNCE_GRAMS;
+            today.value += in_display(grams[m] / grams_per_unit * *metal_closes[m].last(), "USD");
+        }
+        for (const auto& [code, amount] : collectibles)
+            today.value += in_display(amount, code);
+        for (const auto& [code, amount] : costs)
+            today.cost += in_display(amount, code);
+        worth.push_back(std::move(today));
+    }
+    return worth;
+}
+
+}  // namespace velmora

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "store/daily_archive.h"
+
+namespace velmora {
+
+// What the collection was worth on one trading day, in the display currency.
+struct DayWorth {
+    std::string day;
+    double value = 0.0;  // metal at the day's closes, collectibles at their cost, at the day's rates
+    double cost = 0.0;   // what the holdings owned that day cost, at the day's rates
+};
+
+// Each trading day of the archive's metal series, from the first day a
+// holding is owned: an item counts from its purchase_date when that is a
+// date, else from the date of its date_added, else from the first day. A
+// day without a close of a symbol takes that symbol's last close; a day
+// before a needed series begins is left out. Records the table shows as
+// incomplete count nowhere. The purchases are sorted once and the days swept,
+// so the time grows with items plus days, not their product.
+std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& archive,
+                                   const std::string& display_currency);
+
+}  // namespace velmora
