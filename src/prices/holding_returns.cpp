@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prices/holding_returns.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+
+#include "prices/currency.h"
+#include "prices/metal_prices.h"
+#include "prices/valuation.h"
+#include "reports/report_common.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kShortestPeriodDays = 30;
+constexpr double kDaysPerYear = 365.25;
+
+std::chrono::sys_days day_of(const std::string& day)
+{
+    int y = 0;
+    unsigned m = 0, d = 0;
+    std::from_chars(day.data(), day.data() + 4, y);
+    std::from_chars(day.data() + 5, day.data() + 7, m);
+    std::from_chars(day.data() + 8, day.data() + 10, d);
+    return std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d));
+}
+
+}  // namespace
+
+std::optional<double> close_on(const DailyArchive& archive, const std::string& symbol, const std::string& day)
+{
+    const DailySeries* series = archive.of(symbol);
+    if (!series || series->days.empty() || day < series->days.front().first || day > series->days.back().first)
+        return std::nullopt;
+    auto after = std::upper_bound(series->days.begin(), series->days.end(), day,
+                                  [](const std::string& d, const auto& entry) { return d < entry.first; });
+    return std::prev(after)->second;
+}
+
+std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive)
+{
+    const JsonValue* bought = item.find("purchase_date");
+    if (!bought || !bought->is_text() || !is_archive_day(bought->as_text()))
+        return std::nullopt;
+    const std::string& day = bought->as_text();
+    const MetalPrices any_prices{fallback_usd_prices()};
+    const ItemValuation v = value_item(item, any_prices, "USD", default_exchange_rates());
+    if (!v.complete || !v.metal)
+        return std::nullopt;
+    const auto metal_close = close_on(archive, kArchiveSymbols[static_cast<size_t>(*v.metal)], day);
+    if (!metal_close)
+        return std::nullopt;
+    ExchangeRates rates{{"USD", 1.0}};
+    const std::string currency = purchase_currency_of(item, "USD");
+    if (currency != "USD" && std::find(kCurrencyCodes.begin(), kCurrencyCodes.end(), currency) != kCurrencyCodes.end()) {
+        const auto rate = close_on(archive, currency + "=X", day);
+        if (!rate)
+            return std::nullopt;
+        rates[currency] = *rate;
+    }
+    const double paid =
+        convert_currency(rates, number_of(item, "purchase_price") * v.quantity, currency, "USD").as_double();
+    MetalPrices that_day;
+    that_day.prices.fill(Number::of_real(*metal_close));
+    const double melt = metal_value(v.pure_grams, *v.metal, that_day);
+    if (!(melt > 0))
+        return std::nullopt;
+    return (paid / melt - 1.0) * 100.0;
+}
+
+long days_between(const std::string& from, const std::string& to)
+{
+    return static_cast<long>((day_of(to) - day_of(from)).count());
+}
+
+std::optional<double> annual_return(const std::vector<CashFlow>& flows)
+{
+    if (flows.empty())
+        return std::nullopt;
+    const auto [first, last] = std::minmax_element(flows.begin(), flows.end(),
+                                                   [](const CashFlow& a, const CashFlow& b) { return a.first < b.first; });
+    const std::string end = last->first;
+    if (days_between(first->first, end) < kShortestPeriodDays)
+        return std::nullopt;
+    const bool paid = std::any_of(flows.begin(), flows.end(), [](const CashFlow& f) { return f.second < 0; });
+    const bool received = std::any_of(flows.begin(), flows.end(), [](const CashFlow& f) { return f.second > 0; });
+    if (!paid || !received)
+        return std::nullopt;
+    // Each flow grown to the last day at the rate; the sum falls as the rate
+    // rises when money was paid before it came back, so bisection finds it.
+    auto grown = [&](double rate) {
+        double sum = 0;
+        for (const auto& [day, amount] : flows)
+            sum += amount * std::pow(1.0 + rate, static_cast<double>(days_between(day, end)) / kDaysPerYear);
+        return sum;
+    };
+    double low = -0.999999, high = 1.0;
+    while (grown(high) > 0 && high < 1e6)
+        high *= 2;
+    double at_low = grown(low);
+    const double at_high = grown(high);
+    if (!std::isfinite(at_low) || !std::isfinite(at_high) || (at_low > 0) == (at_high > 0))
+        return std::nullopt;
+    for (int step = 0; step < 200; ++step) {
+        const double middle = (low + high) / 2;
+        const double at_middle = grown(middle);
+        if ((at_middle > 0) == (at_low > 0)) {
+            low = middle;
+            at_low = at_middle;
+        } else {
+            high = middle;
+        }
+    }
+    return (low + high) / 2;
+}
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "store/daily_archive.h"
+
+namespace velmora {
+
+// The close of an archive symbol on a day: that day's, else the last one
+// before it; none before the series begins or after its last day.
+std::optional<double> close_on(const DailyArchive& archive, const std::string& symbol, const std::string& day);
+
+// What a holding cost over the melt value of its metal on its purchase day,
+// in percent: the purchase price times the quantity against the pure metal
+// at that day's close, both in US dollars at that day's rate. None for a
+// holding that is no metal or incomplete, whose purchase_date is no date, or
+// whose purchase day the archive does not cover.
+std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive);
+
+// Days from one "YYYY-MM-DD" to another (negative when the second is earlier).
+long days_between(const std::string& from, const std::string& to);
+
+// One amount of money on one day: paid out negative, held or received positive.
+using CashFlow = std::pair<std::string, double>;
+
+// The money-weighted return of these flows as a yearly rate (0.05 for 5 %):
+// the rate at which their values, grown to the last flow's day, sum to
+// nothing. None when the flows span under 30 days, have no outflow or no
+// inflow, or no such rate exists.
+std::optional<double> annual_return(const std::vector<CashFlow>& flows);
+
+}  // namespace velmora
