@@ -38,7 +38,12 @@ bool csv_import_is_clean(std::string_view text)
 bool chart_answer_is_clean(std::string_view text)
 {
     const ChartAnswer answer = read_chart_answer(text);
-    return answer.ok || !answer.error.empty();
+    const ChartDays days = read_chart_days(text);
+    // Days read are calendar days or none; a failure says why.
+    for (const auto& [day, close] : days.days)
+        if (day.size() < 10)
+            return false;
+    return (answer.ok || !answer.error.empty()) && (days.ok || !days.error.empty());
 }
 
 }  // namespace velmora::fuzz

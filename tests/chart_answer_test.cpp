@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "prices/chart_answer.h"
+#include "store/daily_archive.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
@@ -59,6 +60,56 @@ TEST(ChartAnswer, ClosesAndShapes)
             EXPECT_FALSE(answer.error.empty()) << c.name;
         }
     }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(ChartDaysTest, EachBarOnItsTradingDayNullsKept)
+{
+    const std::string real = test::read_file(std::string(VELMORA_TEST_FIXTURES_DIR) + "/chart_success.json");
+    const ChartDays one = read_chart_days(real);
+    ASSERT_TRUE(one.ok) << one.error;
+    ASSERT_EQ(one.days.size(), 1u);
+
+    // New York sessions start at midnight local time, 05:00 UTC: 2024-01-02 and 2024-01-03.
+    const ChartDays two = read_chart_days(R"({"chart": {"result": [{"meta": {"gmtoffset": -18000},
+        "timestamp": [1704171600, 1704258000, 1704344400],
+        "indicators": {"quote": [{"close": [2073.4, null, 2050.5]}]}}], "error": null}})");
+    ASSERT_TRUE(two.ok) << two.error;
+    ASSERT_EQ(two.days.size(), 3u);
+    EXPECT_EQ(two.days[0], (AnsweredDay{"2024-01-02", 2073.4}));
+    EXPECT_EQ(two.days[1], (AnsweredDay{"2024-01-03", std::nullopt}));
+    EXPECT_EQ(two.days[2], (AnsweredDay{"2024-01-04", 2050.5}));
+
+    struct Case {
+        const char* body;
+        const char* error;
+    };
+    const Case failures[] = {
+        {R"({"chart": {"result": null, "error": {"code": "Not Found", "description": "No data found"}}})",
+         "the service reports an error: Not Found: No data found"},
+        {R"({"chart": {"result": [{"timestamp": [1, 2], "indicators": {"quote": [{"close": [1.0]}]}}]}})",
+         "the answer's days and closing prices do not match"},
+        {R"({"chart": {"result": [{"timestamp": ["x"], "indicators": {"quote": [{"close": [1.0]}]}}]}})",
+         "the answer has a day or closing price that is not a number"},
+        {R"({"chart": {"result": [{"timestamp": [9e18], "indicators": {"quote": [{"close": [1.0]}]}}]}})",
+         "the answer has a day or closing price that is not a number"},
+        {R"({"chart": {"result": [{"timestamp": [9000000000000000000], "indicators": {"quote": [{"close": [1.0]}]}}]}})",
+         "the answer has a day out of range"},
+        {R"({"chart": {"result": [{"meta": {"gmtoffset": 9223372036854775807}, "timestamp": [1],
+             "indicators": {"quote": [{"close": [1.0]}]}}]}})",
+         "the answer's offset from UTC is out of range"},
+    };
+    for (const Case& c : failures) {
+        const ChartDays read = read_chart_days(c.body);
+        EXPECT_FALSE(read.ok) << c.body;
+        EXPECT_EQ(read.error, c.error) << c.body;
+    }
+    EXPECT_TRUE(read_chart_days(R"({"chart": {"result": [{"indicators": {"quote": [{}]}}]}})").ok);  // no rows
 }
 
 }  // namespace
