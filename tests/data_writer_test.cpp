@@ -94,6 +94,14 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     EXPECT_EQ(test::read_file(paths.custom_items_file), "[]");
 }
 
+TEST_F(DataWriterTest, AFifoInPlaceOfAFileNeverStopsTheWriter)
+{
+    ASSERT_EQ(::mkfifo(paths.custom_items_file.c_str(), 0600), 0);
+    EXPECT_EQ(writer.adopt({{nullptr, list_of("[]"), nullptr}, {}}), (std::array<bool, 3>{false, true, false}));
+    EXPECT_TRUE(writer.save_now({{nullptr, nullptr, list_of("[]")}, {paths.custom_items_file}}).result.ok);
+    EXPECT_TRUE(fs::is_fifo(paths.custom_items_file));
+}
+
 TEST_F(DataWriterTest, QueuedSavesKeepTheirOrderAndReportFromTheWriterThread)
 {
     std::string history = "[";

@@ -1,32 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_writer.h"
 
-#include <algorithm>
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string_view>
 
 namespace velmora {
 namespace {
 
 // Whether the regular file at path holds exactly these bytes; read in pieces,
-// so a large file is never held twice.
+// so a large file is never held twice. Opened without waiting, as every
+// read of a data file is: a FIFO in its place must not stop the writer.
 bool file_holds(const std::string& path, std::string_view content)
 {
-    std::ifstream file(path, std::ios::binary);
-    struct stat info {};
-    if (!file || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) != content.size())
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::size_t>(info.st_size) == content.size();
     std::array<char, 1 << 16> piece;
     std::size_t at = 0;
-    while (at < content.size()) {
-        file.read(piece.data(), static_cast<std::streamsize>(std::min(piece.size(), content.size() - at)));
-        const auto got = static_cast<std::size_t>(file.gcount());
-        if (got == 0 || content.compare(at, got, std::string_view(piece.data(), got)) != 0)
-            return false;
-        at += got;
+    while (same) {
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            same = got == 0 && at == content.size();
+            break;
+        }
+        const auto length = static_cast<std::size_t>(got);
+        same = at + length <= content.size() && content.compare(at, length, std::string_view(piece.data(), length)) == 0;
+        at += length;
     }
-    return file.peek() == std::ifstream::traits_type::eof();
+    ::close(fd);
+    return same;
 }
 
 }  // namespace
