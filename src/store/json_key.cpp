@@ -23,7 +23,13 @@ struct SharedKeys {
 
 SharedKeys& shared_keys()
 {
-    static SharedKeys* keys = new SharedKeys;  // never destroyed: keys may outlive static destructors
+    // Never destroyed: keys may outlive static destructors. The empty key is
+    // there from the start, so a moved-from key always has a shared text.
+    static SharedKeys* keys = [] {
+        auto* made = new SharedKeys;
+        made->texts.emplace();
+        return made;
+    }();
     return *keys;
 }
 

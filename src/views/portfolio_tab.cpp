@@ -215,8 +215,8 @@ void PortfolioTab::show_contents(PortfolioContents contents)
 
 bool PortfolioTab::show_values(const MetalPrices& prices)
 {
-    if (model_->rowCount() == 0 && totals_.symbol.empty())
-        return false;
+    if (totals_.symbol.empty())
+        return false;  // nothing shown yet
     model_->revalue(prices);
     summarise_rows(model_->rows(), totals_.symbol, totals_);
     show_totals();
