@@ -65,6 +65,23 @@ TEST_F(QuotesClientTest, AsksForTheDailyChartAsABrowser)
     EXPECT_EQ(requests[0].user_agent.rfind("Mozilla/5.0", 0), 0u) << requests[0].user_agent;
 }
 
+TEST_F(QuotesClientTest, DailyClosesOverARangeWithTheirOwnSizeBound)
+{
+    server.set_modes(R"({"NZD=X": "ok:1.61,null,1.63", "*": "huge:3", "GBP=X": "huge:17", "EUR=X": "fail"})");
+    QuotesClient client(server.url(), rate_limit);
+    const DailyLookup days = client.daily_closes("NZD=X", "5y");
+    ASSERT_TRUE(days.ok) << days.error;
+    EXPECT_EQ(days.days, (std::vector<std::pair<std::string, std::optional<double>>>{
+                             {"2020-01-02", 1.61}, {"2020-01-03", std::nullopt}, {"2020-01-04", 1.63}}));
+    EXPECT_EQ(server.requests().back().path, "/v8/finance/chart/NZD=X?range=5y&interval=1d");
+
+    // Three MiB pass the daily bound (and are no chart); seventeen do not.
+    EXPECT_EQ(client.daily_closes("GC=F", "max").error, "GC=F: the answer has no chart");
+    EXPECT_EQ(client.daily_closes("GBP=X", "1mo").error, "GBP=X: the answer is larger than 16 MiB");
+    EXPECT_EQ(client.daily_closes("EUR=X", "1mo").error, "EUR=X: HTTP 500 Internal Server Error");
+    EXPECT_EQ(client.last_close("GC=F").error, "GC=F: the answer is larger than 1 MiB");
+}
+
 TEST_F(QuotesClientTest, TransportFailureNamesTheSymbolAndCause)
 {
     QuotesClient client("http://127.0.0.1:9", rate_limit);

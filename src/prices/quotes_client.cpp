@@ -19,6 +19,7 @@ constexpr const char* kUserAgent =
 
 struct Exchange {
     std::string body;
+    size_t max_bytes = QuotesClient::kMaxAnswerBytes;
     bool too_large = false;
     std::string reason;  // the status line's reason phrase
     std::string retry_after;
@@ -28,7 +29,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
 {
     auto* exchange = static_cast<Exchange*>(user);
     const size_t n = size * count;
-    if (exchange->body.size() + n > QuotesClient::kMaxAnswerBytes) {
+    if (exchange->body.size() + n > exchange->max_bytes) {
         exchange->too_large = true;
         return 0;  // stops the transfer
     }
@@ -128,17 +129,31 @@ QuotesClient::~QuotesClient()
         curl_easy_cleanup(static_cast<CURL*>(curl_));
 }
 
-QuoteLookup QuotesClient::last_close(const std::string& symbol)
+// One chart request: the body of a 2xx answer, or the failure's description
+// (without the symbol).
+struct QuotesClient::Fetched {
+    bool ok = false;
+    std::string body;
+    std::string error;
+};
+
+QuotesClient::Fetched QuotesClient::fetch(const std::string& symbol, const std::string& query, size_t max_bytes)
 {
-    if (const auto until = rate_limit_.blocked_until(std::time(nullptr)))
-        return failed(symbol, rate_limited_text(*until));
+    Fetched fetched;
+    if (const auto until = rate_limit_.blocked_until(std::time(nullptr))) {
+        fetched.error = rate_limited_text(*until);
+        return fetched;
+    }
     auto* curl = static_cast<CURL*>(curl_);
-    if (!curl)
-        return failed(symbol, "the network library could not start");
+    if (!curl) {
+        fetched.error = "the network library could not start";
+        return fetched;
+    }
 
     Exchange exchange;
+    exchange.max_bytes = max_bytes;
     char curl_error[CURL_ERROR_SIZE] = {};
-    const std::string url = base_url_ + "/v8/finance/chart/" + symbol + "?range=1d&interval=1d";
+    const std::string url = base_url_ + "/v8/finance/chart/" + symbol + "?" + query;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     // The address may come from the environment: only web protocols, no redirects elsewhere.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -148,7 +163,7 @@ QuoteLookup QuotesClient::last_close(const std::string& symbol)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeouts_.connect_seconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeouts_.total_seconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerBytes));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(max_bytes));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
@@ -159,32 +174,67 @@ QuoteLookup QuotesClient::last_close(const std::string& symbol)
 
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (exchange.too_large || code == CURLE_FILESIZE_EXCEEDED)
-        return failed(symbol, "the answer is larger than 1 MiB");
-    if (code != CURLE_OK)
-        return failed(symbol, curl_error[0] ? curl_error : curl_easy_strerror(code));
+    if (exchange.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        fetched.error = "the answer is larger than " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";
+        return fetched;
+    }
+    if (code != CURLE_OK) {
+        fetched.error = curl_error[0] ? curl_error : curl_easy_strerror(code);
+        return fetched;
+    }
 
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (status == 429) {
         const std::time_t until = retry_moment(exchange.retry_after, std::time(nullptr));
         rate_limit_.block_until(until);
-        return failed(symbol, rate_limited_text(until));
+        fetched.error = rate_limited_text(until);
+        return fetched;
     }
-    const ChartAnswer answer = read_chart_answer(exchange.body);
     if (status < 200 || status > 299) {
         std::string why = "HTTP " + std::to_string(status);
         if (!exchange.reason.empty())
             why += " " + exchange.reason;
+        const ChartAnswer answer = read_chart_answer(exchange.body);
         if (!answer.ok && answer.error.rfind("the service reports", 0) == 0)
             why += " (" + answer.error + ")";
-        return failed(symbol, why);
+        fetched.error = why;
+        return fetched;
     }
+    fetched.ok = true;
+    fetched.body = std::move(exchange.body);
+    return fetched;
+}
+
+QuoteLookup QuotesClient::last_close(const std::string& symbol)
+{
+    const Fetched fetched = fetch(symbol, "range=1d&interval=1d", kMaxAnswerBytes);
+    if (!fetched.ok)
+        return failed(symbol, fetched.error);
+    const ChartAnswer answer = read_chart_answer(fetched.body);
     if (!answer.ok)
         return failed(symbol, answer.error);
     QuoteLookup lookup;
     lookup.ok = true;
     lookup.last_close = answer.last_close;
+    return lookup;
+}
+
+DailyLookup QuotesClient::daily_closes(const std::string& symbol, const std::string& range)
+{
+    DailyLookup lookup;
+    const Fetched fetched = fetch(symbol, "range=" + range + "&interval=1d", kMaxDailyAnswerBytes);
+    if (!fetched.ok) {
+        lookup.error = symbol + ": " + fetched.error;
+        return lookup;
+    }
+    ChartDays answer = read_chart_days(fetched.body);
+    if (!answer.ok) {
+        lookup.error = symbol + ": " + answer.error;
+        return lookup;
+    }
+    lookup.ok = true;
+    lookup.days = std::move(answer.days);
     return lookup;
 }
 

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "prices/rate_limit.h"
 
@@ -18,6 +20,13 @@ struct QuoteLookup {
     bool ok = false;
     std::optional<double> last_close;  // nothing: the service has no price
     std::string error;                 // when not ok, naming the symbol
+};
+
+// A symbol's daily closes over a range, oldest first.
+struct DailyLookup {
+    bool ok = false;
+    std::vector<std::pair<std::string, std::optional<double>>> days;  // a null close has none
+    std::string error;                                                // when not ok, naming the symbol
 };
 
 // Asks the quotes service for the latest daily close of futures symbols, one
@@ -38,12 +47,20 @@ public:
     QuotesClient& operator=(const QuotesClient&) = delete;
 
     QuoteLookup last_close(const std::string& symbol);
+    // range: "5y", "max", "1mo" and the like, at one bar per day.
+    DailyLookup daily_closes(const std::string& symbol, const std::string& range);
 
     static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
+    // A day of a daily answer takes about 150 bytes; 16 MiB hold some
+    // 100,000 days, far more than the 56 years the futures have traded.
+    static constexpr size_t kMaxDailyAnswerBytes = 16 * 1024 * 1024;
     static constexpr long kDefaultRetryAfterSeconds = 60;
     static constexpr long kMaxRetryAfterSeconds = 3600;
 
 private:
+    struct Fetched;
+    Fetched fetch(const std::string& symbol, const std::string& query, size_t max_bytes);
+
     std::string base_url_;
     RateLimit& rate_limit_;
     Timeouts timeouts_;

@@ -14,7 +14,8 @@ POST /_modes {"GC=F": "ok:2650.5", "*": "ok:100"} ("*" for the rest):
   garbage                  HTTP 200 with a body that is not JSON
   wrongshape               HTTP 200 with JSON of another shape
   slow:<seconds>           waits, then answers ok:100
-  huge                     HTTP 200 with a 2 MiB body
+  huge[:<MiB>]             HTTP 200 with a body of 2 (or that many) MiB
+  ok:<close>,...           also serves daily ranges: one bar per day from 2020-01-02
   deep                     HTTP 200 with 20,000 nested arrays (40 KB)
 
 GET /_log returns the requests seen so far as JSON lines of path and
@@ -117,7 +118,8 @@ class Handler(BaseHTTPRequestHandler):
         elif name == "deep":
             self.send(200, b'{"chart": {"result": ' + b"[" * 20000)
         elif name == "huge":
-            self.send(200, b"[" + b" " * (2 * 1024 * 1024) + b"]")
+            mebibytes = int(argument) if argument else 2
+            self.send(200, b"[" + b" " * (mebibytes * 1024 * 1024) + b"]")
         else:
             self.send(500, f"unknown mode {mode}".encode(), "text/plain")
 
