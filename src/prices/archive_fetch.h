@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "prices/quotes_client.h"
+#include "store/daily_archive.h"
+
+namespace velmora {
+
+// The range of days to ask the quotes service for: five years ("5y"), or all
+// it has ("max") when the oldest purchase is more than five years before
+// today, when the archive has no day yet; a month ("1mo") when its newest day
+// is more than a day before today; nothing when it is up to date. Days are
+// "YYYY-MM-DD".
+std::optional<std::string> archive_range(const DailyArchive& archive, const std::string& today,
+                                         const std::optional<std::string>& oldest_purchase);
+
+struct ArchiveFetch {
+    bool ok = false;
+    DailyArchive archive;  // the archive with every answer merged, when ok
+    std::string error;     // naming the symbol, when not ok
+};
+
+// Asks for every archive symbol over the range, one after another on one
+// client, and merges the answers into a copy of the archive. The first
+// failure ends it: the caller keeps the archive it had.
+ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, const std::string& range);
+
+}  // namespace velmora
