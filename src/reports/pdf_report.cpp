@@ -37,6 +37,15 @@ QFont report_font(double points, bool bold)
     return font;
 }
 
+// How the rows of one kind look: the header row or a body row.
+struct RowStyle {
+    QFont font;
+    QFontMetricsF metrics;
+    QColor background;
+    QColor text;
+    double space_below;  // points between the text and the cell's lower edge
+};
+
 // Places the pieces of the report in device units of one writer.
 class PdfPages {
 public:
@@ -48,10 +57,10 @@ public:
           title_(report_font(16, true)),
           body_(report_font(10, false)),
           body_bold_(report_font(10, true)),
-          heading_(report_font(10, true)),
-          cell_(report_font(8, false)),
-          heading_metrics_(heading_, &writer),
-          cell_metrics_(cell_, &writer)
+          header_row_{report_font(10, true), QFontMetricsF(report_font(10, true), &writer), kHeaderBackground,
+                      kHeaderText, kHeaderSpaceBelow},
+          body_row_{report_font(8, false), QFontMetricsF(report_font(8, false), &writer), kBodyBackground, Qt::black,
+                    kCellPadding}
     {
     }
 
@@ -89,10 +98,10 @@ public:
     {
         std::array<double, kColumns> widest{};
         for (int c = 0; c < kColumns; ++c)
-            widest[c] = heading_metrics_.horizontalAdvance(headings[c]);
+            widest[c] = header_row_.metrics.horizontalAdvance(headings[c]);
         for (const auto& row : rows)
             for (int c = 0; c < kColumns; ++c)
-                widest[c] = std::max(widest[c], cell_metrics_.horizontalAdvance(row[c]));
+                widest[c] = std::max(widest[c], body_row_.metrics.horizontalAdvance(row[c]));
         double total = 0;
         for (int c = 0; c < kColumns; ++c) {
             widths_[c] = widest[c] + 2 * pt(kCellPadding);
@@ -116,20 +125,19 @@ public:
 
     void draw_header(const std::array<QString, kColumns>& headings)
     {
-        const double height = row_height(headings, heading_metrics_, kHeaderSpaceBelow);
-        draw_row(headings, heading_, kHeaderBackground, kHeaderText, height, kHeaderSpaceBelow);
+        draw_row(headings, header_row_, row_height(headings, header_row_));
         header_ = &headings;
     }
 
     void draw_body_row(const std::array<QString, kColumns>& cells)
     {
-        const double height = row_height(cells, cell_metrics_, kCellPadding);
+        const double height = row_height(cells, body_row_);
         if (y_ + height > page_.height() && y_ > table_top_) {
             finish_grid();
             new_page();
             draw_header(*header_);
         }
-        draw_row(cells, cell_, kBodyBackground, Qt::black, height, kCellPadding);
+        draw_row(cells, body_row_, height);
     }
 
     void finish_grid()
@@ -180,29 +188,25 @@ private:
         return option;
     }
 
-    double row_height(const std::array<QString, kColumns>& cells, const QFontMetricsF& metrics,
-                      double space_below) const
+    double row_height(const std::array<QString, kColumns>& cells, const RowStyle& style) const
     {
-        const QFont& font = &metrics == &heading_metrics_ ? heading_ : cell_;
         double text = 0;
         for (int c = 0; c < kColumns; ++c)
-            text = std::max(text, text_height(cells[c], font, metrics, widths_[c]));
+            text = std::max(text, text_height(cells[c], style.font, style.metrics, widths_[c]));
         // A row taller than a page is cut at the page's end.
-        return std::min(pt(kCellPadding) + text + pt(space_below), page_.height() - table_top_);
+        return std::min(pt(kCellPadding) + text + pt(style.space_below), page_.height() - table_top_);
     }
 
-    void draw_row(const std::array<QString, kColumns>& cells, const QFont& font, const QColor& background,
-                  const QColor& text, double height, double space_below)
+    void draw_row(const std::array<QString, kColumns>& cells, const RowStyle& style, double height)
     {
-        painter_.fillRect(QRectF(left_, y_, table_width_, height), background);
-        painter_.setFont(font);
-        painter_.setPen(text);
-        const QFontMetricsF& metrics = &font == &heading_ ? heading_metrics_ : cell_metrics_;
+        painter_.fillRect(QRectF(left_, y_, table_width_, height), style.background);
+        painter_.setFont(style.font);
+        painter_.setPen(style.text);
         double x = left_;
         for (int c = 0; c < kColumns; ++c) {
             const QRectF inside(x + pt(kCellPadding), y_ + pt(kCellPadding), widths_[c] - 2 * pt(kCellPadding),
-                                height - pt(kCellPadding) - pt(space_below));
-            if (fits(cells[c], metrics, widths_[c]))
+                                height - pt(kCellPadding) - pt(style.space_below));
+            if (fits(cells[c], style.metrics, widths_[c]))
                 painter_.drawText(inside, Qt::AlignHCenter | Qt::AlignTop, cells[c]);
             else
                 painter_.drawText(inside, cells[c], wrapping());
@@ -226,8 +230,8 @@ private:
     QPainter& painter_;
     double scale_;
     QRectF page_;
-    QFont title_, body_, body_bold_, heading_, cell_;
-    QFontMetricsF heading_metrics_, cell_metrics_;
+    QFont title_, body_, body_bold_;
+    RowStyle header_row_, body_row_;
     std::array<double, kColumns> widths_{};
     const std::array<QString, kColumns>* header_ = nullptr;
     double left_ = 0;
