@@ -7,6 +7,7 @@
 #include "store/daily_archive.h"
 #include "store/data_files.h"
 #include "store/json_reader.h"
+#include "store/local_time.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
@@ -88,10 +89,10 @@ TEST(DailyArchive, RecordsOfAnotherShapeAreNamed)
 TEST(DailyArchive, CalendarDays)
 {
     for (const char* day : {"2024-02-29", "2000-02-29", "1999-12-31", "2024-01-01"})
-        EXPECT_TRUE(is_archive_day(day)) << day;
+        EXPECT_TRUE(is_calendar_date(day)) << day;
     for (const char* day : {"2023-02-29", "1900-02-29", "2024-13-01", "2024-00-10", "2024-04-31", "2024-01-1 ",
                             "24-01-01", "2024/01/01", ""})
-        EXPECT_FALSE(is_archive_day(day)) << day;
+        EXPECT_FALSE(is_calendar_date(day)) << day;
 }
 
 }  // namespace

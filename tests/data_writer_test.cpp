@@ -87,7 +87,6 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     // form is written.
     const FileStamp rewritten = stamp_of(paths.filename);
     test::write_file(paths.custom_items_file, "[ ]");
-    writer.forget_written();
     EXPECT_EQ(writer.adopt({{collection, list_of("[]"), nullptr}, {}}), (std::array<bool, 3>{false, true, false}));
     ASSERT_TRUE(writer.save_now({{collection, list_of("[]"), nullptr}, {}}).result.ok);
     EXPECT_EQ(stamp_of(paths.filename), rewritten);

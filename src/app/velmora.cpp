@@ -70,7 +70,6 @@ Velmora::~Velmora()
 void Velmora::load_all_data()
 {
     finish_saves();
-    writer_->forget_written();
     collection_unsaved_ = false;
     custom_items_unsaved_ = false;
     std::vector<std::string> failed;
@@ -303,8 +302,7 @@ void Velmora::refresh_display()
     main_frame->show_contents(build_portfolio_contents(
         {bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
     table_stale_ = false;
-    if (!storage_note_.empty())
-        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
+    add_storage_note();
 }
 
 void Velmora::refresh_values()
@@ -312,6 +310,11 @@ void Velmora::refresh_values()
     if (table_stale_ || static_cast<size_t>(main_frame->row_count()) != bullion_items.size() ||
         !main_frame->show_values(get_live_prices_for_chart()))
         return refresh_display();
+    add_storage_note();
+}
+
+void Velmora::add_storage_note()
+{
     if (!storage_note_.empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
 }

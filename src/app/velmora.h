@@ -170,6 +170,8 @@ private:
     std::string storage_note_;
     bool save_failing_ = false;
     void report_save(const SaveOutcome& outcome, bool in_background);
+    // The totals text a refresh set, followed by what saves keep saying.
+    void add_storage_note();
     std::uint64_t reported_save_ = 0;
     bool collection_unsaved_ = false;
     bool custom_items_unsaved_ = false;

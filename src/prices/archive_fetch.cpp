@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/archive_fetch.h"
 
-#include "prices/holding_returns.h"
+#include "store/local_time.h"
 
 namespace velmora {
 namespace {
@@ -15,11 +15,11 @@ std::optional<std::string> archive_range(const DailyArchive& archive, const std:
 {
     const std::optional<std::string> newest = archive.newest_day();
     if (!newest) {
-        const bool older = oldest_purchase && is_archive_day(*oldest_purchase) && is_archive_day(today) &&
+        const bool older = oldest_purchase && is_calendar_date(*oldest_purchase) && is_calendar_date(today) &&
                            days_between(*oldest_purchase, today) > kFiveYearsDays;
         return older ? "max" : "5y";
     }
-    if (is_archive_day(today) && days_between(*newest, today) > 1)
+    if (is_calendar_date(today) && days_between(*newest, today) > 1)
         return "1mo";
     return std::nullopt;
 }

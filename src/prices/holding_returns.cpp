@@ -2,30 +2,19 @@
 #include "prices/holding_returns.h"
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cmath>
 
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
 #include "reports/report_common.h"
+#include "store/local_time.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kShortestPeriodDays = 30;
 constexpr double kDaysPerYear = 365.25;
-
-std::chrono::sys_days day_of(const std::string& day)
-{
-    int y = 0;
-    unsigned m = 0, d = 0;
-    std::from_chars(day.data(), day.data() + 4, y);
-    std::from_chars(day.data() + 5, day.data() + 7, m);
-    std::from_chars(day.data() + 8, day.data() + 10, d);
-    return std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d));
-}
 
 }  // namespace
 
@@ -42,11 +31,10 @@ std::optional<double> close_on(const DailyArchive& archive, const std::string& s
 std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive)
 {
     const JsonValue* bought = item.find("purchase_date");
-    if (!bought || !bought->is_text() || !is_archive_day(bought->as_text()))
+    if (!bought || !bought->is_text() || !is_calendar_date(bought->as_text()))
         return std::nullopt;
     const std::string& day = bought->as_text();
-    const MetalPrices any_prices{fallback_usd_prices()};
-    const ItemValuation v = value_item(item, any_prices, "USD", default_exchange_rates());
+    const ItemValuation v = value_basis(item);
     if (!v.complete || !v.metal)
         return std::nullopt;
     const auto metal_close = close_on(archive, kArchiveSymbols[static_cast<size_t>(*v.metal)], day);
@@ -68,11 +56,6 @@ std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& ar
     if (!(melt > 0))
         return std::nullopt;
     return (paid / melt - 1.0) * 100.0;
-}
-
-long days_between(const std::string& from, const std::string& to)
-{
-    return static_cast<long>((day_of(to) - day_of(from)).count());
 }
 
 std::optional<double> annual_return(const std::vector<CashFlow>& flows)

@@ -21,9 +21,6 @@ std::optional<double> close_on(const DailyArchive& archive, const std::string& s
 // whose purchase day the archive does not cover.
 std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive);
 
-// Days from one "YYYY-MM-DD" to another (negative when the second is earlier).
-long days_between(const std::string& from, const std::string& to);
-
 // One amount of money on one day: paid out negative, held or received positive.
 using CashFlow = std::pair<std::string, double>;
 

@@ -32,6 +32,13 @@ double metal_value(double pure_grams, Metal metal, const MetalPrices& prices)
     return pure_grams * (prices.of(metal).as_double() / grams_per_unit);
 }
 
+ItemValuation value_basis(const JsonValue& item)
+{
+    static const MetalPrices any_prices{fallback_usd_prices()};
+    static const ExchangeRates any_rates = default_exchange_rates();
+    return value_item(item, any_prices, "USD", any_rates);
+}
+
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
                          const ExchangeRates& rates)
 {

@@ -25,6 +25,11 @@ struct ItemValuation {
     double pure_grams = 0.0;
 };
 
+// What a holding's value follows, whatever the prices: whether it is
+// complete, its quantity, its metal and pure grams (value and cost are at
+// the fallback prices and rates, and mean nothing here).
+ItemValuation value_basis(const JsonValue& item);
+
 // A holding's value at a metal price: its pure grams in the price's unit
 // (troy ounces, pounds for copper) times the price.
 double metal_value(double pure_grams, Metal metal, const MetalPrices& prices);

@@ -26,11 +26,11 @@ struct Holding {
 std::string first_owned_day(const JsonValue& item)
 {
     const JsonValue* bought = item.find("purchase_date");
-    if (bought && bought->is_text() && is_archive_day(bought->as_text()))
+    if (bought && bought->is_text() && is_calendar_date(bought->as_text()))
         return bought->as_text();
     const JsonValue* added = item.find("date_added");
     if (added && added->is_text()) {
-        if (auto day = date_of_stamp(added->as_text()); day && is_archive_day(*day))
+        if (auto day = date_of_stamp(added->as_text()); day && is_calendar_date(*day))
             return *day;
     }
     return {};
@@ -38,13 +38,10 @@ std::string first_owned_day(const JsonValue& item)
 
 std::vector<Holding> holdings_of(const RecordList& items, const std::string& display_currency)
 {
-    // Prices and rates do not matter here: only what the value follows.
-    const MetalPrices any_prices{fallback_usd_prices()};
-    const ExchangeRates any_rates = default_exchange_rates();
     std::vector<Holding> holdings;
     holdings.reserve(items.size());
     for (const JsonValue& item : items) {
-        const ItemValuation v = value_item(item, any_prices, display_currency, any_rates);
+        const ItemValuation v = value_basis(item);
         if (!v.complete || !item.find("id") || !item.find("name"))
             continue;
         holdings.push_back({first_owned_day(item), v.metal, v.pure_grams, purchase_currency_of(item, display_currency),

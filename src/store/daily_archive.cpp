@@ -1,38 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/daily_archive.h"
 
+#include "store/local_time.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 
 namespace velmora {
-namespace {
-
-int digits(const std::string& text, size_t at, size_t count)
-{
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + count, value);
-    return ec == std::errc() && end == text.data() + at + count ? value : -1;
-}
-
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-}  // namespace
-
-bool is_archive_day(const std::string& text)
-{
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    const int year = digits(text, 0, 4);
-    const int month = digits(text, 5, 2);
-    const int day = digits(text, 8, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1)
-        return false;
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return day <= kDays[month - 1] + (month == 2 && leap(year) ? 1 : 0);
-}
-
 const DailySeries* DailyArchive::of(const std::string& symbol) const
 {
     for (const DailySeries& s : series)
@@ -105,7 +80,7 @@ std::optional<DailyArchive> archive_from_records(const RecordList& records, std:
         std::vector<AnsweredDay> read;
         for (const JsonValue& day : days->items()) {
             const auto& pair = day.items();
-            if (!day.is_array() || pair.size() != 2 || !pair[0].is_text() || !is_archive_day(pair[0].as_text()) ||
+            if (!day.is_array() || pair.size() != 2 || !pair[0].is_text() || !is_calendar_date(pair[0].as_text()) ||
                 !pair[1].is_number() || !std::isfinite(pair[1].as_double())) {
                 error = where + " (" + symbol->as_text() + ") has a day that is not [\"YYYY-MM-DD\", close]";
                 return std::nullopt;
@@ -121,7 +96,7 @@ void merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer)
 {
     std::map<std::string, double> days(series.days.begin(), series.days.end());
     for (const auto& [day, close] : answer) {
-        if (close && std::isfinite(*close) && is_archive_day(day))
+        if (close && std::isfinite(*close) && is_calendar_date(day))
             days[day] = *close;
     }
     series.days.assign(days.begin(), days.end());

@@ -53,7 +53,4 @@ using AnsweredDay = std::pair<std::string, std::optional<double>>;
 // in date order with one close per day.
 void merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer);
 
-// Whether text is a real calendar day written "YYYY-MM-DD".
-bool is_archive_day(const std::string& text);
-
 }  // namespace velmora

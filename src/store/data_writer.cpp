@@ -1,45 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 namespace velmora {
-namespace {
-
-// Whether the regular file at path holds exactly these bytes; read in pieces,
-// so a large file is never held twice. Opened without waiting, as every
-// read of a data file is: a FIFO in its place must not stop the writer.
-bool file_holds(const std::string& path, std::string_view content)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                static_cast<std::size_t>(info.st_size) == content.size();
-    std::array<char, 1 << 16> piece;
-    std::size_t at = 0;
-    while (same) {
-        const ssize_t got = ::read(fd, piece.data(), piece.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            same = got == 0 && at == content.size();
-            break;
-        }
-        const auto length = static_cast<std::size_t>(got);
-        same = at + length <= content.size() && content.compare(at, length, std::string_view(piece.data(), length)) == 0;
-        at += length;
-    }
-    ::close(fd);
-    return same;
-}
-
-}  // namespace
 
 DataWriter::DataWriter(DataPaths paths, std::function<void(const SaveOutcome&)> report)
     : paths_(std::move(paths)), report_(std::move(report)), thread_([this] { run(); })
@@ -99,11 +63,6 @@ void DataWriter::wait()
     changed_.wait(lock, [&] { return finished_ >= asked; });
 }
 
-void DataWriter::forget_written()
-{
-    push({0, {}, Task::Forget, nullptr});
-}
-
 void DataWriter::run()
 {
     for (;;) {
@@ -119,8 +78,10 @@ void DataWriter::run()
         SaveOutcome outcome{job.number, {}, {}};
         switch (job.task) {
         case Task::Save: outcome.result = write(job.request); break;
-        case Task::Forget: written_.clear(); break;
-        case Task::Adopt: outcome.differs = compare(job.request); break;
+        case Task::Adopt:
+            written_.clear();
+            outcome.differs = compare(job.request);
+            break;
         }
         job.request = {};  // the lists go before the save counts as finished
         if (job.done)

@@ -62,15 +62,14 @@ public:
     SaveOutcome save_now(SaveRequest request);
     // Returns when every save asked for so far is written.
     void wait();
-    // Someone else replaced the files: the next save writes all it is given.
-    void forget_written();
-    // After a load: which lists would write other bytes than their files
-    // hold. The files that hold them count as written by this writer. The
-    // lists may be borrowed.
+    // After a load: forgets what this writer wrote (the files may have been
+    // replaced since) and tells which lists would write other bytes than
+    // their files hold; the files that hold them count as written by this
+    // writer. The lists may be borrowed.
     std::array<bool, 3> adopt(SaveRequest request);
 
 private:
-    enum class Task { Save, Forget, Adopt };
+    enum class Task { Save, Adopt };
     struct Job {
         std::uint64_t number = 0;
         SaveRequest request;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/file_io.h"
 
+#include <functional>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,7 +56,7 @@ void sync_folder(const std::string& folder)
 
 }  // namespace
 
-ReadResult read_whole_file(const std::string& path)
+ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece)
 {
     ReadResult result;
     // Non-blocking, so that a FIFO in a data file's place cannot hang the
@@ -72,8 +74,7 @@ ReadResult read_whole_file(const std::string& path)
         result.error = "Not a regular file: '" + path + "'";
         return result;
     }
-    if (info.st_size > 0)
-        result.content.reserve(static_cast<size_t>(info.st_size));
+    result.size = static_cast<size_t>(info.st_size);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -84,12 +85,36 @@ ReadResult read_whole_file(const std::string& path)
             result.error = describe("Cannot read", errno, path);
             break;
         }
-        if (n == 0)
+        if (n == 0 || !piece(std::string_view(buffer, static_cast<size_t>(n))))
             break;
-        result.content.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
     return result;
+}
+
+ReadResult read_whole_file(const std::string& path)
+{
+    std::string content;
+    ReadResult result = read_regular_file(path, [&content](std::string_view piece) {
+        if (content.empty())
+            content.reserve(piece.size());
+        content.append(piece);
+        return true;
+    });
+    result.content = std::move(content);
+    return result;
+}
+
+bool file_holds(const std::string& path, std::string_view content)
+{
+    size_t at = 0;
+    bool same = true;
+    const ReadResult read = read_regular_file(path, [&](std::string_view piece) {
+        same = at + piece.size() <= content.size() && content.substr(at, piece.size()) == piece;
+        at += piece.size();
+        return same;
+    });
+    return read.ok && same && read.size == content.size() && at == content.size();
 }
 
 std::string file_written_through(const std::string& path)

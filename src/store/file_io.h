@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +18,20 @@ struct ReadResult {
     bool ok = true;
     std::string content;
     std::string error;
+    size_t size = 0;  // the file's size when opened
 };
 
-// Reads a regular file whole; anything else (a FIFO, a device, a folder)
-// is refused without waiting on it.
+// Reads a regular file in pieces, handing each to piece until it returns
+// false; anything else (a FIFO, a device, a folder) is refused without
+// waiting on it. content stays empty.
+ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece);
+
+// Reads a regular file whole, as read_regular_file reads it.
 ReadResult read_whole_file(const std::string& path);
+
+// Whether path is a regular file holding exactly these bytes; read in
+// pieces, so a large file is never held twice.
+bool file_holds(const std::string& path, std::string_view content);
 
 
 // Replaces the file as a whole: the content goes to a temporary file in the

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/local_time.h"
 
+#include <tuple>
+
+#include <chrono>
+
+#include <charconv>
+
 #include <cctype>
 #include <cstdio>
 
@@ -122,6 +128,33 @@ std::optional<std::time_t> moment_of_stamp(const std::string& stamp)
     local.tm_sec = parts->second;
     local.tm_isdst = -1;
     return std::mktime(&local);
+}
+
+bool is_calendar_date(const std::string& text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    int year = 0, month = 0, day = 0;
+    for (auto [at, count, field] : {std::tuple{0, 4, &year}, std::tuple{5, 2, &month}, std::tuple{8, 2, &day}}) {
+        const char* first = text.data() + at;
+        const auto [end, ec] = std::from_chars(first, first + count, *field);
+        if (ec != std::errc() || end != first + count)
+            return false;
+    }
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+}
+
+long days_between(const std::string& from, const std::string& to)
+{
+    auto day_of = [](const std::string& date) {
+        int y = 0;
+        unsigned m = 0, d = 0;
+        std::from_chars(date.data(), date.data() + 4, y);
+        std::from_chars(date.data() + 5, date.data() + 7, m);
+        std::from_chars(date.data() + 8, date.data() + 10, d);
+        return std::chrono::sys_days(std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)));
+    };
+    return static_cast<long>((day_of(to) - day_of(from)).count());
 }
 
 }  // namespace velmora

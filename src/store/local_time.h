@@ -19,6 +19,12 @@ std::string format_local_time(std::time_t moment, const char* pattern);
 // calendar date) and returns the date as "%Y-%m-%d".
 std::optional<std::string> date_of_stamp(const std::string& stamp);
 
+// Whether text is a real calendar date written exactly "YYYY-MM-DD".
+bool is_calendar_date(const std::string& text);
+
+// Days from one such date to another (negative when the second is earlier).
+long days_between(const std::string& from, const std::string& to);
+
 // The moment a "%Y-%m-%d %H:%M:%S" local stamp names, read as date_of_stamp reads it.
 std::optional<std::time_t> moment_of_stamp(const std::string& stamp);
 
