@@ -83,4 +83,19 @@ void PriceFeed::start_exchange_rate_worker(const ExchangeRates& rates, std::func
     });
 }
 
+void PriceFeed::start_archive_worker(const DailyArchive& archive, const std::string& range,
+                                     std::function<void(const ArchiveFetch&)> done)
+{
+    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, archive, range, done] {
+        QuotesClient client(url, *rate_limit);
+        auto fetched = std::make_shared<const ArchiveFetch>(fetch_archive(client, archive, range));
+        mailbox->post([done, fetched] { done(*fetched); });
+    };
+    run_detached(std::move(work), [&] {
+        auto failed = std::make_shared<ArchiveFetch>();
+        failed->error = "cannot start a worker";
+        mailbox_->post([done, failed] { done(*failed); });
+    });
+}
+
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "prices/archive_fetch.h"
 #include "prices/exchange_rate_fetch.h"
 #include "prices/price_fetch.h"
 
@@ -31,6 +32,10 @@ public:
     void start_worker(const std::string& currency, const ExchangeRates& rates);
     // One worker fetching the exchange rates; done runs on the GUI thread.
     void start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done);
+    // One worker asking for the range of daily closes of every archive
+    // symbol, merged into a copy of the archive; done runs on the GUI thread.
+    void start_archive_worker(const DailyArchive& archive, const std::string& range,
+                              std::function<void(const ArchiveFetch&)> done);
 
 private:
     struct Mailbox;

@@ -49,9 +49,11 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     remove_leftover_temporaries(paths.backup_dir);
 
     load_all_data();
+    load_daily_archive();
     create_backup();
     create_widgets();
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
+    set_archive_news(archive_news_);
     refresh_display();
 
     price_feed = new PriceFeed(quotes_base_url(), root);
@@ -201,11 +203,13 @@ void Velmora::create_widgets()
 
     setup_main_tab();
     setup_charts_tab();
+    setup_history_tab();
     setup_database_tab();
     setup_settings_tab();
 
     notebook->addTab(main_frame, QStringLiteral("📊 Portfolio"));
     notebook->addTab(charts_frame, QStringLiteral("📈 Charts"));
+    notebook->addTab(history_frame, QStringLiteral("📅 History"));
     notebook->addTab(database_frame, QStringLiteral("🗃️ Database"));
     notebook->addTab(settings_frame, QStringLiteral("⚙️ Settings"));
     notebook->setCurrentIndex(0);
@@ -303,6 +307,7 @@ void Velmora::refresh_display()
         {bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
     table_stale_ = false;
     add_storage_note();
+    refresh_history();
 }
 
 void Velmora::refresh_values()

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "prices/metal_prices.h"
+#include "store/daily_archive.h"
 #include "store/data_files.h"
 
 class QDialog;
@@ -21,6 +22,7 @@ class QWidget;
 
 namespace velmora {
 
+struct ArchiveFetch;
 class DataWriter;
 class Desktop;
 class PortfolioTab;
@@ -106,6 +108,15 @@ public:
     void create_empty_chart();
     void update_chart();
 
+    // The daily price archive and the History tab.
+    void load_daily_archive();
+    // Starts a worker filling the archive when it is missing or old and no
+    // fetch is running or waiting out an earlier failure.
+    void update_daily_archive();
+    void on_archive_fetched(const ArchiveFetch& fetched);
+    // Draws the History tab when it is shown; otherwise when it is next shown.
+    void refresh_history();
+
     // Custom items, import and dealer search.
     void refresh_database_display();
     void show_add_custom_item_dialog();
@@ -149,6 +160,7 @@ public:
     RecordList& bullion_items = lists.bullion_items;
     RecordList& custom_items = lists.custom_items;
     RecordList& price_history = lists.price_history;
+    DailyArchive daily_archive = empty_archive();
 
     std::string current_currency = "NZD";
     std::string currency_symbol = "$";
@@ -159,6 +171,7 @@ public:
     QTabWidget* notebook = nullptr;
     PortfolioTab* main_frame = nullptr;
     QWidget* charts_frame = nullptr;  // the ChartsTab
+    QWidget* history_frame = nullptr;  // the HistoryTab
     QWidget* database_frame = nullptr;  // the DatabaseTab
     QWidget* settings_frame = nullptr;  // the SettingsTab
 
@@ -181,12 +194,24 @@ private:
     std::unique_ptr<QObject> save_reports_;
     std::unique_ptr<DataWriter> writer_;
 
+    // The archive file could not be read at start and no backup holds its
+    // bytes: it is not replaced until one does.
+    bool archive_kept_ = false;
+    bool archive_fetching_ = false;
+    std::int64_t next_archive_try_ = 0;
+    int archive_failures_ = 0;
+    // What the archive is doing, shown beside the status line and on the History tab.
+    QString archive_news_;
+    void set_archive_news(const QString& news);
+    bool history_stale_ = true;
+
     void create_widgets();
     void create_menu_bar();
     void setup_main_tab();
     void setup_settings_tab();
     void setup_database_tab();
     void setup_charts_tab();
+    void setup_history_tab();
     std::optional<size_t> selected_item_index() const;
 };
 

@@ -15,6 +15,7 @@ namespace velmora {
 void Velmora::start_auto_refresh()
 {
     refresh_prices();
+    update_daily_archive();
     // Tied to the feed, which goes with this object: no cycle outlives it.
     QTimer::singleShot(REFRESH_INTERVAL_MS, price_feed, [this] { start_auto_refresh(); });
 }

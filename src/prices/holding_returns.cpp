@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
@@ -28,7 +29,7 @@ std::optional<double> close_on(const DailyArchive& archive, const std::string& s
     return std::prev(after)->second;
 }
 
-std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive)
+std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchive& archive)
 {
     const JsonValue* bought = item.find("purchase_date");
     if (!bought || !bought->is_text() || !is_calendar_date(bought->as_text()))
@@ -53,9 +54,17 @@ std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& ar
     MetalPrices that_day;
     that_day.prices.fill(Number::of_real(*metal_close));
     const double melt = metal_value(v.pure_grams, *v.metal, that_day);
-    if (!(melt > 0))
+    if (!(melt > 0) || !std::isfinite(paid))
         return std::nullopt;
-    return (paid / melt - 1.0) * 100.0;
+    return PaidAndMelt{paid, melt};
+}
+
+std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive)
+{
+    const auto both = paid_and_melt(item, archive);
+    if (!both)
+        return std::nullopt;
+    return (both->paid / both->melt - 1.0) * 100.0;
 }
 
 std::optional<double> annual_return(const std::vector<CashFlow>& flows)
@@ -71,12 +80,26 @@ std::optional<double> annual_return(const std::vector<CashFlow>& flows)
     const bool received = std::any_of(flows.begin(), flows.end(), [](const CashFlow& f) { return f.second > 0; });
     if (!paid || !received)
         return std::nullopt;
-    // Each flow grown to the last day at the rate; the sum falls as the rate
-    // rises when money was paid before it came back, so bisection finds it.
+    // Flows of one day are one flow; each is grown over its years to the last day.
+    std::map<std::string, double> by_day;
+    for (const auto& [day, amount] : flows)
+        by_day[day] += amount;
+    std::vector<std::pair<double, double>> years_and_amounts;
+    years_and_amounts.reserve(by_day.size());
+    for (const auto& [day, amount] : by_day)
+        years_and_amounts.emplace_back(static_cast<double>(days_between(day, end)) / kDaysPerYear, amount);
+    // One payment and one value: the rate follows at once.
+    if (years_and_amounts.size() == 2 && years_and_amounts[0].second < 0 && years_and_amounts[1].second > 0) {
+        const double rate = std::pow(years_and_amounts[1].second / -years_and_amounts[0].second,
+                                     1.0 / years_and_amounts[0].first) - 1.0;
+        return std::isfinite(rate) ? std::optional<double>(rate) : std::nullopt;
+    }
+    // The sum falls as the rate rises when money was paid before it came
+    // back, so bisection finds it.
     auto grown = [&](double rate) {
         double sum = 0;
-        for (const auto& [day, amount] : flows)
-            sum += amount * std::pow(1.0 + rate, static_cast<double>(days_between(day, end)) / kDaysPerYear);
+        for (const auto& [years, amount] : years_and_amounts)
+            sum += amount * std::pow(1.0 + rate, years);
         return sum;
     };
     double low = -0.999999, high = 1.0;

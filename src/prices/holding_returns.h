@@ -14,6 +14,15 @@ namespace velmora {
 // before it; none before the series begins or after its last day.
 std::optional<double> close_on(const DailyArchive& archive, const std::string& symbol, const std::string& day);
 
+// What a holding cost and the melt value of its metal on its purchase day,
+// both in US dollars at that day's rate and close; none where premium_paid
+// has none.
+struct PaidAndMelt {
+    double paid = 0.0;
+    double melt = 0.0;
+};
+std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchive& archive);
+
 // What a holding cost over the melt value of its metal on its purchase day,
 // in percent: the purchase price times the quantity against the pure metal
 // at that day's close, both in US dollars at that day's rate. None for a

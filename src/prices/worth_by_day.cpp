@@ -23,6 +23,8 @@ struct Holding {
     double cost = 0.0;               // purchase price times quantity, in that currency
 };
 
+}  // namespace
+
 std::string first_owned_day(const JsonValue& item)
 {
     const JsonValue* bought = item.find("purchase_date");
@@ -35,6 +37,8 @@ std::string first_owned_day(const JsonValue& item)
     }
     return {};
 }
+
+namespace {
 
 std::vector<Holding> holdings_of(const RecordList& items, const std::string& display_currency)
 {

@@ -15,6 +15,10 @@ struct DayWorth {
     double cost = 0.0;   // what the holdings owned that day cost, at the day's rates
 };
 
+// The first day a holding is owned: its purchase_date when that is a date,
+// else the date of its date_added, else "" (no known day).
+std::string first_owned_day(const JsonValue& item);
+
 // Each trading day of the archive's metal series, from the first day a
 // holding is owned: an item counts from its purchase_date when that is a
 // date, else from the date of its date_added, else from the first day. A

@@ -49,7 +49,7 @@ std::string backup_name(std::time_t moment, const std::string& data_file)
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment)
 {
     namespace fs = std::filesystem;
-    for (const std::string& file : paths.data_files()) {
+    for (const std::string& file : paths.backup_files()) {
         std::error_code ec;
         if (!fs::exists(file, ec))
             continue;

@@ -18,8 +18,9 @@ std::optional<std::string> copy_with_times(const std::string& from, const std::s
 // Name of a backup copy of one data file taken at a moment.
 std::string backup_name(std::time_t moment, const std::string& data_file);
 
-// Copies each existing data file into the backups folder under the moment's
-// stamp. Stops at the first failed copy and returns its description.
+// Copies each existing data file and the daily archive into the backups
+// folder under the moment's stamp. Stops at the first failed copy and
+// returns its description.
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
 
 // Names of the collection backups in the backups folder, newest first;

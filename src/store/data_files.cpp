@@ -24,9 +24,9 @@ const char* kind_name(JsonValue::Kind kind)
     return "something else";
 }
 
-// Returns the failure's description, or nothing when the list was loaded or
-// the file does not exist.
-std::optional<std::string> load_list(const std::string& path, RecordList& list)
+}  // namespace
+
+std::optional<std::string> load_record_file(const std::string& path, RecordList& list)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
@@ -49,8 +49,6 @@ std::optional<std::string> load_list(const std::string& path, RecordList& list)
     list = std::move(parsed.value.items());
     return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::string> create_data_folders(const DataPaths& paths)
 {
@@ -78,7 +76,7 @@ std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
         {paths.price_history_file, lists.price_history, "Error loading price history: "},
     };
     for (const auto& file : files) {
-        if (auto error = load_list(file.path, file.list)) {
+        if (auto error = load_record_file(file.path, file.list)) {
             lines.push_back(file.label + *error);
             if (failed)
                 failed->push_back(file.path);

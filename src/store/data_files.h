@@ -16,12 +16,18 @@ struct DataPaths {
     std::string filename = "bullion_collection.json";
     std::string custom_items_file = "custom_items.json";
     std::string price_history_file = "price_history.json";
+    std::string daily_prices_file = "daily_prices.json";
     std::string invoices_dir = "invoices";
     std::string backup_dir = "backups";
     std::string images_dir = "item_images";
 
     // The three data files in load, save and backup order.
     std::vector<std::string> data_files() const { return {filename, custom_items_file, price_history_file}; }
+    // What a backup copies: the data files, then the daily price archive.
+    std::vector<std::string> backup_files() const
+    {
+        return {filename, custom_items_file, price_history_file, daily_prices_file};
+    }
 };
 
 struct DataLists {
@@ -33,6 +39,11 @@ struct DataLists {
 // Creates each missing data folder in order; a name that exists as a folder
 // or as a file is left alone. Returns the failure's description, if any.
 std::optional<std::string> create_data_folders(const DataPaths& paths);
+
+// Replaces the list with the file's records. Returns the failure's
+// description, which empties the list, or nothing when the list was loaded
+// or the file does not exist.
+std::optional<std::string> load_record_file(const std::string& path, RecordList& list);
 
 // Replaces each list with its file's records. A missing file leaves its list
 // as it is; an unreadable file, or one that does not hold an array, empties

@@ -144,17 +144,32 @@ bool is_calendar_date(const std::string& text)
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
 }
 
+namespace {
+
+std::chrono::sys_days day_of(const std::string& date)
+{
+    int y = 0;
+    unsigned m = 0, d = 0;
+    std::from_chars(date.data(), date.data() + 4, y);
+    std::from_chars(date.data() + 5, date.data() + 7, m);
+    std::from_chars(date.data() + 8, date.data() + 10, d);
+    return std::chrono::sys_days(std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)));
+}
+
+}  // namespace
+
 long days_between(const std::string& from, const std::string& to)
 {
-    auto day_of = [](const std::string& date) {
-        int y = 0;
-        unsigned m = 0, d = 0;
-        std::from_chars(date.data(), date.data() + 4, y);
-        std::from_chars(date.data() + 5, date.data() + 7, m);
-        std::from_chars(date.data() + 8, date.data() + 10, d);
-        return std::chrono::sys_days(std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)));
-    };
     return static_cast<long>((day_of(to) - day_of(from)).count());
+}
+
+std::string add_days(const std::string& date, long days)
+{
+    const std::chrono::year_month_day later(day_of(date) + std::chrono::days(days));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(later.year()),
+                  static_cast<unsigned>(later.month()), static_cast<unsigned>(later.day()));
+    return text;
 }
 
 }  // namespace velmora

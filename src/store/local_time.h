@@ -24,6 +24,8 @@ bool is_calendar_date(const std::string& text);
 
 // Days from one such date to another (negative when the second is earlier).
 long days_between(const std::string& from, const std::string& to);
+// The calendar date that many days after such a date (before it when negative).
+std::string add_days(const std::string& date, long days);
 
 // The moment a "%Y-%m-%d %H:%M:%S" local stamp names, read as date_of_stamp reads it.
 std::optional<std::time_t> moment_of_stamp(const std::string& stamp);

@@ -8,6 +8,7 @@
 
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
+#include "reports/report_common.h"
 #include "store/local_time.h"
 #include "store/number.h"
 
@@ -66,29 +67,17 @@ std::vector<const JsonValue*> window(const RecordList& history, const std::strin
     return shown;
 }
 
-ChartDescription message(const std::string& text, const std::string& title = {})
-{
-    ChartDescription d;
-    d.message = text;
-    d.title = title;
-    return d;
-}
-
-const char* kMetalNames[] = {"Gold", "Silver", "Platinum", "Palladium", "Copper"};
-// Line colours: the pie's silver, platinum and palladium greys are nearly
-// the same on a chart of lines, so the lines take distinct hues.
-const char* kMetalColours[] = {"#FFD700", "#8C8C8C", "#4F81BD", "#8064A2", "#B87333"};
 
 ChartDescription price_chart(size_t metal, const std::string& period, const ChartInputs& in)
 {
     const std::string title = std::string(kMetalNames[metal]) + " Price History";
     if (in.price_history.size() < 2)
-        return message("Not enough price history data", title);
+        return message_chart("Not enough price history data", title);
     ChartDescription d;
     d.title = title + " (" + in.currency + ")";
     d.value_axis_label = std::string(metal == 4 ? "Price per lb (" : "Price per oz (") + in.symbol + ")";
     ChartSeries line;
-    line.colour = kMetalColours[metal];
+    line.colour = kMetalLineColours[metal];
     for (const JsonValue* snapshot : window(in.price_history, period)) {
         const SnapshotPrices p = read_snapshot(*snapshot, 3.8, in);
         line.points.push_back({p.time_ms, p.prices[metal]});
@@ -100,14 +89,14 @@ ChartDescription price_chart(size_t metal, const std::string& period, const Char
 ChartDescription comparison_chart(const std::string& period, const ChartInputs& in)
 {
     if (in.price_history.size() < 2)
-        return message("Not enough price history data", "Metal Price Comparison");
+        return message_chart("Not enough price history data", "Metal Price Comparison");
     ChartDescription d;
     d.title = "Metal Price Comparison (" + in.currency + ")";
     d.value_axis_label = "Price (" + in.symbol + ")";
     d.legend = true;
     const char* labels[] = {"Gold", "Silver", "Platinum", "Palladium", "Copper (x100)"};
     for (size_t m = 0; m < 5; ++m)
-        d.lines.push_back(ChartSeries{labels[m], kMetalColours[m], 2, 3, false, 1.0, {}});
+        d.lines.push_back(ChartSeries{labels[m], kMetalLineColours[m], 2, 3, false, 1.0, {}});
     for (const JsonValue* snapshot : window(in.price_history, period)) {
         const SnapshotPrices p = read_snapshot(*snapshot, 3.8, in);
         for (size_t m = 0; m < 5; ++m)
@@ -139,7 +128,7 @@ std::optional<size_t> metal_index(const JsonValue& item)
 ChartDescription portfolio_chart(const std::string& period, const ChartInputs& in)
 {
     if (in.items.empty())
-        return message("No portfolio data available", "Portfolio Value Over Time");
+        return message_chart("No portfolio data available", "Portfolio Value Over Time");
     // What never changes between snapshots is worked out once per item, in
     // collection order: its metal and pure weight, or a collectible's cost.
     struct Holding {
@@ -183,7 +172,7 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
         line.points.push_back({p.time_ms, total});
     }
     if (values.empty())
-        return message("Not enough historical data");
+        return message_chart("Not enough historical data");
     ChartDescription d;
     d.title = "Portfolio Value Over Time (" + in.currency + ")";
     d.value_axis_label = "Value (" + in.symbol + ")";
@@ -209,7 +198,7 @@ std::string percent_text(double share)
 ChartDescription allocation_chart(const ChartInputs& in)
 {
     if (in.items.empty())
-        return message("No portfolio data available", "Portfolio Allocation");
+        return message_chart("No portfolio data available", "Portfolio Allocation");
     const MetalPrices prices = get_live_prices_for_chart(in.price_history, in.currency, in.rates);
     std::array<double, 6> totals{};
     for (const JsonValue& item : in.items) {
@@ -229,7 +218,7 @@ ChartDescription allocation_chart(const ChartInputs& in)
         }
     }
     if (d.slices.empty())
-        return message("No portfolio data available");
+        return message_chart("No portfolio data available");
     for (PieSlice& slice : d.slices)
         slice.percent = percent_text(slice.value / sum);
     d.title = "Portfolio Allocation by Metal Type";
@@ -273,6 +262,14 @@ std::vector<double> linear_trend(const std::vector<double>& values)
     for (size_t i = 0; i < n; ++i)
         fitted[i] = intercept + slope * static_cast<double>(i);
     return fitted;
+}
+
+ChartDescription message_chart(const std::string& text, const std::string& title)
+{
+    ChartDescription d;
+    d.message = text;
+    d.title = title;
+    return d;
 }
 
 ChartDescription describe_chart(const std::string& kind, const std::string& period, const ChartInputs& in)

@@ -14,6 +14,9 @@ inline constexpr const char* kChartKinds[] = {"Portfolio Value", "Gold Price",  
                                               "Platinum Price",  "Palladium Price",  "Copper Price",
                                               "Metal Comparison", "Portfolio Allocation"};
 inline constexpr const char* kChartPeriods[] = {"7 Days", "30 Days", "90 Days", "1 Year"};
+// Line colours in metal order: the pie's silver, platinum and palladium
+// greys are nearly the same on a chart of lines, so the lines take distinct hues.
+inline constexpr const char* kMetalLineColours[] = {"#FFD700", "#8C8C8C", "#4F81BD", "#8064A2", "#B87333"};
 
 struct ChartPoint {
     double time_ms;  // local time of the snapshot, milliseconds since the epoch
@@ -43,6 +46,7 @@ struct ChartDescription {
     std::string problem;
     std::string title;
     std::string value_axis_label;
+    std::string time_format = "yyyy-MM-dd HH:mm:ss";  // of the time axis labels
     std::optional<std::string> message;  // a centred text instead of a chart
     std::vector<ChartSeries> lines;
     std::vector<PieSlice> slices;  // the allocation pie, first slice at the top
@@ -59,6 +63,9 @@ struct ChartInputs {
     const ExchangeRates& rates;
     const std::string& symbol;
 };
+
+// A chart that shows a centred text under its title.
+ChartDescription message_chart(const std::string& text, const std::string& title = {});
 
 ChartDescription describe_chart(const std::string& kind, const std::string& period, const ChartInputs& in);
 

@@ -66,7 +66,7 @@ QColor grid_colour()
 void add_lines(QChart* chart, const ChartDescription& d)
 {
     auto* time_axis = new QDateTimeAxis(chart);
-    time_axis->setFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    time_axis->setFormat(text(d.time_format));
     time_axis->setLabelsAngle(-30);
     time_axis->setGridLineColor(grid_colour());
     auto* value_axis = new QValueAxis(chart);

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/charts_tab.h"
 
-#include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "views/chart_area.h"
 #include "views/chart_contents.h"
 #include "views/emoji_fonts.h"
-#include "views/readable_colours.h"
 
 namespace velmora {
 
@@ -56,41 +53,14 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
     connect(time_period_, &QComboBox::activated, this, [update_chart](int) { update_chart(); });
     connect(update, &QPushButton::clicked, this, [update_chart] { update_chart(); });
 
-    chart_frame_ = new QWidget(this);
-    chart_frame_->setObjectName(QStringLiteral("chart_frame"));
-    chart_layout_ = new QVBoxLayout(chart_frame_);
-    chart_layout_->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(chart_frame_, 1);
+    chart_area_ = new ChartArea(this);
+    page->addWidget(chart_area_, 1);
 }
 
 QString ChartsTab::chart_type() const { return chart_type_->currentText(); }
 QString ChartsTab::time_period() const { return time_period_->currentText(); }
 
-void ChartsTab::show_chart(std::function<QChart*()> draw)
-{
-    draw_ = std::move(draw);
-    draw_chart();
-}
-
-void ChartsTab::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && draw_ && is_dark(QApplication::palette()) != drawn_dark_)
-        draw_chart();
-}
-
-void ChartsTab::draw_chart()
-{
-    delete canvas_;
-    canvas_ = nullptr;
-    drawn_dark_ = is_dark(QApplication::palette());
-    if (!draw_)
-        return;
-    QChart* chart = draw_();
-    canvas_ = new QChartView(chart, chart_frame_);
-    canvas_->setObjectName(QStringLiteral("canvas"));
-    canvas_->setRenderHint(QPainter::Antialiasing);
-    chart_layout_->addWidget(canvas_);
-}
+void ChartsTab::show_chart(std::function<QChart*()> draw) { chart_area_->show_chart(std::move(draw)); }
+QChartView* ChartsTab::canvas() const { return chart_area_->canvas(); }
 
 }  // namespace velmora

@@ -8,9 +8,10 @@
 class QChart;
 class QChartView;
 class QComboBox;
-class QVBoxLayout;
 
 namespace velmora {
+
+class ChartArea;
 
 // The Charts page: chart kind and period selectors, the update button and
 // the chart area, which shows one chart at a time.
@@ -25,21 +26,12 @@ public:
     // `draw` leaves it empty. The chart is drawn again from the same contents
     // when the theme turns light or dark.
     void show_chart(std::function<QChart*()> draw);
-    QChartView* canvas() const { return canvas_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
+    QChartView* canvas() const;
 
 private:
-    void draw_chart();
-
-    std::function<QChart*()> draw_;
-    bool drawn_dark_ = false;
     QComboBox* chart_type_ = nullptr;
     QComboBox* time_period_ = nullptr;
-    QWidget* chart_frame_ = nullptr;
-    QVBoxLayout* chart_layout_ = nullptr;
-    QChartView* canvas_ = nullptr;
+    ChartArea* chart_area_ = nullptr;
 };
 
 }  // namespace velmora

@@ -62,7 +62,19 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A long status text is cut at the window's edge, never widens it.
     status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(status_label_);
+    // The daily archive's news sits at the right end of the status line, so
+    // that it never replaces what the line says about prices and saves.
+    history_status_ = new QLabel(this);
+    history_status_->setObjectName(QStringLiteral("history_status"));
+    history_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    history_status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    history_status_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    history_status_->hide();
+    auto* status_row = new QHBoxLayout;
+    status_row->setSpacing(4);
+    status_row->addWidget(status_label_, 1);
+    status_row->addWidget(history_status_);
+    grid->addLayout(status_row);
 }
 
 QWidget* PortfolioTab::build_header(const std::string& currency)
@@ -354,6 +366,12 @@ void PortfolioTab::fit_name_column()
 }
 
 void PortfolioTab::set_status(const QString& text) { status_label_->setText(text); }
+void PortfolioTab::set_history_status(const QString& text)
+{
+    history_status_->setText(text);
+    history_status_->setVisible(!text.isEmpty());
+}
+QString PortfolioTab::history_status() const { return history_status_->text(); }
 QString PortfolioTab::status() const { return status_label_->text(); }
 QString PortfolioTab::currency() const { return currency_combo_->currentText(); }
 

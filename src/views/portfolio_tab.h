@@ -36,6 +36,10 @@ public:
     const std::string& totals_status() const { return totals_.status; }
     void set_status(const QString& text);
     QString status() const;
+    // What the daily price archive is doing, beside the status line; hidden
+    // when empty.
+    void set_history_status(const QString& text);
+    QString history_status() const;
     QString currency() const;
 
     // Places an action button at its position (1 to 9, left to right) in the
@@ -96,6 +100,7 @@ private:
     QLabel* silver_total_label_ = nullptr;
     QLabel* item_count_label_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QLabel* history_status_ = nullptr;
     PortfolioContents totals_;  // what was shown, without the rows the model holds
 };
 

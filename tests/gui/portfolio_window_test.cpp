@@ -65,11 +65,12 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
     EXPECT_EQ(root->size(), QSize(1400, 950));
     EXPECT_TRUE(root->windowTitle().startsWith(QStringLiteral("🏦 Velmora")));
     auto* tabs = find<QTabWidget>("notebook");
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     EXPECT_EQ(tabs->currentIndex(), 0);
     const QStringList labels = {QStringLiteral("📊 Portfolio"), QStringLiteral("📈 Charts"),
-                                QStringLiteral("🗃️ Database"), QStringLiteral("⚙️ Settings")};
-    for (int i = 0; i < 4; ++i)
+                                QStringLiteral("📅 History"), QStringLiteral("🗃️ Database"),
+                                QStringLiteral("⚙️ Settings")};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(tabs->tabText(i), labels[i]);
 
     EXPECT_EQ(label_text(*root, "prices_label"), QStringLiteral("Loading prices..."));

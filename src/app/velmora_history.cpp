@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The daily price archive, filled by a worker, and the History tab drawn from it.
+#include <QChart>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/price_feed.h"
+#include "app/velmora.h"
+#include "prices/archive_fetch.h"
+#include "prices/worth_by_day.h"
+#include "store/archive_file.h"
+#include "store/console.h"
+#include "store/local_time.h"
+#include "views/chart_renderer.h"
+#include "views/history_charts.h"
+#include "views/history_tab.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::int64_t kFirstRetrySeconds = 5 * 60;
+constexpr std::int64_t kLongestRetrySeconds = 60 * 60;
+// An archive brought up to date is asked about again after this long.
+constexpr std::int64_t kRecheckSeconds = 6 * 60 * 60;
+constexpr int kDoneNewsMs = 30 * 1000;
+
+HistoryTab* history_tab(QWidget* page) { return static_cast<HistoryTab*>(page); }
+
+std::string today() { return format_local_time(std::time(nullptr), "%Y-%m-%d"); }
+
+std::optional<std::string> oldest_purchase(const RecordList& items)
+{
+    std::optional<std::string> oldest;
+    for (const JsonValue& item : items) {
+        const std::string day = first_owned_day(item);
+        if (!day.empty() && (!oldest || day < *oldest))
+            oldest = day;
+    }
+    return oldest;
+}
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+void Velmora::setup_history_tab()
+{
+    history_frame = new HistoryTab([this] { refresh_history(); }, notebook);
+    QObject::connect(notebook, &QTabWidget::currentChanged, history_frame, [this](int) {
+        if (notebook->currentWidget() == history_frame)
+            refresh_history();
+    });
+}
+
+void Velmora::load_daily_archive()
+{
+    ArchiveLoad load = velmora::load_daily_archive(paths.daily_prices_file);
+    daily_archive = std::move(load.archive);
+    archive_kept_ = load.error.has_value();
+    if (load.error) {
+        print_line("Error loading daily prices: " + *load.error);
+        archive_news_ = QStringLiteral("📅 Daily prices could not be read: they are fetched again");
+    }
+}
+
+void Velmora::update_daily_archive()
+{
+    const std::int64_t now = std::time(nullptr);
+    if (archive_fetching_ || now < next_archive_try_ || !price_feed)
+        return;
+    const auto range = archive_range(daily_archive, today(), oldest_purchase(bullion_items));
+    if (!range)
+        return;
+    archive_fetching_ = true;
+    set_archive_news(QStringLiteral("📅 Fetching daily price history..."));
+    price_feed->start_archive_worker(daily_archive, *range,
+                                     [this](const ArchiveFetch& fetched) { on_archive_fetched(fetched); });
+}
+
+void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
+{
+    archive_fetching_ = false;
+    const std::int64_t now = std::time(nullptr);
+    if (!fetched.ok) {
+        // Tried again later, waiting longer after each failure.
+        next_archive_try_ = now + std::min(kFirstRetrySeconds << std::min(archive_failures_, 4), kLongestRetrySeconds);
+        ++archive_failures_;
+        set_archive_news(QStringLiteral("📅 Error getting daily prices: ") + text(fetched.error));
+        return;
+    }
+    archive_failures_ = 0;
+    next_archive_try_ = now + kRecheckSeconds;
+    daily_archive = fetched.archive;
+    history_stale_ = true;
+
+    // A broken archive is replaced only once the backups hold its bytes.
+    if (archive_kept_ && held_in_backups(paths, paths.daily_prices_file))
+        archive_kept_ = false;
+    FileResult saved;
+    if (archive_kept_)
+        saved = {false, paths.daily_prices_file + " could not be read at start and has no backup"};
+    else
+        saved = save_daily_archive(paths.daily_prices_file, daily_archive);
+    if (!saved.ok) {
+        set_archive_news(QStringLiteral("📅 Daily prices were fetched but not saved: ") + text(saved.error));
+    } else {
+        const QString done = QStringLiteral("📅 Daily price history updated to ") +
+                             text(daily_archive.newest_day().value_or("no day yet"));
+        set_archive_news(done);
+        // News of success goes after a while; failures stay until the next try.
+        QTimer::singleShot(kDoneNewsMs, price_feed, [this, done] {
+            if (archive_news_ == done)
+                set_archive_news({});
+        });
+    }
+    if (notebook && notebook->currentWidget() == history_frame)
+        refresh_history();
+}
+
+void Velmora::set_archive_news(const QString& news)
+{
+    archive_news_ = news;
+    if (main_frame)
+        main_frame->set_history_status(news);
+    if (history_frame)
+        history_tab(history_frame)->set_state(news);
+}
+
+void Velmora::refresh_history()
+{
+    if (!history_frame || notebook->currentWidget() != history_frame) {
+        history_stale_ = true;
+        return;
+    }
+    history_stale_ = false;
+    HistoryTab* tab = history_tab(history_frame);
+    const std::string day = today();
+    const ChartDescription description =
+        describe_history_chart(tab->view().toStdString(), tab->period().toStdString(),
+                               {bullion_items, daily_archive, current_currency, currency_symbol, day});
+    tab->show_chart([description] { return render_chart(description); });
+    const MetalPrices prices = get_live_prices_for_chart();
+    tab->show_rows(history_table({bullion_items, daily_archive, prices, current_currency, exchange_rates,
+                                  currency_symbol, day}));
+    if (archive_news_.isEmpty() && daily_archive.newest_day()) {
+        std::string oldest = *daily_archive.newest_day();
+        for (const DailySeries& series : daily_archive.series)
+            if (!series.days.empty())
+                oldest = std::min(oldest, series.days.front().first);
+        tab->set_state(QStringLiteral("📅 Daily closes from ") + text(oldest) + QStringLiteral(" to ") +
+                       text(*daily_archive.newest_day()));
+    } else {
+        tab->set_state(archive_news_);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/history_charts.h"
+
+#include <optional>
+
+#include "prices/currency.h"
+#include "prices/worth_by_day.h"
+#include "reports/report_common.h"
+#include "store/local_time.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kDayFormat = "yyyy-MM-dd";
+
+// Noon, so that the day a point is drawn on is its own in any time zone.
+double noon_ms(const std::string& day)
+{
+    const auto moment = moment_of_stamp(day + " 12:00:00");
+    return moment ? static_cast<double>(*moment) * 1000.0 : 0.0;
+}
+
+bool has_metal_days(const DailyArchive& archive)
+{
+    for (size_t m = 0; m < kMetalNames.size(); ++m)
+        if (const DailySeries* series = archive.of(kArchiveSymbols[m]); series && !series->days.empty())
+            return true;
+    return false;
+}
+
+ChartDescription collection_chart(const std::string& period, const HistoryInputs& in)
+{
+    const std::string title = "Collection Value by Day (" + in.currency + ")";
+    if (!has_metal_days(in.archive))
+        return message_chart(kNoDailyHistory, title);
+    const std::vector<DayWorth> worth = worth_by_day(in.items, in.archive, in.currency);
+    if (worth.empty())
+        return message_chart(in.items.empty() ? "No holdings yet: add items to see what they were worth each day"
+                                              : "No daily closes since your first purchase yet",
+                             title);
+    ChartDescription d;
+    d.title = title;
+    d.value_axis_label = "Value (" + in.symbol + ")";
+    d.time_format = kDayFormat;
+    d.legend = true;
+    ChartSeries value{"Value", "#008000", 2, 0, false, 1.0, {}};
+    ChartSeries cost{"Cost", "#808080", 1.5, 0, true, 1.0, {}};
+    const std::string start = period_start(period, in.today);
+    for (const DayWorth& day : worth) {
+        if (day.day < start)
+            continue;
+        const double at = noon_ms(day.day);
+        value.points.push_back({at, day.value});
+        cost.points.push_back({at, day.cost});
+    }
+    if (value.points.empty())
+        return message_chart("No daily closes in this period", title);
+    d.lines.push_back(std::move(value));
+    d.lines.push_back(std::move(cost));
+    return d;
+}
+
+ChartDescription metal_chart(size_t metal, const std::string& period, const HistoryInputs& in)
+{
+    const std::string title = std::string(kMetalNames[metal]) + " Price by Day (" + in.currency + ")";
+    const DailySeries* closes = in.archive.of(kArchiveSymbols[metal]);
+    if (!closes || closes->days.empty())
+        return message_chart(kNoDailyHistory, title);
+    ChartDescription d;
+    d.title = title;
+    d.value_axis_label = std::string(metal == 4 ? "Price per lb (" : "Price per oz (") + in.symbol + ")";
+    d.time_format = kDayFormat;
+    ChartSeries line{"", kMetalLineColours[metal], 2, 0, false, 1.0, {}};
+    // The display currency's rate on each day, the last one carried over;
+    // US dollars need none.
+    const DailySeries* rates = in.currency == "USD" ? nullptr : in.archive.of(in.currency + "=X");
+    size_t next_rate = 0;
+    std::optional<double> rate;
+    if (in.currency == "USD")
+        rate = 1.0;
+    const std::string start = period_start(period, in.today);
+    for (const auto& [day, close] : closes->days) {
+        while (rates && next_rate < rates->days.size() && rates->days[next_rate].first <= day)
+            rate = rates->days[next_rate++].second;
+        if (day < start || !rate)
+            continue;
+        const ExchangeRates that_day{{"USD", 1.0}, {in.currency, *rate}};
+        line.points.push_back(
+            {noon_ms(day), convert_currency(that_day, Number::of_real(close), "USD", in.currency).as_double()});
+    }
+    if (line.points.empty())
+        return message_chart("No daily closes in this period", title);
+    d.lines.push_back(std::move(line));
+    return d;
+}
+
+}  // namespace
+
+std::string period_start(const std::string& period, const std::string& today)
+{
+    const struct {
+        const char* period;
+        long days;
+    } spans[] = {{"1 Month", 31}, {"6 Months", 183}, {"1 Year", 366}, {"5 Years", 5 * 365 + 1}};
+    if (!is_calendar_date(today))
+        return {};
+    for (const auto& span : spans)
+        if (period == span.period)
+            return add_days(today, -span.days);
+    return {};
+}
+
+ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in)
+{
+    for (size_t m = 0; m < kMetalNames.size(); ++m)
+        if (view == std::string(kMetalNames[m]) + " Price")
+            return metal_chart(m, period, in);
+    return collection_chart(period, in);
+}
+
+}  // namespace velmora

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "views/history_table.h"
+
+#include <optional>
+
+#include "prices/holding_returns.h"
+#include "prices/valuation.h"
+#include "prices/worth_by_day.h"
+#include "reports/report_common.h"
+#include "store/number_text.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kUnknown = "—";
+constexpr size_t kOtherGroup = kMetalNames.size();
+
+struct Group {
+    std::vector<HistoryRow> rows;
+    double cost = 0.0;
+    double value = 0.0;
+    double paid = 0.0;  // in US dollars, over the holdings with a premium
+    double melt = 0.0;
+    std::vector<CashFlow> flows;  // the payments of the holdings with a known first day
+    double dated_value = 0.0;     // today's value of those holdings
+};
+
+std::string percent_text(const std::optional<double>& percent)
+{
+    return percent ? signed_one_decimal(*percent) + "%" : kUnknown;
+}
+
+// The purchase price times the quantity in the display currency at the
+// rates of a day; at the current rates when the archive lacks one of them.
+double cost_on(const JsonValue& item, const ItemValuation& v, const std::string& day, const HistoryTableInputs& in)
+{
+    const std::string bought_in = purchase_currency_of(item, in.currency);
+    ExchangeRates that_day{{"USD", 1.0}};
+    for (const std::string& code : {bought_in, in.currency}) {
+        if (code == "USD")
+            continue;
+        const auto rate = close_on(in.archive, code + "=X", day);
+        if (!rate)
+            return v.cost;
+        that_day[code] = *rate;
+    }
+    return convert_currency(that_day, number_of(item, "purchase_price") * v.quantity, bought_in, in.currency)
+        .as_double();
+}
+
+HistoryRow money_row(HistoryRow::Kind kind, std::string name, std::string metal, double cost, double value,
+                     const std::string& symbol)
+{
+    HistoryRow row;
+    row.kind = kind;
+    row.cells[0] = std::move(name);
+    row.cells[1] = std::move(metal);
+    row.cells[2] = symbol + two_decimal(cost);
+    row.cells[3] = symbol + two_decimal(value);
+    row.cells[4] = symbol + signed_two_decimal(value - cost);
+    row.loss = value - cost < 0;
+    return row;
+}
+
+void add_totals(const Group& from, Group& to)
+{
+    to.cost += from.cost;
+    to.value += from.value;
+    to.paid += from.paid;
+    to.melt += from.melt;
+    to.flows.insert(to.flows.end(), from.flows.begin(), from.flows.end());
+    to.dated_value += from.dated_value;
+}
+
+HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal, const Group& group,
+                     const HistoryTableInputs& in)
+{
+    HistoryRow row = money_row(kind, std::move(name), std::move(metal), group.cost, group.value, in.symbol);
+    row.cells[5] = percent_text(group.melt > 0 ? std::optional<double>((group.paid / group.melt - 1.0) * 100.0)
+                                               : std::nullopt);
+    std::vector<CashFlow> flows = group.flows;
+    flows.emplace_back(in.today, group.dated_value);
+    const auto rate = annual_return(flows);
+    row.cells[6] = percent_text(rate ? std::optional<double>(*rate * 100.0) : std::nullopt);
+    return row;
+}
+
+}  // namespace
+
+std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
+{
+    std::array<Group, kOtherGroup + 1> groups;
+    for (const JsonValue& item : in.items) {
+        if (!item.is_object() || !item.find("id") || !item.find("name"))
+            continue;
+        const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
+        if (!v.complete)
+            continue;
+        Group& group = groups[v.metal ? static_cast<size_t>(*v.metal) : kOtherGroup];
+        HistoryRow row =
+            money_row(HistoryRow::Kind::Holding, text_of(item, "name"), text_of(item, "metal_type"), v.cost, v.value, in.symbol);
+        group.cost += v.cost;
+        group.value += v.value;
+
+        const auto paid = paid_and_melt(item, in.archive);
+        if (paid) {
+            group.paid += paid->paid;
+            group.melt += paid->melt;
+        }
+        row.cells[5] = percent_text(paid ? std::optional<double>((paid->paid / paid->melt - 1.0) * 100.0) : std::nullopt);
+
+        std::optional<double> rate;
+        const std::string first_day = first_owned_day(item);
+        if (!first_day.empty() && first_day <= in.today) {
+            const double paid_then = cost_on(item, v, first_day, in);
+            group.flows.emplace_back(first_day, -paid_then);
+            group.dated_value += v.value;
+            rate = annual_return({{first_day, -paid_then}, {in.today, v.value}});
+        }
+        row.cells[6] = percent_text(rate ? std::optional<double>(*rate * 100.0) : std::nullopt);
+        group.rows.push_back(std::move(row));
+    }
+
+    std::vector<HistoryRow> rows;
+    Group collection;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        Group& group = groups[g];
+        if (group.rows.empty())
+            continue;
+        const std::string name = g == kOtherGroup ? "Other" : kMetalNames[g];
+        for (HistoryRow& row : group.rows)
+            rows.push_back(std::move(row));
+        rows.push_back(total_row(HistoryRow::Kind::MetalTotal, name + " total", name, group, in));
+        add_totals(group, collection);
+    }
+    if (!rows.empty())
+        rows.push_back(total_row(HistoryRow::Kind::CollectionTotal, "Collection total", "", collection, in));
+    return rows;
+}
+
+}  // namespace velmora
