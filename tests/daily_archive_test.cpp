@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "store/archive_file.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
 #include "store/json_reader.h"
@@ -93,6 +94,44 @@ TEST(DailyArchive, CalendarDays)
     for (const char* day : {"2023-02-29", "1900-02-29", "2024-13-01", "2024-00-10", "2024-04-31", "2024-01-1 ",
                             "24-01-01", "2024/01/01", ""})
         EXPECT_FALSE(is_calendar_date(day)) << day;
+    EXPECT_EQ(add_days("2024-02-28", 1), "2024-02-29");
+    EXPECT_EQ(add_days("2024-03-01", -1), "2024-02-29");
+    EXPECT_EQ(add_days("2023-12-31", 366), "2024-12-31");
+    EXPECT_EQ(add_days("2026-12-15", -(5 * 365 + 1)), "2021-12-15");  // 2024 has 366 days
+}
+
+TEST(DailyArchive, FileIsSavedWholeAndReadBackOrLeftEmptyWithTheReason)
+{
+    test::TempWorkDir dir;
+    const std::string path = "daily_prices.json";
+    EXPECT_EQ(load_daily_archive(path).archive, empty_archive());
+    EXPECT_FALSE(load_daily_archive(path).error);  // a missing file is no failure
+
+    DailyArchive archive = empty_archive();
+    merge_days(archive.of("SI=F"), {{"2024-01-02", 23.5}, {"2024-01-03", 23.75}});
+    merge_days(archive.of("GBP=X"), {{"2024-01-03", 0.785}});
+    ASSERT_TRUE(save_daily_archive(path, archive).ok);
+    const ArchiveLoad back = load_daily_archive(path);
+    EXPECT_FALSE(back.error);
+    EXPECT_EQ(back.archive, archive);
+    EXPECT_EQ(test::read_file(path), write_record_list(archive_records(archive)));
+
+    const struct {
+        const char* content;
+        const char* reason;
+    } broken[] = {
+        {"[{\"symbol\": \"GC=F\", \"days\": [[\"2024-01-02\", 2050", "'daily_prices.json'"},
+        {"{\"symbol\": \"GC=F\"}", "expected a list of records but found an object"},
+        {"[{\"symbol\": \"GC=F\", \"days\": [[\"2024-01-02\"]]}]", "record 1 (GC=F) has a day"},
+    };
+    for (const auto& file : broken) {
+        test::write_file(path, file.content);
+        const ArchiveLoad load = load_daily_archive(path);
+        ASSERT_TRUE(load.error) << file.content;
+        EXPECT_NE(load.error->find(file.reason), std::string::npos) << *load.error;
+        EXPECT_EQ(load.archive, empty_archive()) << file.content;
+        EXPECT_EQ(test::read_file(path), file.content);  // reading never changes the file
+    }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct DailyArchive {
     DailySeries& of(const std::string& symbol);
     // The newest day of any series, if any.
     std::optional<std::string> newest_day() const;
+    friend bool operator==(const DailyArchive&, const DailyArchive&) = default;
 };
 
 // An empty series for every archive symbol.

@@ -72,6 +72,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     split->addWidget(table_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({3000, 2000});  // shared in this ratio, whatever the window's size
     split->setChildrenCollapsible(false);
     page->addWidget(split, 1);
 }

@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "prices/holding_returns.h"
+#include "store/local_time.h"
+#include "support/temp_work_dir.h"
+#include "views/history_charts.h"
+#include "views/history_table.h"
+
+namespace velmora {
+namespace {
+
+DailyArchive archive_of(const std::vector<std::pair<const char*, std::vector<AnsweredDay>>>& closes)
+{
+    DailyArchive archive = empty_archive();
+    for (const auto& [symbol, days] : closes)
+        merge_days(archive.of(symbol), days);
+    return archive;
+}
+
+std::string day_of_point(const ChartPoint& point)
+{
+    return format_local_time(static_cast<std::time_t>(point.time_ms / 1000), "%Y-%m-%d");
+}
+
+const std::string kToday = "2026-12-15";
+const std::string kNzd = "NZD";
+const std::string kUsd = "USD";
+const std::string kEur = "EUR";
+const std::string kSymbol = "$";
+
+TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3000,
+       "purchase_currency": "USD", "purchase_date": "2026-10-01"}])");
+    const DailyArchive archive = archive_of({{"GC=F", {{"2026-09-30", 2000.0}, {"2026-11-13", 2100.0},
+                                                       {"2026-11-16", 2200.0}, {"2026-12-14", 2300.0}}}});
+    const HistoryInputs in{items, archive, kUsd, kSymbol, kToday};
+
+    const ChartDescription all = describe_history_chart("Collection Value", "All", in);
+    EXPECT_EQ(all.title, "Collection Value by Day (USD)");
+    EXPECT_EQ(all.value_axis_label, "Value ($)");
+    EXPECT_EQ(all.time_format, "yyyy-MM-dd");
+    ASSERT_EQ(all.lines.size(), 2u);
+    EXPECT_EQ(all.lines[0].label, "Value");
+    EXPECT_EQ(all.lines[1].label, "Cost");
+    ASSERT_EQ(all.lines[0].points.size(), 3u);  // nothing owned on the 30th of September
+    EXPECT_EQ(day_of_point(all.lines[0].points[0]), "2026-11-13");
+    EXPECT_DOUBLE_EQ(all.lines[0].points[0].value, 2100.0);
+    EXPECT_DOUBLE_EQ(all.lines[1].points[0].value, 3000.0);
+    EXPECT_EQ(day_of_point(all.lines[0].points[2]), "2026-12-14");
+
+    // A month back from the 15th of December is the 14th of November.
+    const ChartDescription month = describe_history_chart("Collection Value", "1 Month", in);
+    ASSERT_EQ(month.lines.size(), 2u);
+    ASSERT_EQ(month.lines[0].points.size(), 2u);
+    EXPECT_EQ(day_of_point(month.lines[0].points[0]), "2026-11-16");
+    EXPECT_EQ(period_start("6 Months", kToday), "2026-06-15");
+    EXPECT_EQ(period_start("5 Years", kToday), "2021-12-15");
+    EXPECT_EQ(period_start("All", kToday), "");
+}
+
+TEST(HistoryCharts, EmptyStatesSayWhatIsMissing)
+{
+    const RecordList none;
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1, "purity": 1, "purchase_price": 3000,
+       "purchase_date": "2020-01-02"}])");
+    const DailyArchive empty = empty_archive();
+    const DailyArchive old = archive_of({{"GC=F", {{"2021-03-01", 1700.0}}}, {"NZD=X", {{"2021-03-01", 1.4}}}});
+    const struct {
+        const RecordList& items;
+        const DailyArchive& archive;
+        const char* view;
+        const char* period;
+        std::string message;
+    } cases[] = {
+        {items, empty, "Collection Value", "1 Year", kNoDailyHistory},
+        {items, empty, "Silver Price", "1 Year", kNoDailyHistory},
+        {none, old, "Collection Value", "All", "No holdings yet: add items to see what they were worth each day"},
+        {items, old, "Collection Value", "1 Year", "No daily closes in this period"},
+        {items, old, "Gold Price", "5 Years", "No daily closes in this period"},
+    };
+    for (const auto& c : cases) {
+        const ChartDescription d = describe_history_chart(c.view, c.period, {c.items, c.archive, kNzd, kSymbol, kToday});
+        ASSERT_TRUE(d.message) << c.view << " " << c.period;
+        EXPECT_EQ(*d.message, c.message) << c.view << " " << c.period;
+        EXPECT_TRUE(d.lines.empty());
+    }
+    const ChartDescription shown = describe_history_chart("Gold Price", "All", {items, old, kNzd, kSymbol, kToday});
+    EXPECT_FALSE(shown.message);
+}
+
+TEST(HistoryCharts, MetalPriceInTheDisplayCurrencyAtEachDaysRate)
+{
+    const RecordList none;
+    const DailyArchive archive = archive_of({
+        {"HG=F", {{"2026-12-01", 4.0}, {"2026-12-02", 4.5}, {"2026-12-03", 5.0}, {"2026-12-04", 5.5}}},
+        {"EUR=X", {{"2026-12-02", 0.8}, {"2026-12-04", 0.9}}},  // none on the 1st, the 2nd's carried to the 3rd
+    });
+    const ChartDescription eur = describe_history_chart("Copper Price", "All", {none, archive, kEur, kSymbol, kToday});
+    EXPECT_EQ(eur.title, "Copper Price by Day (EUR)");
+    EXPECT_EQ(eur.value_axis_label, "Price per lb ($)");
+    ASSERT_EQ(eur.lines.size(), 1u);
+    const auto& points = eur.lines[0].points;
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(day_of_point(points[0]), "2026-12-02");
+    EXPECT_DOUBLE_EQ(points[0].value, 4.5 * 0.8);
+    EXPECT_DOUBLE_EQ(points[1].value, 5.0 * 0.8);
+    EXPECT_DOUBLE_EQ(points[2].value, 5.5 * 0.9);
+
+    const ChartDescription usd = describe_history_chart("Copper Price", "All", {none, archive, kUsd, kSymbol, kToday});
+    ASSERT_EQ(usd.lines.size(), 1u);
+    EXPECT_EQ(usd.lines[0].points.size(), 4u);
+    EXPECT_DOUBLE_EQ(usd.lines[0].points[0].value, 4.0);
+}
+
+// Worked by hand. Today is 2026-12-15; 1078 days after 2024-01-02. Current
+// prices in NZD: gold 4000, silver 50 an ounce; a US dollar is NZD 2 now and
+// was NZD 1.6 on 2024-01-02, the archive's only day.
+TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3520,
+       "purchase_currency": "NZD", "purchase_date": "2024-01-02"},
+      {"id": 2, "name": "Silver Bar", "metal_type": "Silver", "weight": 311.035, "purity": 1, "purchase_price": 400,
+       "purchase_currency": "NZD", "purchase_date": "", "date_added": "2026-12-01 10:00:00"},
+      {"id": 3, "name": "Eagle", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 1600,
+       "purchase_currency": "USD", "purchase_date": "2024-01-02"},
+      {"id": 4, "name": "Medal", "metal_type": "Collectible", "weight": 5, "purity": 1, "purchase_price": 100,
+       "purchase_currency": "NZD", "purchase_date": "2025-12-15"},
+      {"id": 5, "name": "No weight", "metal_type": "Gold", "purity": 1, "purchase_price": 1}
+    ])");
+    const DailyArchive archive = archive_of({{"GC=F", {{"2024-01-02", 2000.0}}}, {"NZD=X", {{"2024-01-02", 1.6}}}});
+    MetalPrices prices;
+    prices.prices.fill(Number::of_real(1.0));
+    prices.prices[0] = Number::of_real(4000.0);
+    prices.prices[1] = Number::of_real(50.0);
+    const ExchangeRates rates{{"USD", 1.0}, {"NZD", 2.0}};
+    const std::vector<HistoryRow> rows = history_table({items, archive, prices, kNzd, rates, kSymbol, kToday});
+
+    auto percent = [](double rate) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%+.1f%%", rate * 100);
+        return std::string(text);
+    };
+    const double years = 1078 / 365.25;
+    using Kind = HistoryRow::Kind;
+    const struct {
+        Kind kind;
+        std::array<std::string, 7> cells;
+        bool loss;
+    } expected[] = {
+        // NZD 3,520 is USD 2,200 on the day against a USD 2,000 ounce; paid NZD 3,520.
+        {Kind::Holding, {"Kiwi", "Gold", "$3520.00", "$4000.00", "$+480.00", "+10.0%",
+                         percent(std::pow(4000.0 / 3520.0, 1 / years) - 1)}, false},
+        // USD 1,600 is NZD 3,200 now but was NZD 2,560 when paid.
+        {Kind::Holding, {"Eagle", "Gold", "$3200.00", "$4000.00", "$+800.00", "-20.0%",
+                         percent(std::pow(4000.0 / 2560.0, 1 / years) - 1)}, false},
+        {Kind::MetalTotal, {"Gold total", "Gold", "$6720.00", "$8000.00", "$+1280.00", "-5.0%",
+                            percent(std::pow(8000.0 / 6080.0, 1 / years) - 1)}, false},
+        // Counted from its date_added, 14 days ago: too short for a yearly rate.
+        {Kind::Holding, {"Silver Bar", "Silver", "$400.00", "$500.00", "$+100.00", "—", "—"}, false},
+        {Kind::MetalTotal, {"Silver total", "Silver", "$400.00", "$500.00", "$+100.00", "—", "—"}, false},
+        // After the archive's last rate the cost is at today's: no change in a year.
+        {Kind::Holding, {"Medal", "Collectible", "$100.00", "$100.00", "$+0.00", "—", "+0.0%"}, false},
+        {Kind::MetalTotal, {"Other total", "Other", "$100.00", "$100.00", "$+0.00", "—", "+0.0%"}, false},
+    };
+    ASSERT_EQ(rows.size(), std::size(expected) + 1);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(rows[i].cells, expected[i].cells) << i;
+        EXPECT_EQ(rows[i].loss, expected[i].loss) << i;
+    }
+
+    const HistoryRow& total = rows.back();
+    EXPECT_EQ(total.kind, Kind::CollectionTotal);
+    EXPECT_EQ((std::array<std::string, 5>{total.cells[0], total.cells[2], total.cells[3], total.cells[4],
+                                          total.cells[5]}),
+              (std::array<std::string, 5>{"Collection total", "$7220.00", "$8600.00", "$+1380.00", "-5.0%"}));
+    // The collection's rate is the root of its flows, shown to a tenth of a percent.
+    double shown = 0;
+    ASSERT_EQ(std::sscanf(total.cells[6].c_str(), "%lf%%", &shown), 1) << total.cells[6];
+    auto grown = [&](double rate) {
+        auto at = [&](const char* day, double amount) {
+            return amount * std::pow(1 + rate, days_between(day, kToday) / 365.25);
+        };
+        return at("2024-01-02", -6080) + at("2026-12-01", -400) + at("2025-12-15", -100) + 8600;
+    };
+    EXPECT_GT(grown((shown - 0.05) / 100), 0);
+    EXPECT_LT(grown((shown + 0.05) / 100), 0);
+}
+
+TEST(HistoryTable, AnEmptyCollectionHasNoRows)
+{
+    const RecordList none;
+    const DailyArchive archive = empty_archive();
+    MetalPrices prices;
+    const ExchangeRates rates{{"USD", 1.0}};
+    EXPECT_TRUE(history_table({none, archive, prices, kUsd, rates, kSymbol, kToday}).empty());
+}
+
+}  // namespace
+}  // namespace velmora
