@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real program under Xvfb in an empty folder against the fake quotes
+# service: its worker fills daily_prices.json, and the History tab, chosen
+# with the mouse and keyboard as a user would, draws the gold series.
+set -euo pipefail
+build="$1"
+source_dir="$2"
+if [ -z "${DISPLAY:-}" ] || [ "${VELMORA_INSIDE_XVFB:-}" != 1 ]; then
+  export VELMORA_INSIDE_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+work="$(mktemp -d)"
+trap 'kill $server $app 2>/dev/null || true; rm -rf "$work"' EXIT
+/usr/bin/python3 "$source_dir/tests/support/fake_quotes_server.py" > "$work/port.txt" &
+server=$!
+for _ in $(seq 1 50); do [ -s "$work/port.txt" ] && break; sleep 0.1; done
+port="$(awk '{print $2}' "$work/port.txt")"
+# 400 days of closes from 2020-01-02 for every symbol.
+closes="$(/usr/bin/python3 -c 'print(",".join(str(2000 + i) for i in range(400)))')"
+/usr/bin/python3 -c 'import sys, urllib.request
+urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=sys.argv[2].encode(), method="POST"))' \
+  "http://127.0.0.1:$port/_modes" "{\"*\": \"ok:$closes\"}"
+
+cd "$work"
+VELMORA_QUOTES_URL="http://127.0.0.1:$port" "$build/velmora" > "$work/out.txt" 2>&1 &
+app=$!
+window=""
+for _ in $(seq 1 150); do
+  window="$(xdotool search --name 'Velmora - Developed by' 2>/dev/null | head -1 || true)"
+  [ -n "$window" ] && [ -s daily_prices.json ] && break
+  sleep 0.1
+done
+[ -s daily_prices.json ] || { echo "daily_prices.json not written"; cat "$work/out.txt"; exit 1; }
+/usr/bin/python3 - <<'PY'
+import json
+archive = json.load(open("daily_prices.json"))
+symbols = [r["symbol"] for r in archive]
+assert symbols == ["GC=F", "SI=F", "PL=F", "PA=F", "HG=F", "NZD=X", "AUD=X", "EUR=X", "GBP=X"], symbols
+for record in archive:
+    assert len(record["days"]) == 400, (record["symbol"], len(record["days"]))
+    assert record["days"][0] == ["2020-01-02", 2000.0], record["days"][0]
+    assert record["days"][-1] == ["2021-02-04", 2399.0], record["days"][-1]
+PY
+
+gold_pixels() {
+  import -window root "$1"
+  convert "$1" -fill black +opaque "#FFD700" -fill white -opaque "#FFD700" -format "%[fx:round(mean*w*h)]" info:
+}
+sleep 0.5
+xdotool mousemove --window "$window" 209 47 click 1      # the History tab
+sleep 0.5
+xdotool mousemove --window "$window" 160 116 click 1     # Show: ...
+sleep 0.3
+xdotool key Down Return                                   # Gold Price
+sleep 0.3
+xdotool mousemove --window "$window" 378 116 click 1     # Period: ...
+sleep 0.3
+xdotool key End Return                                    # All
+sleep 1
+mkdir -p "$build/artifacts"
+shot="$build/artifacts/velmora_history.png"
+drawn="$(gold_pixels "$shot")"
+[ "$drawn" -gt 500 ] || { echo "no gold series on the History tab ($drawn gold pixels), see $shot"; exit 1; }
+kill -TERM "$app"
+wait "$app"
+app=""
+echo "daily_prices.json filled, gold series drawn ($drawn pixels), screenshot in $shot"
