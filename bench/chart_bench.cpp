@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The "Portfolio Value" chart description for 100 snapshots and 10,000 items,
-// and the collection's worth on every day of five years of daily closes.
+// The "Portfolio Value" chart description for 100 snapshots and 10,000 items;
+// the collection's worth on every day of five years of daily closes, the
+// History tab's table and the daily archive file.
 #include <benchmark/benchmark.h>
 
 #include "bench_data.h"
 #include "prices/worth_by_day.h"
+#include "store/archive_file.h"
 #include "views/chart_contents.h"
+#include "views/history_table.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <stdlib.h>
 
 namespace velmora::bench {
 namespace {
@@ -29,11 +34,8 @@ void BM_describe_portfolio_value(benchmark::State& state)
 
 BENCHMARK(BM_describe_portfolio_value)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Five years of trading days (1,260) for the nine archive symbols, purchases
-// spread over them, the value of the holdings on every day.
-void BM_worth_by_day(benchmark::State& state)
+std::vector<std::string> five_years_of_days()
 {
-    DataLists lists = generate_lists(static_cast<int>(state.range(0)));
     std::vector<std::string> days;
     for (int year = 2020; days.size() < 1260; ++year)
         for (int month = 1; month <= 12 && days.size() < 1260; ++month)
@@ -42,15 +44,40 @@ void BM_worth_by_day(benchmark::State& state)
                 std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
                 days.emplace_back(text);
             }
+    return days;
+}
+
+// Five years of trading days (1,260) for the nine archive symbols. The
+// service's closes are single-precision numbers widened to double, so their
+// texts are long, as in a real archive (2050.300048828125).
+DailyArchive five_year_archive(const std::vector<std::string>& days)
+{
     DailyArchive archive = empty_archive();
     for (size_t s = 0; s < kArchiveSymbols.size(); ++s) {
         std::vector<AnsweredDay> closes;
         for (size_t d = 0; d < days.size(); ++d)
-            closes.emplace_back(days[d], 1.0 + static_cast<double>((d * 7 + s * 13) % 100) / 10.0);
+            closes.emplace_back(days[d], static_cast<double>(static_cast<float>(
+                                             1.0 + static_cast<double>((d * 7 + s * 13) % 1000) / 7.0)));
         merge_days(archive.series[s], closes);
     }
+    return archive;
+}
+
+// Generated items with purchase dates spread over the days.
+DataLists bought_over(const std::vector<std::string>& days, int items)
+{
+    DataLists lists = generate_lists(items);
     for (size_t i = 0; i < lists.bullion_items.size(); ++i)
         lists.bullion_items[i].set("purchase_date", JsonValue::text(days[(i * 37) % days.size()]));
+    return lists;
+}
+
+// Purchases spread over the five years, the value of the holdings on every day.
+void BM_worth_by_day(benchmark::State& state)
+{
+    const std::vector<std::string> days = five_years_of_days();
+    const DataLists lists = bought_over(days, static_cast<int>(state.range(0)));
+    const DailyArchive archive = five_year_archive(days);
     for (auto _ : state) {
         const std::vector<DayWorth> worth = worth_by_day(lists.bullion_items, archive, "NZD");
         if (worth.size() < 1000)
@@ -61,7 +88,60 @@ void BM_worth_by_day(benchmark::State& state)
 
 BENCHMARK(BM_worth_by_day)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The History tab's table: premium and annual return of every holding.
+void BM_history_table(benchmark::State& state)
+{
+    const std::vector<std::string> days = five_years_of_days();
+    const DataLists lists = bought_over(days, static_cast<int>(state.range(0)));
+    const DailyArchive archive = five_year_archive(days);
+    const ExchangeRates rates = default_exchange_rates();
+    const MetalPrices prices = get_live_prices_for_chart(lists.price_history, "NZD", rates);
+    const std::string currency = "NZD", symbol = "$", today = "2026-12-15";
+    for (auto _ : state) {
+        const std::vector<HistoryRow> rows = history_table({lists.bullion_items, archive, prices, currency, rates, symbol, today});
+        if (rows.size() < lists.bullion_items.size())
+            state.SkipWithError("rows missing");
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+BENCHMARK(BM_history_table)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The five-year archive file written whole and read back.
+class ArchiveFile : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State&) override
+    {
+        char folder[] = "/tmp/velmora-archive-bench-XXXXXX";
+        if (::mkdtemp(folder))
+            path = std::string(folder) + "/daily_prices.json";
+        archive = five_year_archive(five_years_of_days());
+        save_daily_archive(path, archive);
+    }
+    void TearDown(benchmark::State&) override { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); }
+    std::string path;
+    DailyArchive archive;
+};
+
+BENCHMARK_DEFINE_F(ArchiveFile, Save)(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!save_daily_archive(path, archive).ok)
+            state.SkipWithError("not saved");
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+BENCHMARK_REGISTER_F(ArchiveFile, Save)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_DEFINE_F(ArchiveFile, Load)(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ArchiveLoad load = load_daily_archive(path);
+        if (load.error || !(load.archive == archive))
+            state.SkipWithError("not read back");
+    }
+}
+BENCHMARK_REGISTER_F(ArchiveFile, Load)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace velmora::bench
-
 BENCHMARK_MAIN();

@@ -6,17 +6,10 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
-if [ -z "${DISPLAY:-}" ] || [ "${VELMORA_INSIDE_XVFB:-}" != 1 ]; then
-  export VELMORA_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
-work="$(mktemp -d)"
-trap 'kill $server $app 2>/dev/null || true; rm -rf "$work"' EXIT
-/usr/bin/python3 "$source_dir/tests/support/fake_quotes_server.py" > "$work/port.txt" &
-server=$!
-for _ in $(seq 1 50); do [ -s "$work/port.txt" ] && break; sleep 0.1; done
-port="$(awk '{print $2}' "$work/port.txt")"
+app=""
+server=""
+trap 'kill $server $app 2>/dev/null || true; [ -n "${work:-}" ] && rm -rf "$work"' EXIT
+source "$source_dir/tests/support/under_xvfb.sh"
 cd "$work"
 VELMORA_QUOTES_URL="http://127.0.0.1:$port" "$build/velmora" > "$work/out.txt" 2>&1 &
 app=$!

@@ -74,12 +74,20 @@ std::optional<double> annual_return(const std::vector<CashFlow>& flows)
     const auto [first, last] = std::minmax_element(flows.begin(), flows.end(),
                                                    [](const CashFlow& a, const CashFlow& b) { return a.first < b.first; });
     const std::string end = last->first;
-    if (days_between(first->first, end) < kShortestPeriodDays)
+    const long span = days_between(first->first, end);
+    if (span < kShortestPeriodDays)
         return std::nullopt;
     const bool paid = std::any_of(flows.begin(), flows.end(), [](const CashFlow& f) { return f.second < 0; });
     const bool received = std::any_of(flows.begin(), flows.end(), [](const CashFlow& f) { return f.second > 0; });
     if (!paid || !received)
         return std::nullopt;
+    // One payment and one value: the rate follows at once.
+    auto direct = [](double paid_out, double value, double years) -> std::optional<double> {
+        const double rate = std::pow(value / -paid_out, 1.0 / years) - 1.0;
+        return std::isfinite(rate) ? std::optional<double>(rate) : std::nullopt;
+    };
+    if (flows.size() == 2 && first->second < 0 && last->second > 0)
+        return direct(first->second, last->second, static_cast<double>(span) / kDaysPerYear);
     // Flows of one day are one flow; each is grown over its years to the last day.
     std::map<std::string, double> by_day;
     for (const auto& [day, amount] : flows)
@@ -88,12 +96,8 @@ std::optional<double> annual_return(const std::vector<CashFlow>& flows)
     years_and_amounts.reserve(by_day.size());
     for (const auto& [day, amount] : by_day)
         years_and_amounts.emplace_back(static_cast<double>(days_between(day, end)) / kDaysPerYear, amount);
-    // One payment and one value: the rate follows at once.
-    if (years_and_amounts.size() == 2 && years_and_amounts[0].second < 0 && years_and_amounts[1].second > 0) {
-        const double rate = std::pow(years_and_amounts[1].second / -years_and_amounts[0].second,
-                                     1.0 / years_and_amounts[0].first) - 1.0;
-        return std::isfinite(rate) ? std::optional<double>(rate) : std::nullopt;
-    }
+    if (years_and_amounts.size() == 2 && years_and_amounts[0].second < 0 && years_and_amounts[1].second > 0)
+        return direct(years_and_amounts[0].second, years_and_amounts[1].second, years_and_amounts[0].first);
     // The sum falls as the rate rises when money was paid before it came
     // back, so bisection finds it.
     auto grown = [&](double rate) {

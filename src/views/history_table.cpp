@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/history_table.h"
 
+#include <map>
 #include <optional>
 
 #include "prices/holding_returns.h"
@@ -16,12 +17,12 @@ constexpr const char* kUnknown = "—";
 constexpr size_t kOtherGroup = kMetalNames.size();
 
 struct Group {
-    std::vector<HistoryRow> rows;
+    size_t holdings = 0;
     double cost = 0.0;
     double value = 0.0;
     double paid = 0.0;  // in US dollars, over the holdings with a premium
     double melt = 0.0;
-    std::vector<CashFlow> flows;  // the payments of the holdings with a known first day
+    std::map<std::string, double> paid_by_day;  // the payments of the holdings with a known first day
     double dated_value = 0.0;     // today's value of those holdings
 };
 
@@ -68,7 +69,8 @@ void add_totals(const Group& from, Group& to)
     to.value += from.value;
     to.paid += from.paid;
     to.melt += from.melt;
-    to.flows.insert(to.flows.end(), from.flows.begin(), from.flows.end());
+    for (const auto& [day, amount] : from.paid_by_day)
+        to.paid_by_day[day] += amount;
     to.dated_value += from.dated_value;
 }
 
@@ -78,7 +80,7 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
     HistoryRow row = money_row(kind, std::move(name), std::move(metal), group.cost, group.value, in.symbol);
     row.cells[5] = percent_text(group.melt > 0 ? std::optional<double>((group.paid / group.melt - 1.0) * 100.0)
                                                : std::nullopt);
-    std::vector<CashFlow> flows = group.flows;
+    std::vector<CashFlow> flows(group.paid_by_day.begin(), group.paid_by_day.end());
     flows.emplace_back(in.today, group.dated_value);
     const auto rate = annual_return(flows);
     row.cells[6] = percent_text(rate ? std::optional<double>(*rate * 100.0) : std::nullopt);
@@ -90,13 +92,20 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
 std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
 {
     std::array<Group, kOtherGroup + 1> groups;
+    // The holdings' rows in collection order with their groups; one pass
+    // then lays them out group by group.
+    std::vector<HistoryRow> holdings;
+    std::vector<unsigned char> group_of;
+    holdings.reserve(in.items.size());
+    group_of.reserve(in.items.size());
     for (const JsonValue& item : in.items) {
         if (!item.is_object() || !item.find("id") || !item.find("name"))
             continue;
         const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
         if (!v.complete)
             continue;
-        Group& group = groups[v.metal ? static_cast<size_t>(*v.metal) : kOtherGroup];
+        const size_t g = v.metal ? static_cast<size_t>(*v.metal) : kOtherGroup;
+        Group& group = groups[g];
         HistoryRow row =
             money_row(HistoryRow::Kind::Holding, text_of(item, "name"), text_of(item, "metal_type"), v.cost, v.value, in.symbol);
         group.cost += v.cost;
@@ -113,23 +122,27 @@ std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
         const std::string first_day = first_owned_day(item);
         if (!first_day.empty() && first_day <= in.today) {
             const double paid_then = cost_on(item, v, first_day, in);
-            group.flows.emplace_back(first_day, -paid_then);
+            group.paid_by_day[first_day] -= paid_then;
             group.dated_value += v.value;
             rate = annual_return({{first_day, -paid_then}, {in.today, v.value}});
         }
         row.cells[6] = percent_text(rate ? std::optional<double>(*rate * 100.0) : std::nullopt);
-        group.rows.push_back(std::move(row));
+        ++group.holdings;
+        holdings.push_back(std::move(row));
+        group_of.push_back(static_cast<unsigned char>(g));
     }
 
     std::vector<HistoryRow> rows;
+    rows.reserve(in.items.size() + groups.size() + 1);
     Group collection;
     for (size_t g = 0; g < groups.size(); ++g) {
-        Group& group = groups[g];
-        if (group.rows.empty())
+        const Group& group = groups[g];
+        if (group.holdings == 0)
             continue;
         const std::string name = g == kOtherGroup ? "Other" : kMetalNames[g];
-        for (HistoryRow& row : group.rows)
-            rows.push_back(std::move(row));
+        for (size_t h = 0; h < holdings.size(); ++h)
+            if (group_of[h] == g)
+                rows.push_back(std::move(holdings[h]));
         rows.push_back(total_row(HistoryRow::Kind::MetalTotal, name + " total", name, group, in));
         add_totals(group, collection);
     }
