@@ -67,8 +67,10 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     history_status_ = new QLabel(this);
     history_status_->setObjectName(QStringLiteral("history_status"));
     history_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    history_status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    history_status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // At most a third of the line; a longer text is cut and shown whole as its tooltip.
     history_status_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    history_status_->setMaximumWidth(460);
     history_status_->hide();
     auto* status_row = new QHBoxLayout;
     status_row->setSpacing(4);
@@ -369,6 +371,7 @@ void PortfolioTab::set_status(const QString& text) { status_label_->setText(text
 void PortfolioTab::set_history_status(const QString& text)
 {
     history_status_->setText(text);
+    history_status_->setToolTip(text);
     history_status_->setVisible(!text.isEmpty());
 }
 QString PortfolioTab::history_status() const { return history_status_->text(); }
