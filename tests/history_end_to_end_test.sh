@@ -51,10 +51,14 @@ sleep 0.3
 xdotool mousemove --window "$window" 378 116 click 1     # Period: ...
 sleep 0.3
 xdotool key End Return                                    # All
-sleep 1
 mkdir -p "$build/artifacts"
 shot="$build/artifacts/velmora_history.png"
-drawn="$(gold_pixels "$shot")"
+drawn=0
+for _ in $(seq 1 20); do
+  sleep 0.5
+  drawn="$(gold_pixels "$shot")"
+  [ "$drawn" -gt 500 ] && break
+done
 [ "$drawn" -gt 500 ] || { echo "no gold series on the History tab ($drawn gold pixels), see $shot"; exit 1; }
 kill -TERM "$app"
 wait "$app"
