@@ -6,20 +6,13 @@
 
 #include "prices/holding_returns.h"
 #include "store/local_time.h"
+#include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 #include "views/history_charts.h"
 #include "views/history_table.h"
 
 namespace velmora {
 namespace {
-
-DailyArchive archive_of(const std::vector<std::pair<const char*, std::vector<AnsweredDay>>>& closes)
-{
-    DailyArchive archive = empty_archive();
-    for (const auto& [symbol, days] : closes)
-        merge_days(archive.of(symbol), days);
-    return archive;
-}
 
 std::string day_of_point(const ChartPoint& point)
 {
@@ -37,7 +30,7 @@ TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
     const RecordList items = test::parse_list(R"([
       {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3000,
        "purchase_currency": "USD", "purchase_date": "2026-10-01"}])");
-    const DailyArchive archive = archive_of({{"GC=F", {{"2026-09-30", 2000.0}, {"2026-11-13", 2100.0},
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-09-30", 2000.0}, {"2026-11-13", 2100.0},
                                                        {"2026-11-16", 2200.0}, {"2026-12-14", 2300.0}}}});
     const HistoryInputs in{items, archive, kUsd, kSymbol, kToday};
 
@@ -71,7 +64,7 @@ TEST(HistoryCharts, EmptyStatesSayWhatIsMissing)
       {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1, "purity": 1, "purchase_price": 3000,
        "purchase_date": "2020-01-02"}])");
     const DailyArchive empty = empty_archive();
-    const DailyArchive old = archive_of({{"GC=F", {{"2021-03-01", 1700.0}}}, {"NZD=X", {{"2021-03-01", 1.4}}}});
+    const DailyArchive old = test::archive_of({{"GC=F", {{"2021-03-01", 1700.0}}}, {"NZD=X", {{"2021-03-01", 1.4}}}});
     const struct {
         const RecordList& items;
         const DailyArchive& archive;
@@ -98,7 +91,7 @@ TEST(HistoryCharts, EmptyStatesSayWhatIsMissing)
 TEST(HistoryCharts, MetalPriceInTheDisplayCurrencyAtEachDaysRate)
 {
     const RecordList none;
-    const DailyArchive archive = archive_of({
+    const DailyArchive archive = test::archive_of({
         {"HG=F", {{"2026-12-01", 4.0}, {"2026-12-02", 4.5}, {"2026-12-03", 5.0}, {"2026-12-04", 5.5}}},
         {"EUR=X", {{"2026-12-02", 0.8}, {"2026-12-04", 0.9}}},  // none on the 1st, the 2nd's carried to the 3rd
     });
@@ -135,7 +128,7 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
        "purchase_currency": "NZD", "purchase_date": "2025-12-15"},
       {"id": 5, "name": "No weight", "metal_type": "Gold", "purity": 1, "purchase_price": 1}
     ])");
-    const DailyArchive archive = archive_of({{"GC=F", {{"2024-01-02", 2000.0}}}, {"NZD=X", {{"2024-01-02", 1.6}}}});
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2024-01-02", 2000.0}}}, {"NZD=X", {{"2024-01-02", 1.6}}}});
     MetalPrices prices;
     prices.prices.fill(Number::of_real(1.0));
     prices.prices[0] = Number::of_real(4000.0);

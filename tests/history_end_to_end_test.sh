@@ -6,19 +6,10 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
-app=""
-server=""
-trap 'kill $server $app 2>/dev/null || true; [ -n "${work:-}" ] && rm -rf "$work"' EXIT
-source "$source_dir/tests/support/under_xvfb.sh"
 # 400 days of closes from 2020-01-02 for every symbol.
-closes="$(/usr/bin/python3 -c 'print(",".join(str(2000 + i) for i in range(400)))')"
-/usr/bin/python3 -c 'import sys, urllib.request
-urllib.request.urlopen(urllib.request.Request(sys.argv[1], data=sys.argv[2].encode(), method="POST"))' \
-  "http://127.0.0.1:$port/_modes" "{\"*\": \"ok:$closes\"}"
-
-cd "$work"
-VELMORA_QUOTES_URL="http://127.0.0.1:$port" "$build/velmora" > "$work/out.txt" 2>&1 &
-app=$!
+fake_modes="{\"*\": \"ok:$(/usr/bin/python3 -c 'print(",".join(str(2000 + i) for i in range(400)))')\"}"
+source "$source_dir/tests/support/under_xvfb.sh"
+start_velmora
 window=""
 for _ in $(seq 1 150); do
   window="$(xdotool search --name 'Velmora - Developed by' 2>/dev/null | head -1 || true)"

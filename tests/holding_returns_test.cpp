@@ -5,6 +5,7 @@
 
 #include "prices/holding_returns.h"
 #include "store/local_time.h"
+#include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
@@ -12,11 +13,9 @@ namespace {
 
 DailyArchive small_archive()
 {
-    DailyArchive archive = empty_archive();
-    merge_days(archive.of("GC=F"), {{"2024-01-02", 2000.0}, {"2024-01-04", 2050.0}});
-    merge_days(archive.of("SI=F"), {{"2024-01-02", 25.0}, {"2024-01-04", 26.0}});
-    merge_days(archive.of("NZD=X"), {{"2024-01-02", 1.5}, {"2024-01-04", 1.6}});
-    return archive;
+    return test::archive_of({{"GC=F", {{"2024-01-02", 2000.0}, {"2024-01-04", 2050.0}}},
+                             {"SI=F", {{"2024-01-02", 25.0}, {"2024-01-04", 26.0}}},
+                             {"NZD=X", {{"2024-01-02", 1.5}, {"2024-01-04", 1.6}}}});
 }
 
 TEST(HoldingReturns, PremiumIsThePriceOverTheMeltOfThePurchaseDay)

@@ -2,18 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "prices/worth_by_day.h"
+#include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
 namespace {
-
-DailyArchive archive_of(const std::vector<std::pair<const char*, std::vector<AnsweredDay>>>& closes)
-{
-    DailyArchive archive = empty_archive();
-    for (const auto& [symbol, days] : closes)
-        merge_days(archive.of(symbol), days);
-    return archive;
-}
 
 // Worked by hand: gold bought in NZD on the 2nd, a collectible in USD on the
 // 3rd, silver in EUR counted from its date_added on the 4th; no gold close on
@@ -30,7 +23,7 @@ TEST(WorthByDay, PurchasesInTheirCurrenciesOnTheirDaysAtEachDaysRates)
        "purchase_price": 50, "purchase_currency": "USD", "purchase_date": "2024-01-03"},
       {"id": 4, "name": "Broken", "metal_type": "Gold", "purity": 1, "purchase_price": 1}
     ])");
-    const DailyArchive archive = archive_of({
+    const DailyArchive archive = test::archive_of({
         {"GC=F", {{"2024-01-02", 2000.0}, {"2024-01-03", 2100.0}, {"2024-01-05", 2200.0}}},
         {"SI=F", {{"2024-01-01", 24.0}, {"2024-01-02", 25.0}, {"2024-01-03", 25.0}, {"2024-01-04", 26.0},
                   {"2024-01-05", 27.0}}},
@@ -64,7 +57,7 @@ TEST(WorthByDay, DaysBeforeANeededSeriesBeginsAreLeftOut)
       {"id": 1, "name": "Plat", "metal_type": "Platinum", "weight": 31.1035, "purity": 1, "purchase_price": 900,
        "purchase_currency": "USD", "purchase_date": "2023-12-01"}
     ])");
-    const DailyArchive archive = archive_of({
+    const DailyArchive archive = test::archive_of({
         {"PL=F", {{"2024-01-03", 950.0}, {"2024-01-04", 960.0}}},
         {"GC=F", {{"2024-01-02", 2000.0}}},
         {"GBP=X", {{"2024-01-04", 0.8}}},

@@ -6,13 +6,8 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
-app=""
-server=""
-trap 'kill $server $app 2>/dev/null || true; [ -n "${work:-}" ] && rm -rf "$work"' EXIT
 source "$source_dir/tests/support/under_xvfb.sh"
-cd "$work"
-VELMORA_QUOTES_URL="http://127.0.0.1:$port" "$build/velmora" > "$work/out.txt" 2>&1 &
-app=$!
+start_velmora
 geometry=""
 for _ in $(seq 1 100); do
   geometry="$(xwininfo -root -tree 2>/dev/null | grep 'Velmora - Developed by the Velmora developers' | grep -o '[0-9]*x[0-9]*+' | head -1 || true)"

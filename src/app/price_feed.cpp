@@ -42,60 +42,60 @@ PriceFeed::~PriceFeed()
     mailbox_->receiver = nullptr;
 }
 
-void PriceFeed::run_detached(std::function<void()> work, const std::function<void()>& if_no_thread)
+template <typename Result>
+void PriceFeed::start_fetch(std::function<Result(QuotesClient&)> fetch, std::function<void(const Result&)> done,
+                            const std::function<Result()>& if_no_thread)
 {
+    // The result travels shared, so that a large one is never copied on its way.
+    auto deliver = [mailbox = mailbox_, done = std::move(done)](Result result) {
+        mailbox->post([done, shared = std::make_shared<const Result>(std::move(result))] { done(*shared); });
+    };
+    auto work = [rate_limit = rate_limit_, url = base_url_, fetch = std::move(fetch), deliver] {
+        QuotesClient client(url, *rate_limit);
+        deliver(fetch(client));
+    };
     try {
         std::thread(std::move(work)).detach();
     } catch (const std::system_error& error) {
         print_line(std::string("Error getting prices: cannot start a worker: ") + error.what());
-        if_no_thread();
+        deliver(if_no_thread());
     }
 }
 
 void PriceFeed::start_worker(const std::string& currency, const ExchangeRates& rates)
 {
-    auto deliver = [this](const PriceResult& result) {
-        if (on_result)
-            on_result(result);
-    };
-    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, rates, currency, deliver] {
-        QuotesClient client(url, *rate_limit);
-        PriceResult result = fetch_prices(client, currency, rates);
-        mailbox->post([deliver, result] { deliver(result); });
-    };
-    run_detached(std::move(work), [&] {
-        PriceResult fallback = fallback_result(currency, rates);
-        mailbox_->post([deliver, fallback] { deliver(fallback); });
-    });
+    start_fetch<PriceResult>(
+        [currency, rates](QuotesClient& client) { return fetch_prices(client, currency, rates); },
+        [this](const PriceResult& result) {
+            if (on_result)
+                on_result(result);
+        },
+        [&] { return fallback_result(currency, rates); });
 }
+
+namespace {
+
+template <typename Result>
+Result not_started()
+{
+    Result failed;
+    failed.error = "cannot start a worker";
+    return failed;
+}
+
+}  // namespace
 
 void PriceFeed::start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done)
 {
-    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, rates, done] {
-        QuotesClient client(url, *rate_limit);
-        RatesResult result = fetch_exchange_rates(client, rates);
-        mailbox->post([done, result] { done(result); });
-    };
-    run_detached(std::move(work), [&] {
-        RatesResult failed;
-        failed.error = "cannot start a worker";
-        mailbox_->post([done, failed] { done(failed); });
-    });
+    start_fetch<RatesResult>([rates](QuotesClient& client) { return fetch_exchange_rates(client, rates); },
+                             std::move(done), not_started<RatesResult>);
 }
 
 void PriceFeed::start_archive_worker(const DailyArchive& archive, const std::string& range,
                                      std::function<void(const ArchiveFetch&)> done)
 {
-    auto work = [mailbox = mailbox_, rate_limit = rate_limit_, url = base_url_, archive, range, done] {
-        QuotesClient client(url, *rate_limit);
-        auto fetched = std::make_shared<const ArchiveFetch>(fetch_archive(client, archive, range));
-        mailbox->post([done, fetched] { done(*fetched); });
-    };
-    run_detached(std::move(work), [&] {
-        auto failed = std::make_shared<ArchiveFetch>();
-        failed->error = "cannot start a worker";
-        mailbox_->post([done, failed] { done(*failed); });
-    });
+    start_fetch<ArchiveFetch>([archive, range](QuotesClient& client) { return fetch_archive(client, archive, range); },
+                              std::move(done), not_started<ArchiveFetch>);
 }
 
 }  // namespace velmora

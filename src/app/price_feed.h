@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class QuotesClient;
 class RateLimit;
 
 // Starts the short-lived workers that ask the quotes service and hands their
@@ -39,7 +40,12 @@ public:
 
 private:
     struct Mailbox;
-    void run_detached(std::function<void()> work, const std::function<void()>& if_no_thread);
+    // Runs fetch on a detached worker with its own client and posts its result
+    // to done on the GUI thread; when no thread can be started, what
+    // if_no_thread gives is posted instead.
+    template <typename Result>
+    void start_fetch(std::function<Result(QuotesClient&)> fetch, std::function<void(const Result&)> done,
+                     const std::function<Result()>& if_no_thread);
 
     std::string base_url_;
     std::shared_ptr<RateLimit> rate_limit_;

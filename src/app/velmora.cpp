@@ -151,7 +151,9 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
     const FileResult& saved = outcome.result;
     const bool had_note = !storage_note_.empty();
     storage_note_.clear();
-    for (const std::string& file : unreadable_files) {
+    for (const std::string& file : paths.data_files()) {
+        if (!unreadable_files.contains(file))
+            continue;
         if (!storage_note_.empty())
             storage_note_ += " | ";
         storage_note_ += file + " was not saved: it could not be read at start and has no backup";

@@ -154,8 +154,9 @@ public:
 
     DataPaths paths;
     DataLists lists;
-    // Data files whose load failed and whose bytes no backup holds: saves
-    // pass them over, so that the only copy of their content is never replaced.
+    // Data files (and the daily archive) whose load failed and whose bytes no
+    // backup holds: saves pass them over, so that the only copy of their
+    // content is never replaced.
     std::set<std::string> unreadable_files;
     RecordList& bullion_items = lists.bullion_items;
     RecordList& custom_items = lists.custom_items;
@@ -194,9 +195,6 @@ private:
     std::unique_ptr<QObject> save_reports_;
     std::unique_ptr<DataWriter> writer_;
 
-    // The archive file could not be read at start and no backup holds its
-    // bytes: it is not replaced until one does.
-    bool archive_kept_ = false;
     bool archive_fetching_ = false;
     std::int64_t next_archive_try_ = 0;
     int archive_failures_ = 0;

@@ -60,8 +60,8 @@ void Velmora::load_daily_archive()
 {
     ArchiveLoad load = velmora::load_daily_archive(paths.daily_prices_file);
     daily_archive = std::move(load.archive);
-    archive_kept_ = load.error.has_value();
     if (load.error) {
+        unreadable_files.insert(paths.daily_prices_file);
         print_line("Error loading daily prices: " + *load.error);
         archive_news_ = QStringLiteral("📅 Daily prices could not be read: they are fetched again");
     }
@@ -98,13 +98,10 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
     history_stale_ = true;
 
     // A broken archive is replaced only once the backups hold its bytes.
-    if (archive_kept_ && held_in_backups(paths, paths.daily_prices_file))
-        archive_kept_ = false;
-    FileResult saved;
-    if (archive_kept_)
-        saved = {false, paths.daily_prices_file + " could not be read at start and has no backup"};
-    else
-        saved = save_daily_archive(paths.daily_prices_file, daily_archive);
+    const FileResult saved =
+        unreadable_files.contains(paths.daily_prices_file)
+            ? FileResult{false, paths.daily_prices_file + " could not be read at start and has no backup"}
+            : save_daily_archive(paths.daily_prices_file, daily_archive);
     if (!saved.ok) {
         set_archive_news(QStringLiteral("📅 Daily prices were fetched but not saved: ") + text(saved.error));
     } else {
@@ -147,12 +144,8 @@ void Velmora::refresh_history()
     tab->show_rows(history_table({bullion_items, daily_archive, prices, current_currency, exchange_rates,
                                   currency_symbol, day}));
     if (archive_news_.isEmpty() && daily_archive.newest_day()) {
-        std::string oldest = *daily_archive.newest_day();
-        for (const DailySeries& series : daily_archive.series)
-            if (!series.days.empty())
-                oldest = std::min(oldest, series.days.front().first);
-        tab->set_state(QStringLiteral("📅 Daily closes from ") + text(oldest) + QStringLiteral(" to ") +
-                       text(*daily_archive.newest_day()));
+        tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*daily_archive.oldest_day()) +
+                       QStringLiteral(" to ") + text(*daily_archive.newest_day()));
     } else {
         tab->set_state(archive_news_);
     }

@@ -29,6 +29,11 @@ std::optional<double> close_on(const DailyArchive& archive, const std::string& s
     return std::prev(after)->second;
 }
 
+std::optional<double> rate_on(const DailyArchive& archive, const std::string& code, const std::string& day)
+{
+    return code == "USD" ? std::optional<double>(1.0) : close_on(archive, code + "=X", day);
+}
+
 std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchive& archive)
 {
     const JsonValue* bought = item.find("purchase_date");
@@ -41,14 +46,13 @@ std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchi
     const auto metal_close = close_on(archive, kArchiveSymbols[static_cast<size_t>(*v.metal)], day);
     if (!metal_close)
         return std::nullopt;
-    ExchangeRates rates{{"USD", 1.0}};
+    // A currency of no known code counts as US dollars, as convert_currency counts it.
     const std::string currency = purchase_currency_of(item, "USD");
-    if (currency != "USD" && std::find(kCurrencyCodes.begin(), kCurrencyCodes.end(), currency) != kCurrencyCodes.end()) {
-        const auto rate = close_on(archive, currency + "=X", day);
-        if (!rate)
-            return std::nullopt;
-        rates[currency] = *rate;
-    }
+    const bool known = std::find(kCurrencyCodes.begin(), kCurrencyCodes.end(), currency) != kCurrencyCodes.end();
+    const auto rate = known ? rate_on(archive, currency, day) : std::optional<double>(1.0);
+    if (!rate)
+        return std::nullopt;
+    const ExchangeRates rates{{"USD", 1.0}, {currency, *rate}};
     const double paid =
         convert_currency(rates, number_of(item, "purchase_price") * v.quantity, currency, "USD").as_double();
     MetalPrices that_day;
@@ -62,9 +66,7 @@ std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchi
 std::optional<double> premium_paid(const JsonValue& item, const DailyArchive& archive)
 {
     const auto both = paid_and_melt(item, archive);
-    if (!both)
-        return std::nullopt;
-    return (both->paid / both->melt - 1.0) * 100.0;
+    return both ? std::optional<double>(both->premium()) : std::nullopt;
 }
 
 std::optional<double> annual_return(const std::vector<CashFlow>& flows)
@@ -82,12 +84,10 @@ std::optional<double> annual_return(const std::vector<CashFlow>& flows)
     if (!paid || !received)
         return std::nullopt;
     // One payment and one value: the rate follows at once.
-    auto direct = [](double paid_out, double value, double years) -> std::optional<double> {
-        const double rate = std::pow(value / -paid_out, 1.0 / years) - 1.0;
+    if (flows.size() == 2 && first->second < 0 && last->second > 0) {
+        const double rate = std::pow(last->second / -first->second, kDaysPerYear / static_cast<double>(span)) - 1.0;
         return std::isfinite(rate) ? std::optional<double>(rate) : std::nullopt;
-    };
-    if (flows.size() == 2 && first->second < 0 && last->second > 0)
-        return direct(first->second, last->second, static_cast<double>(span) / kDaysPerYear);
+    }
     // Flows of one day are one flow; each is grown over its years to the last day.
     std::map<std::string, double> by_day;
     for (const auto& [day, amount] : flows)
@@ -96,8 +96,6 @@ std::optional<double> annual_return(const std::vector<CashFlow>& flows)
     years_and_amounts.reserve(by_day.size());
     for (const auto& [day, amount] : by_day)
         years_and_amounts.emplace_back(static_cast<double>(days_between(day, end)) / kDaysPerYear, amount);
-    if (years_and_amounts.size() == 2 && years_and_amounts[0].second < 0 && years_and_amounts[1].second > 0)
-        return direct(years_and_amounts[0].second, years_and_amounts[1].second, years_and_amounts[0].first);
     // The sum falls as the rate rises when money was paid before it came
     // back, so bisection finds it.
     auto grown = [&](double rate) {

@@ -14,12 +14,18 @@ namespace velmora {
 // before it; none before the series begins or after its last day.
 std::optional<double> close_on(const DailyArchive& archive, const std::string& symbol, const std::string& day);
 
+// Units of a currency per US dollar on a day, as close_on finds it; 1 for the
+// US dollar, none for a currency the archive does not keep.
+std::optional<double> rate_on(const DailyArchive& archive, const std::string& code, const std::string& day);
+
 // What a holding cost and the melt value of its metal on its purchase day,
 // both in US dollars at that day's rate and close; none where premium_paid
 // has none.
 struct PaidAndMelt {
     double paid = 0.0;
     double melt = 0.0;
+    // Paid over melt, in percent.
+    double premium() const { return (paid / melt - 1.0) * 100.0; }
 };
 std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchive& archive);
 

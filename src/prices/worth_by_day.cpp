@@ -55,23 +55,6 @@ std::vector<Holding> holdings_of(const RecordList& items, const std::string& dis
     return holdings;
 }
 
-// The closes of one symbol up to the day swept to.
-class Closes {
-public:
-    explicit Closes(const DailySeries* series) : series_(series) {}
-    void advance_to(const std::string& day)
-    {
-        while (series_ && next_ < series_->days.size() && series_->days[next_].first <= day)
-            last_ = series_->days[next_++].second;
-    }
-    const std::optional<double>& last() const { return last_; }
-
-private:
-    const DailySeries* series_;
-    size_t next_ = 0;
-    std::optional<double> last_;
-};
-
 }  // namespace
 
 std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& archive,
@@ -84,13 +67,13 @@ std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& 
             for (const auto& [day, close] : series->days)
                 days.insert(day);
 
-    std::vector<Closes> metal_closes;
+    std::vector<CarriedClose> metal_closes;
     for (size_t m = 0; m < kMetals.size(); ++m)
         metal_closes.emplace_back(archive.of(kArchiveSymbols[m]));
-    std::map<std::string, Closes> rate_closes;  // by currency code; US dollars need none
+    std::map<std::string, CarriedClose> rate_closes;  // by currency code; US dollars need none
     for (size_t s = kMetals.size(); s < kArchiveSymbols.size(); ++s) {
         const std::string symbol = kArchiveSymbols[s];
-        rate_closes.emplace(symbol.substr(0, 3), Closes(archive.of(symbol)));
+        rate_closes.emplace(symbol.substr(0, 3), CarriedClose(archive.of(symbol)));
     }
 
     std::array<double, 5> grams{};
@@ -107,7 +90,7 @@ std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& 
                 collectibles[h.currency] += h.cost;
             costs[h.currency] += h.cost;
         }
-        for (Closes& closes : metal_closes)
+        for (CarriedClose& closes : metal_closes)
             closes.advance_to(day);
         for (auto& [code, closes] : rate_closes)
             closes.advance_to(day);

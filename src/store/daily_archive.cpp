@@ -34,6 +34,15 @@ std::optional<std::string> DailyArchive::newest_day() const
     return newest;
 }
 
+std::optional<std::string> DailyArchive::oldest_day() const
+{
+    std::optional<std::string> oldest;
+    for (const DailySeries& s : series)
+        if (!s.days.empty() && (!oldest || s.days.front().first < *oldest))
+            oldest = s.days.front().first;
+    return oldest;
+}
+
 DailyArchive empty_archive()
 {
     DailyArchive archive;

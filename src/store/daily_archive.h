@@ -28,9 +28,32 @@ struct DailyArchive {
     std::vector<DailySeries> series;
     const DailySeries* of(const std::string& symbol) const;
     DailySeries& of(const std::string& symbol);
-    // The newest day of any series, if any.
+    // The newest and the oldest day of any series, if any.
     std::optional<std::string> newest_day() const;
+    std::optional<std::string> oldest_day() const;
     friend bool operator==(const DailyArchive&, const DailyArchive&) = default;
+};
+
+// The close of a series on each day of a sweep in date order: the day's own,
+// else the last one before it; none before the series begins. No series:
+// never a close.
+class CarriedClose {
+public:
+    explicit CarriedClose(const DailySeries* series) : series_(series) {}
+    // Moves on to a day, not before the last one moved to.
+    void advance_to(const std::string& day)
+    {
+        while (series_ && next_ < series_->days.size() && series_->days[next_].first <= day)
+            ++next_;
+    }
+    std::optional<double> last() const
+    {
+        return next_ > 0 ? std::optional<double>(series_->days[next_ - 1].second) : std::nullopt;
+    }
+
+private:
+    const DailySeries* series_;
+    size_t next_ = 0;
 };
 
 // An empty series for every archive symbol.

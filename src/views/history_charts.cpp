@@ -71,20 +71,15 @@ ChartDescription metal_chart(size_t metal, const std::string& period, const Hist
     d.value_axis_label = std::string(metal == 4 ? "Price per lb (" : "Price per oz (") + in.symbol + ")";
     d.time_format = kDayFormat;
     ChartSeries line{"", kMetalLineColours[metal], 2, 0, false, 1.0, {}};
-    // The display currency's rate on each day, the last one carried over;
-    // US dollars need none.
-    const DailySeries* rates = in.currency == "USD" ? nullptr : in.archive.of(in.currency + "=X");
-    size_t next_rate = 0;
-    std::optional<double> rate;
-    if (in.currency == "USD")
-        rate = 1.0;
+    // The display currency's rate on each day; US dollars need none.
+    const bool in_dollars = in.currency == "USD";
+    CarriedClose rates(in_dollars ? nullptr : in.archive.of(in.currency + "=X"));
     const std::string start = period_start(period, in.today);
     for (const auto& [day, close] : closes->days) {
-        while (rates && next_rate < rates->days.size() && rates->days[next_rate].first <= day)
-            rate = rates->days[next_rate++].second;
-        if (day < start || !rate)
+        rates.advance_to(day);
+        if (day < start || (!in_dollars && !rates.last()))
             continue;
-        const ExchangeRates that_day{{"USD", 1.0}, {in.currency, *rate}};
+        const ExchangeRates that_day{{"USD", 1.0}, {in.currency, in_dollars ? 1.0 : *rates.last()}};
         line.points.push_back(
             {noon_ms(day), convert_currency(that_day, Number::of_real(close), "USD", in.currency).as_double()});
     }

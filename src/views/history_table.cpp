@@ -20,15 +20,24 @@ struct Group {
     size_t holdings = 0;
     double cost = 0.0;
     double value = 0.0;
-    double paid = 0.0;  // in US dollars, over the holdings with a premium
-    double melt = 0.0;
+    PaidAndMelt bought;  // in US dollars, over the holdings with a premium
     std::map<std::string, double> paid_by_day;  // the payments of the holdings with a known first day
-    double dated_value = 0.0;     // today's value of those holdings
+    double dated_value = 0.0;                   // today's value of those holdings
 };
 
 std::string percent_text(const std::optional<double>& percent)
 {
     return percent ? signed_one_decimal(*percent) + "%" : kUnknown;
+}
+
+std::string premium_text(const PaidAndMelt& bought)
+{
+    return percent_text(bought.melt > 0 ? std::optional<double>(bought.premium()) : std::nullopt);
+}
+
+std::string return_text(const std::optional<double>& yearly_rate)
+{
+    return percent_text(yearly_rate ? std::optional<double>(*yearly_rate * 100.0) : std::nullopt);
 }
 
 // The purchase price times the quantity in the display currency at the
@@ -38,9 +47,7 @@ double cost_on(const JsonValue& item, const ItemValuation& v, const std::string&
     const std::string bought_in = purchase_currency_of(item, in.currency);
     ExchangeRates that_day{{"USD", 1.0}};
     for (const std::string& code : {bought_in, in.currency}) {
-        if (code == "USD")
-            continue;
-        const auto rate = close_on(in.archive, code + "=X", day);
+        const auto rate = rate_on(in.archive, code, day);
         if (!rate)
             return v.cost;
         that_day[code] = *rate;
@@ -67,8 +74,8 @@ void add_totals(const Group& from, Group& to)
 {
     to.cost += from.cost;
     to.value += from.value;
-    to.paid += from.paid;
-    to.melt += from.melt;
+    to.bought.paid += from.bought.paid;
+    to.bought.melt += from.bought.melt;
     for (const auto& [day, amount] : from.paid_by_day)
         to.paid_by_day[day] += amount;
     to.dated_value += from.dated_value;
@@ -78,12 +85,10 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
                      const HistoryTableInputs& in)
 {
     HistoryRow row = money_row(kind, std::move(name), std::move(metal), group.cost, group.value, in.symbol);
-    row.cells[5] = percent_text(group.melt > 0 ? std::optional<double>((group.paid / group.melt - 1.0) * 100.0)
-                                               : std::nullopt);
+    row.cells[5] = premium_text(group.bought);
     std::vector<CashFlow> flows(group.paid_by_day.begin(), group.paid_by_day.end());
     flows.emplace_back(in.today, group.dated_value);
-    const auto rate = annual_return(flows);
-    row.cells[6] = percent_text(rate ? std::optional<double>(*rate * 100.0) : std::nullopt);
+    row.cells[6] = return_text(annual_return(flows));
     return row;
 }
 
@@ -111,12 +116,10 @@ std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
         group.cost += v.cost;
         group.value += v.value;
 
-        const auto paid = paid_and_melt(item, in.archive);
-        if (paid) {
-            group.paid += paid->paid;
-            group.melt += paid->melt;
-        }
-        row.cells[5] = percent_text(paid ? std::optional<double>((paid->paid / paid->melt - 1.0) * 100.0) : std::nullopt);
+        const PaidAndMelt bought = paid_and_melt(item, in.archive).value_or(PaidAndMelt{});
+        group.bought.paid += bought.paid;
+        group.bought.melt += bought.melt;
+        row.cells[5] = premium_text(bought);
 
         std::optional<double> rate;
         const std::string first_day = first_owned_day(item);
@@ -126,7 +129,7 @@ std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
             group.dated_value += v.value;
             rate = annual_return({{first_day, -paid_then}, {in.today, v.value}});
         }
-        row.cells[6] = percent_text(rate ? std::optional<double>(*rate * 100.0) : std::nullopt);
+        row.cells[6] = return_text(rate);
         ++group.holdings;
         holdings.push_back(std::move(row));
         group_of.push_back(static_cast<unsigned char>(g));

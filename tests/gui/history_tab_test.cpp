@@ -12,9 +12,8 @@
 
 #include <filesystem>
 
-#include "gui/app_fixture.h"
+#include "gui/served_app_fixture.h"
 #include "store/archive_file.h"
-#include "support/fake_quotes_server.h"
 #include "views/history_tab.h"
 #include "views/history_table_model.h"
 
@@ -29,17 +28,12 @@ const char* kOldGoldCoin = R"([
    "date_added": "2024-01-15 10:30:00"}
 ])";
 
-class DailyHistory : public AppFixture {
+class DailyHistory : public ServedAppFixture {
 protected:
     void SetUp() override
     {
-        qputenv("VELMORA_QUOTES_URL", server.url().c_str());
+        ServedAppFixture::SetUp();
         write_file("bullion_collection.json", kOldGoldCoin);
-    }
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-        qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
     }
 
     QString news() const { return find<QLabel>("history_status")->text(); }
@@ -53,8 +47,6 @@ protected:
         find<QTabWidget>("notebook")->setCurrentWidget(tab);
         return tab;
     }
-
-    FakeQuotesServer server;
 };
 
 TEST_F(DailyHistory, EmptyArchiveIsFilledSavedAndDrawn)

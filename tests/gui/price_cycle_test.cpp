@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "gui/app_fixture.h"
-#include "support/fake_quotes_server.h"
+#include "gui/served_app_fixture.h"
 #include "dialogs/dialog_support.h"
 #include "store/local_time.h"
 #include "views/portfolio_tab.h"
@@ -28,17 +27,12 @@ const char* kGoldCoin = R"([
 
 const char* kAllAt100 = R"({"*": "ok:100"})";
 
-class PriceCycle : public AppFixture {
+class PriceCycle : public ServedAppFixture {
 protected:
     void SetUp() override
     {
-        qputenv("VELMORA_QUOTES_URL", server.url().c_str());
+        ServedAppFixture::SetUp();
         write_file("bullion_collection.json", kGoldCoin);
-    }
-    void TearDown() override
-    {
-        AppFixture::TearDown();
-        qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
     }
 
     QString prices_label() const { return find<QLabel>("prices_label")->text(); }
@@ -48,8 +42,6 @@ protected:
     }
     bool wait_for_history(size_t size) { return wait_until([&] { return app->price_history.size() >= size; }); }
     bool wait_for_label() { return wait_until([&] { return prices_label() != QStringLiteral("Loading prices..."); }); }
-
-    FakeQuotesServer server;
 };
 
 TEST_F(PriceCycle, FirstCycleRecordsSavesAndRevalues)

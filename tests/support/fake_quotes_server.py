@@ -3,7 +3,8 @@
 """A stand-in for the market-quotes service on 127.0.0.1, for tests.
 
 Prints "PORT <n>" once listening. Every symbol answers by its mode, set with
-POST /_modes {"GC=F": "ok:2650.5", "*": "ok:100"} ("*" for the rest):
+POST /_modes {"GC=F": "ok:2650.5", "*": "ok:100"} ("*" for the rest), or at
+start by the same JSON as the first argument:
 
   ok:<close>[,<close>...]  a real answer whose closes are these ("null" allowed)
   norows                   a real answer without rows
@@ -125,6 +126,9 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
+    if len(sys.argv) > 1:
+        modes.clear()
+        modes.update(json.loads(sys.argv[1]))
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     print(f"PORT {server.server_address[1]}", flush=True)
