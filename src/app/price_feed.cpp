@@ -91,10 +91,12 @@ void PriceFeed::start_exchange_rate_worker(const ExchangeRates& rates, std::func
                              std::move(done), not_started<RatesResult>);
 }
 
-void PriceFeed::start_archive_worker(const DailyArchive& archive, const std::string& range,
+void PriceFeed::start_archive_worker(const DailyArchive& archive, const std::string& range, const DayBounds& bounds,
                                      std::function<void(const ArchiveFetch&)> done)
 {
-    start_fetch<ArchiveFetch>([archive, range](QuotesClient& client) { return fetch_archive(client, archive, range); },
+    start_fetch<ArchiveFetch>([archive, range, bounds](QuotesClient& client) {
+        return fetch_archive(client, archive, range, bounds);
+    },
                               std::move(done), not_started<ArchiveFetch>);
 }
 

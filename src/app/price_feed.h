@@ -35,7 +35,7 @@ public:
     void start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done);
     // One worker asking for the range of daily closes of every archive
     // symbol, merged into a copy of the archive; done runs on the GUI thread.
-    void start_archive_worker(const DailyArchive& archive, const std::string& range,
+    void start_archive_worker(const DailyArchive& archive, const std::string& range, const DayBounds& bounds,
                               std::function<void(const ArchiveFetch&)> done);
 
 private:

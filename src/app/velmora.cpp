@@ -77,6 +77,7 @@ void Velmora::load_all_data()
     std::vector<std::string> failed;
     for (const std::string& line : velmora::load_all_data(paths, lists, &failed))
         print_line(line);
+    collection_not_read = std::find(failed.begin(), failed.end(), paths.filename) != failed.end();
     for (const std::string& file : paths.data_files()) {
         if (std::find(failed.begin(), failed.end(), file) != failed.end())
             unreadable_files.insert(file);

@@ -158,6 +158,11 @@ public:
     // backup holds: saves pass them over, so that the only copy of their
     // content is never replaced.
     std::set<std::string> unreadable_files;
+    // The collection file was there but could not be read by the last load:
+    // any attachment file may belong to one of its items.
+    bool collection_not_read = false;
+    // Shows why and returns true while attachment files must not be deleted.
+    bool refuse_attachment_deletion(QWidget* parent);
     RecordList& bullion_items = lists.bullion_items;
     RecordList& custom_items = lists.custom_items;
     RecordList& price_history = lists.price_history;
@@ -201,6 +206,7 @@ private:
     // What the archive is doing, shown beside the status line and on the History tab.
     QString archive_news_;
     void set_archive_news(const QString& news);
+    void on_archive_saved(const FileResult& saved, const QString& done);
     bool history_stale_ = true;
 
     void create_widgets();

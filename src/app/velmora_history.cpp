@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <ctime>
 
 #include "app/price_feed.h"
@@ -13,6 +14,7 @@
 #include "prices/worth_by_day.h"
 #include "store/archive_file.h"
 #include "store/console.h"
+#include "store/data_writer.h"
 #include "store/local_time.h"
 #include "views/chart_renderer.h"
 #include "views/history_charts.h"
@@ -58,7 +60,10 @@ void Velmora::setup_history_tab()
 
 void Velmora::load_daily_archive()
 {
-    ArchiveLoad load = velmora::load_daily_archive(paths.daily_prices_file);
+    // No market has closed a day after tomorrow: such days are a hand edit
+    // or a broken answer, and would stop every later refresh.
+    ArchiveLoad load = velmora::load_daily_archive(paths.daily_prices_file,
+                                                   {{}, utc_date(std::time(nullptr) + 24 * 60 * 60)});
     daily_archive = std::move(load.archive);
     if (load.error) {
         unreadable_files.insert(paths.daily_prices_file);
@@ -72,12 +77,13 @@ void Velmora::update_daily_archive()
     const std::int64_t now = std::time(nullptr);
     if (archive_fetching_ || now < next_archive_try_ || !price_feed)
         return;
-    const auto range = archive_range(daily_archive, today(), oldest_purchase(bullion_items));
+    const std::optional<std::string> oldest = oldest_purchase(bullion_items);
+    const auto range = archive_range(daily_archive, today(), oldest);
     if (!range)
         return;
     archive_fetching_ = true;
     set_archive_news(QStringLiteral("📅 Fetching daily price history..."));
-    price_feed->start_archive_worker(daily_archive, *range,
+    price_feed->start_archive_worker(daily_archive, *range, archive_bounds(*range, today(), oldest, now),
                                      [this](const ArchiveFetch& fetched) { on_archive_fetched(fetched); });
 }
 
@@ -96,26 +102,40 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
     next_archive_try_ = now + kRecheckSeconds;
     daily_archive = fetched.archive;
     history_stale_ = true;
-
-    // A broken archive is replaced only once the backups hold its bytes.
-    const FileResult saved =
-        unreadable_files.contains(paths.daily_prices_file)
-            ? FileResult{false, paths.daily_prices_file + " could not be read at start and has no backup"}
-            : save_daily_archive(paths.daily_prices_file, daily_archive);
-    if (!saved.ok) {
-        set_archive_news(QStringLiteral("📅 Daily prices were fetched but not saved: ") + text(saved.error));
-    } else {
-        const QString done = QStringLiteral("📅 Daily price history updated to ") +
-                             text(daily_archive.newest_day().value_or("no day yet"));
-        set_archive_news(done);
-        // News of success goes after a while; failures stay until the next try.
-        QTimer::singleShot(kDoneNewsMs, price_feed, [this, done] {
-            if (archive_news_ == done)
-                set_archive_news({});
-        });
-    }
     if (notebook && notebook->currentWidget() == history_frame)
         refresh_history();
+
+    QString done = QStringLiteral("📅 Daily price history updated to ") +
+                   text(daily_archive.newest_day().value_or("no day yet"));
+    if (fetched.left_out > 0)
+        done += QStringLiteral(" (%1 implausible closes left out)").arg(fetched.left_out);
+    // A broken archive is replaced only once the backups hold its bytes.
+    if (unreadable_files.contains(paths.daily_prices_file)) {
+        on_archive_saved({false, paths.daily_prices_file + " could not be read at start and has no backup"}, done);
+        return;
+    }
+    // Written on the writer's thread: a big archive never freezes the window.
+    auto archive = std::make_shared<const DailyArchive>(daily_archive);
+    writer_->queue_write([archive, path = paths.daily_prices_file] { return save_daily_archive(path, *archive); },
+                         [this, context = save_reports_.get(), done](const FileResult& saved) {
+                             QMetaObject::invokeMethod(
+                                 context, [this, saved, done] { on_archive_saved(saved, done); },
+                                 Qt::QueuedConnection);
+                         });
+}
+
+void Velmora::on_archive_saved(const FileResult& saved, const QString& done)
+{
+    if (!saved.ok) {
+        set_archive_news(QStringLiteral("📅 Daily prices were fetched but not saved: ") + text(saved.error));
+        return;
+    }
+    set_archive_news(done);
+    // News of success goes after a while; failures stay until the next try.
+    QTimer::singleShot(kDoneNewsMs, price_feed, [this, done] {
+        if (archive_news_ == done)
+            set_archive_news({});
+    });
 }
 
 void Velmora::set_archive_news(const QString& news)

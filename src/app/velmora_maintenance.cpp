@@ -56,8 +56,23 @@ void Velmora::open_invoices_folder()
         platform.prompts.error(root, QStringLiteral("Error"), QStringLiteral("Could not open invoices folder: ") + *error);
 }
 
+bool Velmora::refuse_attachment_deletion(QWidget* parent)
+{
+    if (!collection_not_read)
+        return false;
+    platform.prompts.error(
+        parent, QStringLiteral("Files Kept"),
+        QStringLiteral("%1 could not be read at start, so Velmora cannot tell which invoice and picture files its "
+                       "items use. Nothing was deleted.\n\nRestore a backup or repair the file, then start Velmora "
+                       "again.")
+            .arg(QString::fromStdString(paths.filename)));
+    return true;
+}
+
 void Velmora::cleanup_invoices()
 {
+    if (refuse_attachment_deletion(root))
+        return;
     if (!platform.prompts.question(root, QStringLiteral("Clean Up Invoices"),
                                    QStringLiteral("This will remove invoice files not linked to any items. Continue?")))
         return;

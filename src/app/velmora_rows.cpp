@@ -156,6 +156,8 @@ void Velmora::delete_selected()
     // The item is taken now: the question may stay open across price cycles.
     const std::optional<size_t> index = selected_item_index();
     const JsonValue chosen = index ? bullion_items[*index] : JsonValue();
+    if (has_attachment(chosen) && refuse_attachment_deletion(root))
+        return;
     const QString shown = QString::fromStdString(*name);
     if (!platform.prompts.question(root, QStringLiteral("Confirm Delete"),
                                    QStringLiteral("Are you sure you want to delete '%1'?").arg(shown)))

@@ -22,6 +22,7 @@
 #include "store/item_record.h"
 #include "store/local_time.h"
 #include "store/number_parse.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 namespace {
@@ -90,7 +91,7 @@ void AddItemDialog::build()
     auto* custom_row = new QWidget(body);
     auto* custom_layout = new QHBoxLayout(custom_row);
     custom_layout->setContentsMargins(0, 5, 0, 5);
-    custom_layout->addWidget(new QLabel(QStringLiteral("Save custom item to category:"), custom_row));
+    custom_layout->addWidget(plain_label(QStringLiteral("Save custom item to category:"), custom_row));
     custom_category_ = metal_selector(custom_row, QStringLiteral("custom_category"));
     custom_category_->setMinimumWidth(char_width(custom_category_, 15));
     custom_layout->addWidget(custom_category_);
@@ -178,7 +179,7 @@ QWidget* AddItemDialog::attachment_row(const QString& button_text, const QString
     auto* attach = button(button_text, button_name, 15, row);
     connect(attach, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
     layout->addWidget(attach);
-    status = new QLabel(initial, row);
+    status = plain_label(initial, row);
     status->setObjectName(status_name);
     set_text_colour(status, kGrey);
     layout->addWidget(status, 1);

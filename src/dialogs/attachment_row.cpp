@@ -13,6 +13,7 @@
 #include "dialogs/dialog_support.h"
 #include "store/attachments.h"
 #include "store/item_record.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -37,7 +38,7 @@ AttachmentRow::AttachmentRow(Velmora& app, size_t record_index, AttachmentKind k
     layout_ = new QHBoxLayout(this);
     layout_->setContentsMargins(0, 4, 0, 4);
     layout_->setSpacing(2);
-    status_ = new QLabel(this);
+    status_ = plain_label(QString(), this);
     status_->setObjectName(kind_.name + QStringLiteral("_status"));
     layout_->addWidget(status_);
     layout_->addSpacing(5);
@@ -122,6 +123,8 @@ void AttachmentRow::attach_new()
 
 void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view_button, QWidget* remove_button)
 {
+    if (deletes_file && app_.refuse_attachment_deletion(window()))
+        return;
     if (deletes_file) {
         // Only a file inside the attachment folder is ever deleted for a record.
         if (auto error = delete_attachment(path.toStdString(), folder())) {

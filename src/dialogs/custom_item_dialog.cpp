@@ -16,6 +16,7 @@
 #include "store/custom_item_checks.h"
 #include "store/item_record.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -30,7 +31,7 @@ CustomItemDialog::CustomItemDialog(Velmora& app, std::optional<size_t> edited_in
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(5);
     grid->setColumnStretch(1, 1);
-    auto* heading = new QLabel(editing ? QStringLiteral("Edit Custom Item") : QStringLiteral("Add New Custom Item"), this);
+    auto* heading = plain_label(editing ? QStringLiteral("Edit Custom Item") : QStringLiteral("Add New Custom Item"), this);
     heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
@@ -40,7 +41,7 @@ CustomItemDialog::CustomItemDialog(Velmora& app, std::optional<size_t> edited_in
         return QString::fromStdString(entry ? field_text(entry->find(key)) : std::string(fallback));
     };
     auto add_row = [&](int row, const QString& label, bool is_bold, QWidget* field) {
-        auto* l = new QLabel(label, this);
+        auto* l = plain_label(label, this);
         if (is_bold)
             l->setFont(bold);
         grid->addWidget(l, row, 0);

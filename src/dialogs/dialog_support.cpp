@@ -15,6 +15,7 @@
 #include "dialogs/free_spin_box.h"
 #include "views/readable_colours.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -98,14 +99,14 @@ QPlainTextEdit* notes_box(const QString& text, QWidget* parent)
 
 QLabel* date_hint(QWidget* parent)
 {
-    auto* hint = new QLabel(QStringLiteral("Format: YYYY-MM-DD"), parent);
+    auto* hint = plain_label(QStringLiteral("Format: YYYY-MM-DD"), parent);
     hint->setFont(arial_font(8));
     return hint;
 }
 
 QLabel* form_label(const QString& text, bool bold, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = plain_label(text, parent);
     if (bold)
         label->setFont(bold_label_font());
     return label;

@@ -10,6 +10,7 @@
 #include "app/velmora.h"
 #include "dialogs/dialog_support.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -19,10 +20,10 @@ ExportDialog::ExportDialog(Velmora& app) : QDialog(app.root)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Export Data"));
     auto* grid = new QGridLayout(this);
-    auto* heading = new QLabel(QStringLiteral("📤 Export Your Bullion Collection"), this);
+    auto* heading = plain_label(QStringLiteral("📤 Export Your Bullion Collection"), this);
     heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Select export format:"), this), 1, 0, Qt::AlignLeft);
+    grid->addWidget(plain_label(QStringLiteral("Select export format:"), this), 1, 0, Qt::AlignLeft);
 
     auto* formats = new QHBoxLayout;
     const struct {

@@ -17,6 +17,7 @@
 #include "store/invoice_files.h"
 #include "store/item_record.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -28,7 +29,7 @@ InvoiceManager::InvoiceManager(Velmora& app) : QDialog(app.root), app_(app)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    auto* title = new QLabel(QStringLiteral("📋 Invoice Manager"), this);
+    auto* title = plain_label(QStringLiteral("📋 Invoice Manager"), this);
     title->setFont(arial_font(16, true));
     layout->addWidget(title);
 

@@ -17,6 +17,7 @@
 #include "store/file_io.h"
 #include "store/json_reader.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 namespace {
@@ -48,7 +49,7 @@ RestoreDialog::RestoreDialog(Velmora& app, const std::vector<std::string>& backu
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    auto* title = new QLabel(QStringLiteral("Select Backup to Restore:"), this);
+    auto* title = plain_label(QStringLiteral("Select Backup to Restore:"), this);
     title->setFont(arial_font(12, true));
     layout->addWidget(title);
 

@@ -15,6 +15,7 @@
 #include "catalogue/dealer_sites.h"
 #include "dialogs/dialog_support.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -27,17 +28,17 @@ WebsiteSearchDialog::WebsiteSearchDialog(Velmora& app) : QDialog(app.root), app_
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(5);
     grid->setColumnStretch(1, 1);
-    auto* heading = new QLabel(QStringLiteral("🌐 Search Bullion Websites"), this);
+    auto* heading = plain_label(QStringLiteral("🌐 Search Bullion Websites"), this);
     heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
-    grid->addWidget(new QLabel(QStringLiteral("Search for bullion items online:"), this), 1, 0);
+    grid->addWidget(plain_label(QStringLiteral("Search for bullion items online:"), this), 1, 0);
     words_ = new QLineEdit(this);
     words_->setObjectName(QStringLiteral("search_words"));
     words_->setMinimumWidth(char_width(words_, 40));
     grid->addWidget(words_, 1, 1);
 
-    grid->addWidget(new QLabel(QStringLiteral("Select website to search:"), this), 2, 0);
+    grid->addWidget(plain_label(QStringLiteral("Select website to search:"), this), 2, 0);
     site_ = new QComboBox(this);
     site_->setObjectName(QStringLiteral("website"));
     for (const DealerSite& site : bullion_websites())

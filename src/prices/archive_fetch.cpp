@@ -3,6 +3,8 @@
 
 #include "store/local_time.h"
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -24,7 +26,36 @@ std::optional<std::string> archive_range(const DailyArchive& archive, const std:
     return std::nullopt;
 }
 
-ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, const std::string& range)
+std::string utc_date(std::time_t moment)
+{
+    struct tm parts {};
+    ::gmtime_r(&moment, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
+DayBounds archive_bounds(const std::string& range, const std::string& today,
+                         const std::optional<std::string>& oldest_purchase, std::time_t now)
+{
+    DayBounds bounds;
+    bounds.last = utc_date(now + 24 * 60 * 60);
+    if (!is_calendar_date(today))
+        return bounds;
+    // A week of slack: the service counts a range from its own clock and
+    // time zone, and a range's first bar may be its first trading day.
+    constexpr long kSlackDays = 7;
+    if (range == "1mo")
+        bounds.first = add_days(today, -(31 + kSlackDays));
+    else if (range == "5y")
+        bounds.first = add_days(today, -(kFiveYearsDays + kSlackDays));
+    else if (range == "max" && oldest_purchase && is_calendar_date(*oldest_purchase))
+        bounds.first = add_days(std::min(*oldest_purchase, today), -366);
+    return bounds;
+}
+
+ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, const std::string& range,
+                           const DayBounds& bounds)
 {
     ArchiveFetch fetched;
     fetched.archive = archive;
@@ -35,7 +66,7 @@ ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, co
             fetched.error = answer.error;
             return fetched;
         }
-        merge_days(fetched.archive.of(symbol), answer.days);
+        fetched.left_out += merge_days(fetched.archive.of(symbol), answer.days, bounds);
     }
     fetched.ok = true;
     return fetched;

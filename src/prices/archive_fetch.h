@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -17,15 +18,26 @@ namespace velmora {
 std::optional<std::string> archive_range(const DailyArchive& archive, const std::string& today,
                                          const std::optional<std::string>& oldest_purchase);
 
+// The days an answer for the range may add: from the range's start (for
+// "max", a year before the oldest purchase), with a few days' slack, up to
+// tomorrow in UTC, the newest day any market can have closed.
+DayBounds archive_bounds(const std::string& range, const std::string& today,
+                         const std::optional<std::string>& oldest_purchase, std::time_t now);
+
+// The calendar date of a moment in UTC, "YYYY-MM-DD".
+std::string utc_date(std::time_t moment);
+
 struct ArchiveFetch {
     bool ok = false;
     DailyArchive archive;  // the archive with every answer merged, when ok
     std::string error;     // naming the symbol, when not ok
+    size_t left_out = 0;   // closes the answers had that were not plausible
 };
 
 // Asks for every archive symbol over the range, one after another on one
-// client, and merges the answers into a copy of the archive. The first
-// failure ends it: the caller keeps the archive it had.
-ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, const std::string& range);
+// client, and merges the answers' days within the bounds into a copy of the
+// archive. The first failure ends it: the caller keeps the archive it had.
+ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, const std::string& range,
+                           const DayBounds& bounds = {});
 
 }  // namespace velmora

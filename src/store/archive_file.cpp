@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-ArchiveLoad load_daily_archive(const std::string& path)
+ArchiveLoad load_daily_archive(const std::string& path, const DayBounds& bounds)
 {
     ArchiveLoad load;
     RecordList records;
@@ -14,7 +14,7 @@ ArchiveLoad load_daily_archive(const std::string& path)
         return load;
     }
     std::string error;
-    if (auto archive = archive_from_records(records, error))
+    if (auto archive = archive_from_records(records, error, bounds))
         load.archive = std::move(*archive);
     else
         load.error = error + ": '" + path + "'";

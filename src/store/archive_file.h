@@ -18,7 +18,8 @@ struct ArchiveLoad {
 
 // Reads the daily archive file leniently: whatever is wrong with it leaves an
 // empty archive and a description, never a half-read one.
-ArchiveLoad load_daily_archive(const std::string& path);
+// Days after the last bound, and beyond kMaxArchiveDays a series, are left out.
+ArchiveLoad load_daily_archive(const std::string& path, const DayBounds& bounds = {});
 
 // Replaces the file as a whole with the archive in its file form.
 FileResult save_daily_archive(const std::string& path, const DailyArchive& archive);

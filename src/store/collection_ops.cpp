@@ -36,6 +36,16 @@ JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t
     return copy;
 }
 
+bool has_attachment(const JsonValue& item)
+{
+    for (const char* key : {"invoice", "image"}) {
+        const JsonValue* path = item.find(key);
+        if (path && path->is_text() && !path->as_text().empty())
+            return true;
+    }
+    return false;
+}
+
 void delete_item(RecordList& items, size_t index, const DataPaths& paths)
 {
     if (index >= items.size())

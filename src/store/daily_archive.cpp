@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace velmora {
@@ -72,7 +73,8 @@ RecordList archive_records(const DailyArchive& archive)
     return records;
 }
 
-std::optional<DailyArchive> archive_from_records(const RecordList& records, std::string& error)
+std::optional<DailyArchive> archive_from_records(const RecordList& records, std::string& error,
+                                                const DayBounds& bounds)
 {
     DailyArchive archive = empty_archive();
     for (size_t r = 0; r < records.size(); ++r) {
@@ -96,19 +98,73 @@ std::optional<DailyArchive> archive_from_records(const RecordList& records, std:
             }
             read.emplace_back(pair[0].as_text(), pair[1].as_double());
         }
-        merge_days(archive.of(symbol->as_text()), read);
+        merge_days(archive.of(symbol->as_text()), read, bounds);
     }
     return archive;
 }
 
-void merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer)
+namespace {
+
+bool within(const DayBounds& bounds, const std::string& day)
 {
-    std::map<std::string, double> days(series.days.begin(), series.days.end());
-    for (const auto& [day, close] : answer) {
-        if (close && std::isfinite(*close) && is_calendar_date(day))
-            days[day] = *close;
+    return (bounds.first.empty() || day >= bounds.first) && (bounds.last.empty() || day <= bounds.last);
+}
+
+bool far_apart(double a, double b) { return a > b * kMaxDailyJump || b > a * kMaxDailyJump; }
+
+// Whether a day's close is far from every close beside it; a day alone is not.
+bool is_jump(const std::map<std::string, double>& days, std::map<std::string, double>::const_iterator at)
+{
+    bool has_neighbour = false;
+    if (at != days.begin()) {
+        has_neighbour = true;
+        if (!far_apart(at->second, std::prev(at)->second))
+            return false;
     }
-    series.days.assign(days.begin(), days.end());
+    if (std::next(at) != days.end()) {
+        has_neighbour = true;
+        if (!far_apart(at->second, std::next(at)->second))
+            return false;
+    }
+    return has_neighbour;
+}
+
+}  // namespace
+
+size_t merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer, const DayBounds& bounds)
+{
+    const std::map<std::string, double> before(series.days.begin(), series.days.end());
+    std::map<std::string, double> days = before;
+    std::vector<std::string> answered;
+    size_t left_out = 0;
+    for (const auto& [day, close] : answer) {
+        if (!close || !is_calendar_date(day) || !within(bounds, day))
+            continue;
+        if (!std::isfinite(*close) || *close <= 0) {
+            ++left_out;
+            continue;
+        }
+        days[day] = *close;
+        answered.push_back(day);
+    }
+    for (const std::string& day : answered) {
+        const auto at = days.find(day);
+        if (at == days.end() || !is_jump(days, at))
+            continue;
+        ++left_out;
+        if (const auto old = before.find(day); old != before.end())
+            at->second = old->second;
+        else
+            days.erase(at);
+    }
+    // Days already held after the last one allowed (a hand-edited file, a
+    // clock that was wrong) go too; older days stay, whatever this answer's range.
+    auto first = days.begin();
+    auto last = bounds.last.empty() ? days.end() : days.upper_bound(bounds.last);
+    if (static_cast<size_t>(std::distance(first, last)) > kMaxArchiveDays)
+        first = std::prev(last, static_cast<std::ptrdiff_t>(kMaxArchiveDays));
+    series.days.assign(first, last);
+    return left_out;
 }
 
 }  // namespace velmora

@@ -34,6 +34,13 @@ struct DailyArchive {
     friend bool operator==(const DailyArchive&, const DailyArchive&) = default;
 };
 
+// The days a series may hold, both ends included ("YYYY-MM-DD"; empty: no
+// bound at that end).
+struct DayBounds {
+    std::string first;
+    std::string last;
+};
+
 // The close of a series on each day of a sweep in date order: the day's own,
 // else the last one before it; none before the series begins. No series:
 // never a close.
@@ -66,15 +73,26 @@ RecordList archive_records(const DailyArchive& archive);
 // Reads the file form; a record, day or close of another shape is an error
 // that names it. Symbols the archive does not keep are left out; a missing
 // symbol starts empty.
-std::optional<DailyArchive> archive_from_records(const RecordList& records, std::string& error);
+std::optional<DailyArchive> archive_from_records(const RecordList& records, std::string& error,
+                                                const DayBounds& bounds = {});
 
 // One day of a quotes answer: its date and close, no close when the answer
 // had null for that day.
 using AnsweredDay = std::pair<std::string, std::optional<double>>;
 
+// However long the service's history, a series keeps this many newest days
+// (over a century of trading days), so the file and memory stay bounded.
+inline constexpr size_t kMaxArchiveDays = 40000;
+// No market moves this many times over in a day: a close that far from both
+// of its neighbours is a broken answer.
+inline constexpr double kMaxDailyJump = 10.0;
+
 // Adds an answer's days to a series: a day it has already is replaced by the
-// answer's close, days without a close are passed over, and the series stays
-// in date order with one close per day.
-void merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer);
+// answer's close, days without a close or outside the bounds are passed
+// over, and the series stays in date order with one close per day and at
+// most kMaxArchiveDays days, none after the last bound. Returns how many closes were left out as
+// implausible: not positive, not finite, or a jump of more than
+// kMaxDailyJump times from the days beside it.
+size_t merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer, const DayBounds& bounds = {});
 
 }  // namespace velmora

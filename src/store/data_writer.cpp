@@ -34,14 +34,19 @@ std::uint64_t DataWriter::push(Job job)
 
 void DataWriter::queue(SaveRequest request)
 {
-    push({0, std::move(request), Task::Save, nullptr});
+    push({0, std::move(request), Task::Save, nullptr, {}, {}});
+}
+
+void DataWriter::queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done)
+{
+    push({0, {}, Task::Write, nullptr, std::move(write), std::move(done)});
 }
 
 SaveOutcome DataWriter::ask(SaveRequest request, Task task)
 {
     std::promise<SaveOutcome> done;
     std::future<SaveOutcome> outcome = done.get_future();
-    push({0, std::move(request), task, &done});
+    push({0, std::move(request), task, &done, {}, {}});
     return outcome.get();
 }
 
@@ -82,6 +87,13 @@ void DataWriter::run()
             written_.clear();
             outcome.differs = compare(job.request);
             break;
+        case Task::Write: {
+            const FileResult result = job.write();
+            job.write = {};
+            if (job.written)
+                job.written(result);
+            break;
+        }
         }
         job.request = {};  // the lists go before the save counts as finished
         if (job.done)

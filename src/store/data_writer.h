@@ -67,14 +67,19 @@ public:
     // their files hold; the files that hold them count as written by this
     // writer. The lists may be borrowed.
     std::array<bool, 3> adopt(SaveRequest request);
+    // Writes a file of its own (the daily archive) in turn with the saves;
+    // done is told the outcome on the writer's thread.
+    void queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done);
 
 private:
-    enum class Task { Save, Adopt };
+    enum class Task { Save, Adopt, Write };
     struct Job {
         std::uint64_t number = 0;
         SaveRequest request;
         Task task = Task::Save;
         std::promise<SaveOutcome>* done = nullptr;  // set when the caller waits
+        std::function<FileResult()> write;
+        std::function<void(const FileResult&)> written;
     };
     struct Written {
         std::size_t hash = 0;

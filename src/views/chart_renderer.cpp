@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/chart_renderer.h"
+#include "views/plain_text.h"
 #include "views/readable_colours.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@ namespace velmora {
 namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
+// Qt Charts reads titles, legend names and slice labels as HTML, and their
+// words can come from the data files (a metal type, an item name).
+QString shown(const std::string& s) { return plain_markup(text(s)); }
 
 // Below this share of the whole a slice is named in the legend.
 constexpr double kThinSliceShare = 0.08;
@@ -70,7 +74,7 @@ void add_lines(QChart* chart, const ChartDescription& d)
     time_axis->setLabelsAngle(-30);
     time_axis->setGridLineColor(grid_colour());
     auto* value_axis = new QValueAxis(chart);
-    value_axis->setTitleText(text(d.value_axis_label));
+    value_axis->setTitleText(shown(d.value_axis_label));
     value_axis->setGridLineColor(grid_colour());
     chart->addAxis(time_axis, Qt::AlignBottom);
     chart->addAxis(value_axis, Qt::AlignLeft);
@@ -81,7 +85,7 @@ void add_lines(QChart* chart, const ChartDescription& d)
     double last = std::numeric_limits<double>::lowest();
     for (const ChartSeries& s : d.lines) {
         auto* series = new QLineSeries(chart);
-        series->setName(text(s.label));
+        series->setName(shown(s.label));
         QPen pen(QColor(text(s.colour)));
         pen.setWidthF(s.width);
         if (s.dashed)
@@ -133,7 +137,7 @@ void add_pie(QChart* chart, const ChartDescription& d)
     // named in the legend instead, the others beside the pie.
     std::vector<bool> thin;
     for (const PieSlice& s : d.slices) {
-        QPieSlice* slice = pie->append(text(s.label) + QStringLiteral(" ") + text(s.percent), s.value);
+        QPieSlice* slice = pie->append(shown(s.label + " " + s.percent), s.value);
         slice->setColor(QColor(text(s.colour)));
         thin.push_back(total > 0 && s.value / total < kThinSliceShare);
         slice->setLabelVisible(!thin.back());
@@ -151,7 +155,7 @@ void add_pie(QChart* chart, const ChartDescription& d)
 QChart* render_chart(const ChartDescription& d)
 {
     QChart* chart = themed_chart();
-    chart->setTitle(text(d.title));
+    chart->setTitle(shown(d.title));
     if (d.message) {
         chart->legend()->setVisible(false);
         centred_message(chart, text(*d.message));

@@ -11,6 +11,7 @@
 #include "views/chart_area.h"
 #include "views/chart_contents.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -23,7 +24,7 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
     auto* controls = new QGroupBox(QStringLiteral("Chart Controls"), this);
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(10, 10, 10, 10);
-    auto* kind_label = new QLabel(QStringLiteral("Chart Type:"), controls);
+    auto* kind_label = plain_label(QStringLiteral("Chart Type:"), controls);
     kind_label->setFont(arial_font(10, true));
     row->addWidget(kind_label);
     chart_type_ = new QComboBox(controls);
@@ -37,7 +38,7 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
     row->addSpacing(10);
     row->addWidget(update);
     row->addSpacing(20);
-    row->addWidget(new QLabel(QStringLiteral("Time Period:"), controls));
+    row->addWidget(plain_label(QStringLiteral("Time Period:"), controls));
     time_period_ = new QComboBox(controls);
     time_period_->setObjectName(QStringLiteral("time_period"));
     for (const char* period : kChartPeriods)

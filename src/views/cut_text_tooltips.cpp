@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/cut_text_tooltips.h"
+#include "views/plain_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,7 +26,7 @@ bool CutTextTooltips::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
 {
     if (event && event->type() == QEvent::ToolTip && index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
         if (text_is_cut(option, index)) {
-            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+            QToolTip::showText(event->globalPos(), plain_tooltip(index.data(Qt::DisplayRole).toString()), view);
         } else {
             QToolTip::hideText();
             event->ignore();

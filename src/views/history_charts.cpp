@@ -28,6 +28,9 @@ bool has_metal_days(const DailyArchive& archive)
     return false;
 }
 
+// A period ends today: a day after it in the archive is not shown.
+bool after_today(const std::string& day, const std::string& today) { return is_calendar_date(today) && day > today; }
+
 ChartDescription collection_chart(const std::string& period, const HistoryInputs& in)
 {
     const std::string title = "Collection Value by Day (" + in.currency + ")";
@@ -47,7 +50,7 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
     ChartSeries cost{"Cost", "#808080", 1.5, 0, true, 1.0, {}};
     const std::string start = period_start(period, in.today);
     for (const DayWorth& day : worth) {
-        if (day.day < start)
+        if (day.day < start || after_today(day.day, in.today))
             continue;
         const double at = noon_ms(day.day);
         value.points.push_back({at, day.value});
@@ -77,7 +80,7 @@ ChartDescription metal_chart(size_t metal, const std::string& period, const Hist
     const std::string start = period_start(period, in.today);
     for (const auto& [day, close] : closes->days) {
         rates.advance_to(day);
-        if (day < start || (!in_dollars && !rates.last()))
+        if (day < start || after_today(day, in.today) || (!in_dollars && !rates.last()))
             continue;
         const ExchangeRates that_day{{"USD", 1.0}, {in.currency, in_dollars ? 1.0 : *rates.last()}};
         line.points.push_back(

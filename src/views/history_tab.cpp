@@ -14,6 +14,7 @@
 #include "views/emoji_fonts.h"
 #include "views/history_charts.h"
 #include "views/history_table_model.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 
@@ -26,7 +27,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     auto* controls = new QGroupBox(QStringLiteral("History Controls"), this);
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(10, 10, 10, 10);
-    auto* view_label = new QLabel(QStringLiteral("Show:"), controls);
+    auto* view_label = plain_label(QStringLiteral("Show:"), controls);
     view_label->setFont(arial_font(10, true));
     row->addWidget(view_label);
     view_ = new QComboBox(controls);
@@ -36,7 +37,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     view_->setMinimumContentsLength(18);
     row->addWidget(view_);
     row->addSpacing(20);
-    row->addWidget(new QLabel(QStringLiteral("Period:"), controls));
+    row->addWidget(plain_label(QStringLiteral("Period:"), controls));
     period_ = new QComboBox(controls);
     period_->setObjectName(QStringLiteral("history_period"));
     for (const char* period : kHistoryPeriods)
@@ -45,7 +46,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     period_->setMinimumContentsLength(10);
     row->addWidget(period_);
     row->addSpacing(20);
-    state_ = new QLabel(controls);
+    state_ = plain_label(QString(), controls);
     state_->setObjectName(QStringLiteral("history_state"));
     state_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     state_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

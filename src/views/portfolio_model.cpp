@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColor>
 
+#include "views/plain_text.h"
 #include "views/readable_colours.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::fromStdString(row.text(index.column(), symbol_));
     case Qt::ToolTipRole:
-        return row.incomplete ? QVariant(QString::fromStdString(row.problem)) : QVariant();
+        return row.incomplete ? QVariant(plain_tooltip(QString::fromStdString(row.problem))) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant(alignment_of(index.column()));
     case Qt::ForegroundRole: {

@@ -23,13 +23,14 @@
 #include "views/flow_layout.h"
 #include "views/portfolio_model.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 namespace {
 
 QLabel* make_label(const QString& name, const QString& text, const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = plain_label(text, parent);
     label->setObjectName(name);
     label->setFont(font);
     return label;
@@ -56,7 +57,7 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     grid->addWidget(build_collection_frame(symbol), 1);
     grid->addWidget(build_totals_frame());
 
-    status_label_ = new QLabel(this);
+    status_label_ = plain_label(QString(), this);
     status_label_->setObjectName(QStringLiteral("status_line"));
     status_label_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -64,7 +65,7 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // The daily archive's news sits at the right end of the status line, so
     // that it never replaces what the line says about prices and saves.
-    history_status_ = new QLabel(this);
+    history_status_ = plain_label(QString(), this);
     history_status_->setObjectName(QStringLiteral("history_status"));
     history_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     history_status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -371,7 +372,7 @@ void PortfolioTab::set_status(const QString& text) { status_label_->setText(text
 void PortfolioTab::set_history_status(const QString& text)
 {
     history_status_->setText(text);
-    history_status_->setToolTip(text);
+    history_status_->setToolTip(plain_tooltip(text));
     history_status_->setVisible(!text.isEmpty());
 }
 QString PortfolioTab::history_status() const { return history_status_->text(); }

@@ -12,6 +12,7 @@
 #include "dialogs/dialog_support.h"
 #include "views/about_texts.h"
 #include "views/emoji_fonts.h"
+#include "views/plain_text.h"
 
 namespace velmora {
 namespace {
@@ -71,7 +72,7 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
                       {"🧹 Clean Up Invoices", "cleanup_invoices_button", actions.cleanup_invoices}});
 
     column->addWidget(frame(QStringLiteral("Appearance"), settings, row));
-    row->addWidget(new QLabel(QStringLiteral("Theme:"), this));
+    row->addWidget(plain_label(QStringLiteral("Theme:"), this));
     theme_ = new QComboBox(this);
     theme_->setObjectName(QStringLiteral("theme_var"));
     theme_->addItems({QStringLiteral("Default"), QStringLiteral("Light"), QStringLiteral("Dark")});

@@ -15,6 +15,7 @@
 #include "dialogs/export_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
+#include "views/portfolio_tab.h"
 
 namespace velmora::test {
 namespace {
@@ -176,6 +177,58 @@ TEST_F(DataSafety, LauncherStartsDetachedAndNeverTakesAPathForAnOption)
     qputenv("PATH", old_path);
     ASSERT_TRUE(missing.has_value());
     EXPECT_TRUE(missing->startsWith(QStringLiteral("xdg-open: "))) << missing->toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
+{
+    // Cut short: the items that name these invoices are in the file, not in memory.
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "A", "invoice": "invoices/invoice_1_a.pdf"}, {"id": 2, )");
+    fs::create_directories("invoices");
+    for (const char* name : {"invoices/invoice_1_a.pdf", "invoices/invoice_2_b.pdf", "invoices/invoice_3_c.pdf"})
+        write_file(name, "pdf");
+    start();
+    ASSERT_TRUE(app->bullion_items.empty());
+    const QString refusal = QStringLiteral(
+        "Files Kept / bullion_collection.json could not be read at start, so Velmora cannot tell which invoice and "
+        "picture files its items use. Nothing was deleted.\n\nRestore a backup or repair the file, then start "
+        "Velmora again.");
+
+    prompts.answers = {true};
+    app->cleanup_invoices();
+    EXPECT_EQ(last_box(), refusal);
+    EXPECT_EQ(prompts.answers.size(), 1u);  // not even asked
+
+    // An item added since: deleting it would delete an attachment too.
+    app->bullion_items.push_back(JsonValue::object());
+    app->bullion_items.back().set("id", JsonValue::integer(1));
+    app->bullion_items.back().set("name", JsonValue::text("New"));
+    app->bullion_items.back().set("invoice", JsonValue::text("invoices/invoice_2_b.pdf"));
+    app->refresh_display();
+    app->main_frame->select_only(0);
+    app->delete_selected();
+    EXPECT_EQ(last_box(), refusal);
+    EXPECT_EQ(app->bullion_items.size(), 1u);
+
+    for (const char* name : {"invoices/invoice_1_a.pdf", "invoices/invoice_2_b.pdf", "invoices/invoice_3_c.pdf"})
+        EXPECT_TRUE(fs::exists(name)) << name;
+
+    // Once a backup is restored the collection is known again and clean-up works.
+    write_file("backups/20240101_120000_bullion_collection.json",
+               R"([{"id": 1, "name": "A", "invoice": "invoices/invoice_1_a.pdf"}])");
+    RestoreDialog* dialog = restore_dialog_at("20240101_120000_bullion_collection.json");
+    ASSERT_NE(dialog, nullptr);
+    prompts.answers = {true};
+    dialog->restore_selected();
+    prompts.answers = {true};
+    app->cleanup_invoices();
+    EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 2 orphaned invoice files"));
+    EXPECT_TRUE(fs::exists("invoices/invoice_1_a.pdf"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ start by the same JSON as the first argument:
   chart_error              HTTP 200 with chart.error
   ratelimit[:<seconds>]    HTTP 429, with Retry-After when seconds are given
   fail                     HTTP 500
+  failreason:<text>        HTTP 500 with this reason phrase
   garbage                  HTTP 200 with a body that is not JSON
   wrongshape               HTTP 200 with JSON of another shape
   slow:<seconds>           waits, then answers ok:100
@@ -58,8 +59,8 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def send(self, status, body, content_type="application/json", headers=()):
-        self.send_response(status)
+    def send(self, status, body, content_type="application/json", headers=(), reason=None):
+        self.send_response(status, reason)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         for name, value in headers:
@@ -109,6 +110,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send(429, b"Too Many Requests", "text/plain", headers)
         elif name == "fail":
             self.send(500, b"Internal Server Error", "text/plain")
+        elif name == "failreason":
+            self.send(500, b"Internal Server Error", "text/plain", reason=argument)
         elif name == "garbage":
             self.send(200, b"<html>not json", "text/html")
         elif name == "wrongshape":
