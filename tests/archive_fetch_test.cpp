@@ -32,6 +32,29 @@ TEST(ArchiveFetch, RangeFollowsWhatTheArchiveHolds)
             << c.oldest_purchase.value_or("none");
 }
 
+TEST(ArchiveFetch, BoundsFollowTheRangeAskedFor)
+{
+    // 2026-12-15 23:30 UTC, whatever the local date: tomorrow is the 16th.
+    const std::time_t now = 1797377400;
+    ASSERT_EQ(utc_date(now), "2026-12-15");
+    struct Case {
+        const char* range;
+        std::optional<std::string> oldest_purchase;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"1mo", std::nullopt, "2026-11-07"},
+        {"5y", std::nullopt, "2021-12-08"},
+        {"max", "2001-03-04", "2000-03-03"},
+        {"max", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        const DayBounds bounds = archive_bounds(c.range, "2026-12-15", c.oldest_purchase, now);
+        EXPECT_EQ(bounds.first, c.first) << c.range;
+        EXPECT_EQ(bounds.last, "2026-12-16") << c.range;
+    }
+}
+
 TEST(ArchiveFetch, EverySymbolIsMergedOrTheArchiveStaysAsItWas)
 {
     test::FakeQuotesServer server;

@@ -134,5 +134,72 @@ TEST(DailyArchive, FileIsSavedWholeAndReadBackOrLeftEmptyWithTheReason)
     }
 }
 
+using Days = std::vector<std::pair<std::string, double>>;
+
+TEST(DailyArchive, MergeLeavesOutImplausibleClosesAndCountsThem)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        Days held;
+        std::vector<AnsweredDay> answer;
+        Days kept;
+        size_t left_out;
+    };
+    const Case cases[] = {
+        {"not positive or not finite", {},
+         {{"2024-01-02", 0.0}, {"2024-01-03", -5.0}, {"2024-01-04", inf}, {"2024-01-05", 2000.0}},
+         {{"2024-01-05", 2000.0}}, 3},
+        {"a spike far from both neighbours", {},
+         {{"2024-01-02", 2000.0}, {"2024-01-03", 1e308}, {"2024-01-04", 2010.0}, {"2024-01-05", 2.0}},
+         {{"2024-01-02", 2000.0}, {"2024-01-04", 2010.0}}, 2},
+        {"a spike replacing a held day keeps the held close", {{"2024-01-02", 2000.0}, {"2024-01-03", 2005.0}},
+         {{"2024-01-03", 90000.0}}, {{"2024-01-02", 2000.0}, {"2024-01-03", 2005.0}}, 1},
+        {"a day alone is no jump", {}, {{"2024-01-02", 1e300}}, {{"2024-01-02", 1e300}}, 0},
+        {"a close near one neighbour stays", {{"2024-01-02", 0.5}},
+         {{"2024-01-03", 2000.0}, {"2024-01-04", 2010.0}}, {{"2024-01-02", 0.5}, {"2024-01-03", 2000.0}, {"2024-01-04", 2010.0}}, 0},
+    };
+    for (const Case& c : cases) {
+        DailySeries series{"GC=F", c.held};
+        EXPECT_EQ(merge_days(series, c.answer), c.left_out) << c.what;
+        EXPECT_EQ(series.days, c.kept) << c.what;
+    }
+}
+
+TEST(DailyArchive, MergeKeepsTheBoundsAndAtMostSoManyDays)
+{
+    // Days the answer holds outside the range asked for are passed over; days
+    // held from earlier answers stay, but never one after the last bound.
+    DailySeries series{"GC=F", {{"2019-06-03", 1400.0}, {"9999-12-30", 2000.0}}};
+    EXPECT_EQ(merge_days(series,
+                         {{"0001-01-01", 2000.0}, {"2021-12-31", 2000.0}, {"2022-01-03", 2001.0},
+                          {"2026-12-16", 2002.0}, {"2026-12-17", 2003.0}},
+                         {"2022-01-01", "2026-12-16"}),
+              0u);
+    EXPECT_EQ(series.days, (Days{{"2019-06-03", 1400.0}, {"2022-01-03", 2001.0}, {"2026-12-16", 2002.0}}));
+
+    std::vector<AnsweredDay> long_answer;
+    std::string day = "1900-01-01";
+    for (size_t i = 0; i < kMaxArchiveDays + 10; ++i, day = add_days(day, 1))
+        long_answer.emplace_back(day, 100.0);
+    DailySeries many{"SI=F", {}};
+    merge_days(many, long_answer);
+    ASSERT_EQ(many.days.size(), kMaxArchiveDays);
+    EXPECT_EQ(many.days.front().first, add_days("1900-01-01", 10));  // the newest are kept
+    EXPECT_EQ(many.days.back().first, long_answer.back().first);
+}
+
+TEST(DailyArchive, FileWithDaysAfterTheLastBoundIsTrimmedOnLoad)
+{
+    test::TempWorkDir dir;
+    DailyArchive archive = empty_archive();
+    merge_days(archive.of("GC=F"), {{"2026-12-14", 2000.0}, {"9999-12-19", 2001.0}, {"9999-12-30", 2002.0}});
+    ASSERT_TRUE(save_daily_archive("daily_prices.json", archive).ok);
+    const ArchiveLoad load = load_daily_archive("daily_prices.json", {{}, "2026-12-16"});
+    ASSERT_FALSE(load.error);
+    EXPECT_EQ(load.archive.of("GC=F")->days, (Days{{"2026-12-14", 2000.0}}));
+    EXPECT_EQ(load.archive.newest_day(), "2026-12-14");
+}
+
 }  // namespace
 }  // namespace velmora

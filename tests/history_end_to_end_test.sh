@@ -6,8 +6,10 @@
 set -euo pipefail
 build="$1"
 source_dir="$2"
-# 400 days of closes from 2020-01-02 for every symbol.
-fake_modes="{\"*\": \"ok:$(/usr/bin/python3 -c 'print(",".join(str(2000 + i) for i in range(400)))')\"}"
+# 400 days of closes up to today for every symbol.
+first_day="$(/usr/bin/python3 -c 'import datetime; print(datetime.date.today() - datetime.timedelta(399))')"
+last_day="$(/usr/bin/python3 -c 'import datetime; print(datetime.date.today())')"
+fake_modes="{\"*\": \"days:$first_day:$(/usr/bin/python3 -c 'print(",".join(str(2000 + i) for i in range(400)))')\"}"
 source "$source_dir/tests/support/under_xvfb.sh"
 start_velmora
 window=""
@@ -17,15 +19,15 @@ for _ in $(seq 1 150); do
   sleep 0.1
 done
 [ -s daily_prices.json ] || { echo "daily_prices.json not written"; cat "$work/out.txt"; exit 1; }
-/usr/bin/python3 - <<'PY'
-import json
+FIRST_DAY="$first_day" LAST_DAY="$last_day" /usr/bin/python3 - <<'PY'
+import json, os
 archive = json.load(open("daily_prices.json"))
 symbols = [r["symbol"] for r in archive]
 assert symbols == ["GC=F", "SI=F", "PL=F", "PA=F", "HG=F", "NZD=X", "AUD=X", "EUR=X", "GBP=X"], symbols
 for record in archive:
     assert len(record["days"]) == 400, (record["symbol"], len(record["days"]))
-    assert record["days"][0] == ["2020-01-02", 2000.0], record["days"][0]
-    assert record["days"][-1] == ["2021-02-04", 2399.0], record["days"][-1]
+    assert record["days"][0] == [os.environ["FIRST_DAY"], 2000.0], record["days"][0]
+    assert record["days"][-1] == [os.environ["LAST_DAY"], 2399.0], record["days"][-1]
 PY
 
 gold_pixels() {

@@ -112,21 +112,22 @@ bool within(const DayBounds& bounds, const std::string& day)
 
 bool far_apart(double a, double b) { return a > b * kMaxDailyJump || b > a * kMaxDailyJump; }
 
-// Whether a day's close is far from every close beside it; a day alone is not.
+// Whether a day's close is far from the middle of the closes around it (up
+// to three on each side), so that a run of broken closes next to a good one
+// does not make the good one look broken. A day alone is no jump.
 bool is_jump(const std::map<std::string, double>& days, std::map<std::string, double>::const_iterator at)
 {
-    bool has_neighbour = false;
-    if (at != days.begin()) {
-        has_neighbour = true;
-        if (!far_apart(at->second, std::prev(at)->second))
-            return false;
-    }
-    if (std::next(at) != days.end()) {
-        has_neighbour = true;
-        if (!far_apart(at->second, std::next(at)->second))
-            return false;
-    }
-    return has_neighbour;
+    std::vector<double> around;
+    auto before = at;
+    for (int i = 0; i < 3 && before != days.begin(); ++i)
+        around.push_back((--before)->second);
+    auto after = std::next(at);
+    for (int i = 0; i < 3 && after != days.end(); ++i, ++after)
+        around.push_back(after->second);
+    if (around.empty())
+        return false;
+    std::sort(around.begin(), around.end());
+    return far_apart(at->second, around[around.size() / 2]);
 }
 
 }  // namespace
@@ -147,10 +148,14 @@ size_t merge_days(DailySeries& series, const std::vector<AnsweredDay>& answer, c
         days[day] = *close;
         answered.push_back(day);
     }
-    for (const std::string& day : answered) {
+    std::vector<std::string> jumps;
+    for (const std::string& day : answered)
+        if (const auto at = days.find(day); at != days.end() && is_jump(days, at))
+            jumps.push_back(day);
+    for (const std::string& day : jumps) {
         const auto at = days.find(day);
-        if (at == days.end() || !is_jump(days, at))
-            continue;
+        if (at == days.end())
+            continue;  // an answer that named the day twice
         ++left_out;
         if (const auto old = before.find(day); old != before.end())
             at->second = old->second;

@@ -10,10 +10,13 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <ctime>
 #include <filesystem>
 
 #include "gui/served_app_fixture.h"
+#include "prices/archive_fetch.h"
 #include "store/archive_file.h"
+#include "store/local_time.h"
 #include "views/history_tab.h"
 #include "views/history_table_model.h"
 
@@ -148,6 +151,34 @@ TEST_F(DailyHistory, BrokenArchiveWithoutABackupIsNeverReplaced)
     ASSERT_TRUE(wait_for_news(QStringLiteral("📅 Daily prices were fetched but not saved: "))) << news().toStdString();
     EXPECT_EQ(read_file("daily_prices.json"), "not json");
     EXPECT_EQ(std::as_const(app->daily_archive).of("GC=F")->days.size(), 1u);  // shown all the same
+}
+
+TEST_F(DailyHistory, HostileAnswersLeaveASmallPlausibleArchive)
+{
+    write_file("bullion_collection.json", "[]");  // five years are asked for
+    const std::time_t now = std::time(nullptr);
+    const std::string recent = add_days(utc_date(now), -10);
+    // 60,000 days from 1870 run past 2030; the silver answer lies in year 9999.
+    server.set_modes(R"({"SI=F": "days:9999-12-19:1,2,3,4,5,6,7,8,9,10",
+                         "PL=F": "days:)" + recent + R"(:1000,0,-5,1e308,1001,1002",
+                         "*": "many:1870-01-01:60000"})");
+    start();
+    ASSERT_TRUE(wait_for_news(QStringLiteral("📅 Daily price history updated to "))) << news().toStdString();
+    EXPECT_TRUE(news().endsWith(QStringLiteral(" (3 implausible closes left out)"))) << news().toStdString();
+
+    EXPECT_LT(fs::file_size("daily_prices.json"), 2u * 1024 * 1024);
+    const ArchiveLoad saved = load_daily_archive("daily_prices.json");
+    ASSERT_FALSE(saved.error);
+    const std::string tomorrow = utc_date(now + 24 * 60 * 60);
+    for (const DailySeries& series : saved.archive.series)
+        for (const auto& [day, close] : series.days) {
+            ASSERT_LE(day, tomorrow) << series.symbol;
+            ASSERT_GT(close, 0.0) << series.symbol;
+        }
+    EXPECT_TRUE(saved.archive.of("SI=F")->days.empty());
+    EXPECT_EQ(saved.archive.of("PL=F")->days.size(), 3u);
+    EXPECT_GE(saved.archive.of("GC=F")->days.front().first, add_days(utc_date(now), -5 * 366 - 7));
+    EXPECT_EQ(saved.archive.of("GC=F")->days.back().first, tomorrow);
 }
 
 TEST_F(DailyHistory, EmptyStateTellsWhatToDo)

@@ -18,12 +18,14 @@ start by the same JSON as the first argument:
   slow:<seconds>           waits, then answers ok:100
   huge[:<MiB>]             HTTP 200 with a body of 2 (or that many) MiB
   ok:<close>,...           also serves daily ranges: one bar per day from 2020-01-02
+  days:<YYYY-MM-DD>:<close>,...  the same, one bar per day from that day
+  many:<YYYY-MM-DD>:<count>      that many bars of close 100, one per day from that day
   deep                     HTTP 200 with 20,000 nested arrays (40 KB)
 
 GET /_log returns the requests seen so far as JSON lines of path and
 User-Agent; POST /_reset clears it.
 """
-import copy, json, os, sys, threading, time
+import calendar, copy, datetime, json, os, sys, threading, time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import unquote, urlparse
 
@@ -41,11 +43,12 @@ log = []
 lock = threading.Lock()
 
 
-def success_body(symbol, closes):
+def success_body(symbol, closes, first_day="2020-01-02"):
     body = copy.deepcopy(SUCCESS)
     result = body["chart"]["result"][0]
     result["meta"]["symbol"] = symbol
-    result["timestamp"] = [1577941200 + 86400 * i for i in range(len(closes))]
+    start = calendar.timegm(datetime.date.fromisoformat(first_day).timetuple()) + 5 * 3600
+    result["timestamp"] = [start + 86400 * i for i in range(len(closes))]
     quote = result["indicators"]["quote"][0]
     quote["close"] = closes
     for key in ("open", "low", "high", "volume"):
@@ -99,6 +102,12 @@ class Handler(BaseHTTPRequestHandler):
         if name == "ok":
             closes = [None if c == "null" else float(c) for c in argument.split(",")]
             self.send(200, success_body(symbol, closes))
+        elif name == "days":
+            first_day, _, closes = argument.partition(":")
+            self.send(200, success_body(symbol, [None if c == "null" else float(c) for c in closes.split(",")], first_day))
+        elif name == "many":
+            first_day, _, count = argument.partition(":")
+            self.send(200, success_body(symbol, [100.0] * int(count), first_day))
         elif name == "norows":
             self.send(200, NO_ROWS)
         elif name == "notfound":
