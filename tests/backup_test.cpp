@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "store/backup.h"
+#include "store/file_io.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
@@ -128,6 +129,57 @@ TEST_F(BackupTest, DataFileThatIsNoRegularFileIsNotCopied)
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("Not a regular file"), std::string::npos) << *error;
     EXPECT_EQ(count_files(paths.backup_dir), 0u);
+}
+
+TEST_F(BackupTest, UnchangedFilesCostNoSpaceAndAnUnchangedArchiveNoBackup)
+{
+    write_file(paths.filename, "[1]");
+    write_file(paths.custom_items_file, "[]");
+    write_file(paths.daily_prices_file, "[2]");
+    ASSERT_FALSE(create_backup(paths, moment).has_value());
+    write_file(paths.custom_items_file, "[3]");
+    ASSERT_FALSE(create_backup(paths, moment + 60).has_value());
+
+    auto inode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return std::pair(info.st_ino, info.st_nlink);
+    };
+    const fs::path folder(paths.backup_dir);
+    auto backup = [&](std::time_t at, const std::string& file) { return folder / backup_name(at, file); };
+    // The unchanged collection: the new backup is the earlier backup's file, not the live one.
+    EXPECT_EQ(inode(backup(moment + 60, paths.filename)), inode(backup(moment, paths.filename)));
+    EXPECT_EQ(inode(backup(moment + 60, paths.filename)).second, 2u);
+    EXPECT_NE(inode(backup(moment + 60, paths.filename)).first, inode(paths.filename).first);
+    EXPECT_EQ(read_file(backup(moment + 60, paths.filename)), "[1]");
+    // The changed custom items: a copy of its own.
+    EXPECT_EQ(inode(backup(moment + 60, paths.custom_items_file)).second, 1u);
+    EXPECT_EQ(read_file(backup(moment + 60, paths.custom_items_file)), "[3]");
+    // The unchanged archive: no second backup; a changed one is backed up again.
+    EXPECT_FALSE(fs::exists(backup(moment + 60, paths.daily_prices_file)));
+    write_file(paths.daily_prices_file, "[4]");
+    ASSERT_FALSE(create_backup(paths, moment + 120).has_value());
+    EXPECT_EQ(read_file(backup(moment + 120, paths.daily_prices_file)), "[4]");
+
+    // A save replaces the live file; the linked backups keep what they held.
+    write_file(paths.filename, "[5]");
+    EXPECT_EQ(read_file(backup(moment, paths.filename)), "[1]");
+}
+
+TEST(SameBytes, ComparesWholeFilesInPieces)
+{
+    test::TempWorkDir dir;
+    const std::string big(200000, 'x');
+    write_file("a", big);
+    write_file("b", big);
+    write_file("c", big + "y");
+    write_file("d", big.substr(0, 199999) + "z");
+    EXPECT_TRUE(same_bytes("a", "b"));
+    EXPECT_FALSE(same_bytes("a", "c"));
+    EXPECT_FALSE(same_bytes("c", "a"));
+    EXPECT_FALSE(same_bytes("a", "d"));
+    EXPECT_FALSE(same_bytes("a", "missing"));
+    EXPECT_FALSE(same_bytes("a", "."));
 }
 
 }  // namespace

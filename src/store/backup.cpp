@@ -5,9 +5,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string_view>
 
 #include "store/file_io.h"
 #include "store/local_time.h"
@@ -46,14 +49,48 @@ std::string backup_name(std::time_t moment, const std::string& data_file)
     return format_local_time(moment, kFileStampPattern) + "_" + data_file;
 }
 
+namespace {
+
+// The newest backup of each data file name in the folder, by stamp.
+std::map<std::string, std::string> newest_backups(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const size_t stamp_length = std::string_view("20240115_103000_").size();
+    std::map<std::string, std::string> newest;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= stamp_length || is_temporary_name(name))
+            continue;
+        std::string& held = newest[name.substr(stamp_length)];
+        held = std::max(held, name);
+    }
+    return newest;
+}
+
+}  // namespace
+
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment)
 {
     namespace fs = std::filesystem;
+    const std::map<std::string, std::string> newest = newest_backups(paths.backup_dir);
     for (const std::string& file : paths.backup_files()) {
         std::error_code ec;
         if (!fs::exists(file, ec))
             continue;
-        const std::string target = (fs::path(paths.backup_dir) / backup_name(moment, fs::path(file).filename().string())).string();
+        const std::string name = fs::path(file).filename().string();
+        const std::string target = (fs::path(paths.backup_dir) / backup_name(moment, name)).string();
+        if (const auto found = newest.find(name); found != newest.end()) {
+            const std::string last = (fs::path(paths.backup_dir) / found->second).string();
+            if (same_bytes(file, last)) {
+                // The archive is rebuilt from the network anyway: one copy of each state is plenty.
+                if (file == paths.daily_prices_file || last == target)
+                    continue;
+                // Linked to the backup, never to the live file, which the next save replaces.
+                if (::link(last.c_str(), target.c_str()) == 0)
+                    continue;
+            }
+        }
         if (auto error = copy_with_times(file, target))
             return error;
     }

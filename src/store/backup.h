@@ -20,7 +20,10 @@ std::string backup_name(std::time_t moment, const std::string& data_file);
 
 // Copies each existing data file and the daily archive into the backups
 // folder under the moment's stamp. Stops at the first failed copy and
-// returns its description.
+// returns its description. A data file that holds the bytes of its newest
+// backup costs no space: its backup is a hard link to that one (a copy
+// where links cannot be made); an unchanged daily archive is not backed up
+// again at all.
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
 
 // Names of the collection backups in the backups folder, newest first;

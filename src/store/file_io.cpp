@@ -117,6 +117,40 @@ bool file_holds(const std::string& path, std::string_view content)
     return read.ok && same && read.size == content.size() && at == content.size();
 }
 
+bool same_bytes(const std::string& a, const std::string& b)
+{
+    const int other = ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (other < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(other, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(other);
+        return false;
+    }
+    bool same = true;
+    size_t at = 0;
+    std::string theirs;
+    const ReadResult read = read_regular_file(a, [&](std::string_view piece) {
+        theirs.resize(piece.size());
+        size_t got = 0;
+        while (got < piece.size()) {
+            const ssize_t n = ::read(other, theirs.data() + got, piece.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        same = got == piece.size() && std::string_view(theirs) == piece;
+        at += piece.size();
+        return same;
+    });
+    char extra = 0;
+    const bool other_ended = same && ::read(other, &extra, 1) == 0;
+    ::close(other);
+    return read.ok && same && other_ended && static_cast<size_t>(info.st_size) == at;
+}
+
 std::string file_written_through(const std::string& path)
 {
     namespace fs = std::filesystem;

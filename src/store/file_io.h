@@ -33,6 +33,9 @@ ReadResult read_whole_file(const std::string& path);
 // pieces, so a large file is never held twice.
 bool file_holds(const std::string& path, std::string_view content);
 
+// Whether two regular files hold the same bytes; both read in pieces.
+bool same_bytes(const std::string& a, const std::string& b);
+
 
 // Replaces the file as a whole: the content goes to a temporary file in the
 // same folder, is flushed to disk and then renamed over the target, so the

@@ -21,7 +21,9 @@ void make_plain(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
 
 QString plain_tooltip(const QString& text)
 {
-    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // Qt decides by the same test whether a tooltip is markup: text it would
+    // take as plain stays as it is.
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 QString plain_markup(const QString& text) { return text.toHtmlEscaped(); }
