@@ -169,6 +169,28 @@ TEST(ChartContents, SnapshotsInAnotherCurrencyAreConverted)
     EXPECT_DOUBLE_EQ(chart("Portfolio Value", "7 Days", history, coin, "NZD").lines[0].points[0].value, 165.0);
 }
 
+TEST(ChartContents, ItemsWorthNoFiniteAmountAreLeftOutAndNoted)
+{
+    const RecordList history = history_of(3);
+    const RecordList sound = parse_list(kGoldCoin);
+    const RecordList with_typo = parse_list(R"([{"id": 1, "name": "g", "metal_type": "Gold", "weight": 31.1035,
+        "purity": 1.0, "purchase_price": 100.0}, {"id": 2, "name": "t", "metal_type": "Gold", "weight": Infinity,
+        "purity": 1.0, "purchase_price": 100.0}])");
+    const ChartDescription expected = chart("Portfolio Value", "7 Days", history, sound);
+    const ChartDescription shown = chart("Portfolio Value", "7 Days", history, with_typo);
+    EXPECT_EQ(expected.note, "");
+    EXPECT_EQ(shown.note, "1 item left out: its value is not a finite number");
+    ASSERT_EQ(shown.lines.size(), expected.lines.size());
+    ASSERT_EQ(shown.lines[0].points.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(shown.lines[0].points[i].value, expected.lines[0].points[i].value) << i;
+
+    const ChartDescription pie = chart("Portfolio Allocation", "7 Days", history, with_typo);
+    EXPECT_EQ(pie.note, "1 item left out: its value is not a finite number");
+    ASSERT_EQ(pie.slices.size(), 1u);
+    EXPECT_EQ(pie.slices[0].percent, "100.0%");
+}
+
 TEST(ChartContents, DamagedDataIsNotDrawn)
 {
     const RecordList no_gold = parse_list(R"([{"timestamp": "2024-01-01 10:00:00", "silver_price": 1},

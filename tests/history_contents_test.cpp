@@ -188,6 +188,44 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
     EXPECT_LT(grown((shown + 0.05) / 100), 0);
 }
 
+TEST(HistoryContents, HoldingsWorthNoFiniteAmountAreShownButCountedNowhere)
+{
+    // A weight typed as "inf" and a price typed as "nan" beside a sound coin.
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3000,
+       "purchase_currency": "USD", "purchase_date": "2026-10-01"},
+      {"id": 2, "name": "Typo", "metal_type": "Gold", "weight": Infinity, "purity": 1, "purchase_price": 10,
+       "purchase_currency": "USD", "purchase_date": "2026-10-01"},
+      {"id": 3, "name": "Unpriced", "metal_type": "Gold", "weight": 1, "purity": 1, "purchase_price": NaN,
+       "purchase_currency": "USD", "purchase_date": "2026-10-01"}])");
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-11-13", 2100.0}, {"2026-12-14", 2300.0}}}});
+
+    const ChartDescription chart = describe_history_chart("Collection Value", "All", {items, archive, kUsd, kSymbol, kToday});
+    EXPECT_EQ(chart.note, "2 items left out: their values are not finite numbers");
+    ASSERT_EQ(chart.lines.size(), 2u);
+    ASSERT_EQ(chart.lines[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(chart.lines[0].points[1].value, 2300.0);  // the sound coin alone
+    EXPECT_DOUBLE_EQ(chart.lines[1].points[1].value, 3000.0);
+
+    MetalPrices prices;
+    prices.prices.fill(Number::of_real(1.0));
+    prices.prices[0] = Number::of_real(4000.0);
+    const ExchangeRates rates{{"USD", 1.0}};
+    const std::vector<HistoryRow> rows = history_table({items, archive, prices, kUsd, rates, kSymbol, kToday});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].cells[0], "Typo");
+    EXPECT_EQ(rows[1].cells[3], "$inf");
+    EXPECT_EQ((std::array{rows[1].cells[5], rows[1].cells[6]}), (std::array<std::string, 2>{"—", "—"}));
+    EXPECT_EQ(rows[2].cells[4], "$nan");
+    EXPECT_TRUE(rows[2].unknown);  // neither gain nor loss: no colour
+    EXPECT_FALSE(rows[2].loss);
+    EXPECT_FALSE(rows[0].unknown);
+    for (const size_t total : {3u, 4u})
+        EXPECT_EQ((std::array{rows[total].cells[2], rows[total].cells[3], rows[total].cells[4]}),
+                  (std::array<std::string, 3>{"$3000.00", "$4000.00", "$+1000.00"}))
+            << total;
+}
+
 TEST(HistoryTable, AnEmptyCollectionHasNoRows)
 {
     const RecordList none;

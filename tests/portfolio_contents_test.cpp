@@ -98,6 +98,16 @@ TEST(PortfolioContents, TotalGainSignAndColour)
     ])", "NZD");
     EXPECT_EQ(loss.rows[0].text(ColumnGain, "$"), "$+0.00");
     EXPECT_EQ(loss.status, "Total Value: $165.00 | Total Gain/Loss: $+0.00 | Items: 1");
+
+    // Not a number is neither gain nor loss: drawn in the neutral colour.
+    const PortfolioContents unknown = contents_of(R"([
+      {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": NaN}
+    ])");
+    EXPECT_EQ(unknown.rows[0].text(ColumnGain, "$"), "$nan");
+    EXPECT_TRUE(unknown.rows[0].unknown);
+    EXPECT_FALSE(unknown.rows[0].loss);
+    EXPECT_TRUE(unknown.total_gain_unknown);
+    EXPECT_FALSE(loss.total_gain_unknown);
 }
 
 TEST(PortfolioContents, RealQuantitiesMakeARealTotal)

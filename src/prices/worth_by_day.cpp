@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -40,7 +41,7 @@ std::string first_owned_day(const JsonValue& item)
 
 namespace {
 
-std::vector<Holding> holdings_of(const RecordList& items, const std::string& display_currency)
+std::vector<Holding> holdings_of(const RecordList& items, const std::string& display_currency, size_t& not_finite)
 {
     std::vector<Holding> holdings;
     holdings.reserve(items.size());
@@ -48,8 +49,13 @@ std::vector<Holding> holdings_of(const RecordList& items, const std::string& dis
         const ItemValuation v = value_basis(item);
         if (!v.complete || !item.find("id") || !item.find("name"))
             continue;
-        holdings.push_back({first_owned_day(item), v.metal, v.pure_grams, purchase_currency_of(item, display_currency),
-                            (number_of(item, "purchase_price") * v.quantity).as_double()});
+        Holding h{first_owned_day(item), v.metal, v.pure_grams, purchase_currency_of(item, display_currency),
+                  (number_of(item, "purchase_price") * v.quantity).as_double()};
+        if (!std::isfinite(h.pure_grams) || !std::isfinite(h.cost)) {
+            ++not_finite;
+            continue;
+        }
+        holdings.push_back(std::move(h));
     }
     std::stable_sort(holdings.begin(), holdings.end(), [](const Holding& a, const Holding& b) { return a.from < b.from; });
     return holdings;
@@ -58,9 +64,12 @@ std::vector<Holding> holdings_of(const RecordList& items, const std::string& dis
 }  // namespace
 
 std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& archive,
-                                   const std::string& display_currency)
+                                   const std::string& display_currency, size_t* left_out)
 {
-    const std::vector<Holding> holdings = holdings_of(items, display_currency);
+    size_t not_finite = 0;
+    const std::vector<Holding> holdings = holdings_of(items, display_currency, not_finite);
+    if (left_out)
+        *left_out = not_finite;
     std::set<std::string> days;
     for (size_t m = 0; m < kMetals.size(); ++m)
         if (const DailySeries* series = archive.of(kArchiveSymbols[m]))

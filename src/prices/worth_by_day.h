@@ -25,8 +25,10 @@ std::string first_owned_day(const JsonValue& item);
 // day without a close of a symbol takes that symbol's last close; a day
 // before a needed series begins is left out. Records the table shows as
 // incomplete count nowhere. The purchases are sorted once and the days swept,
-// so the time grows with items plus days, not their product.
+// so the time grows with items plus days, not their product. A holding whose
+// weight or cost is not a finite number counts nowhere either; left_out,
+// when given, is told how many there were.
 std::vector<DayWorth> worth_by_day(const RecordList& items, const DailyArchive& archive,
-                                   const std::string& display_currency);
+                                   const std::string& display_currency, size_t* left_out = nullptr);
 
 }  // namespace velmora

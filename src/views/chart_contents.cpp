@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "prices/metal_prices.h"
@@ -137,6 +138,7 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
         double cost = 0;  // what a collectible is worth at every snapshot
     };
     std::vector<Holding> holdings;
+    size_t not_finite = 0;
     for (const JsonValue& item : in.items) {
         if (!item.is_object())
             throw DamagedData("a record of the collection is not an item");
@@ -155,6 +157,12 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
                      .as_double()});
         }
     }
+    // A holding that is worth no finite amount would take every point with it.
+    std::erase_if(holdings, [&](const Holding& h) {
+        const bool drop = !std::isfinite(h.metal ? h.pure_grams : h.cost);
+        not_finite += drop ? 1 : 0;
+        return drop;
+    });
     std::vector<double> values;
     ChartSeries line{"", "#008000", 2, 4, false, 1.0, {}};
     for (const JsonValue* snapshot : window(in.price_history, period)) {
@@ -168,6 +176,8 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
             const double grams_per_unit = *h.metal == 4 ? POUND_GRAMS : TROY_OUNCE_GRAMS;
             total += h.pure_grams * (p.prices[*h.metal] / grams_per_unit);
         }
+        if (!std::isfinite(total))
+            continue;  // prices so high that the sum overflows
         values.push_back(total);
         line.points.push_back({p.time_ms, total});
     }
@@ -175,6 +185,7 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
         return message_chart("Not enough historical data");
     ChartDescription d;
     d.title = "Portfolio Value Over Time (" + in.currency + ")";
+    d.note = left_out_note(not_finite);
     d.value_axis_label = "Value (" + in.symbol + ")";
     d.lines.push_back(line);
     if (values.size() >= 2) {
@@ -201,10 +212,15 @@ ChartDescription allocation_chart(const ChartInputs& in)
         return message_chart("No portfolio data available", "Portfolio Allocation");
     const MetalPrices prices = get_live_prices_for_chart(in.price_history, in.currency, in.rates);
     std::array<double, 6> totals{};
+    size_t not_finite = 0;
     for (const JsonValue& item : in.items) {
         const ItemValuation v = value_item(item, prices, in.currency, in.rates);
         if (!v.complete)
             throw DamagedData("an item lacks " + v.problems.front());
+        if (!std::isfinite(v.value)) {
+            ++not_finite;
+            continue;
+        }
         totals[metal_index(item).value_or(5)] += v.value;
     }
     const char* names[] = {"Gold", "Silver", "Platinum", "Palladium", "Copper", "Collectible"};
@@ -222,10 +238,19 @@ ChartDescription allocation_chart(const ChartInputs& in)
     for (PieSlice& slice : d.slices)
         slice.percent = percent_text(slice.value / sum);
     d.title = "Portfolio Allocation by Metal Type";
+    d.note = left_out_note(not_finite);
     return d;
 }
 
 }  // namespace
+
+std::string left_out_note(size_t items)
+{
+    if (items == 0)
+        return {};
+    return items == 1 ? "1 item left out: its value is not a finite number"
+                      : std::to_string(items) + " items left out: their values are not finite numbers";
+}
 
 size_t snapshots_for_period(const std::string& period)
 {

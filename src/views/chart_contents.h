@@ -45,6 +45,7 @@ struct ChartDescription {
     bool drawable = true;  // false: damaged data, the chart area stays empty
     std::string problem;
     std::string title;
+    std::string note;  // a line under the title: what the chart leaves out
     std::string value_axis_label;
     std::string time_format = "yyyy-MM-dd HH:mm:ss";  // of the time axis labels
     std::optional<std::string> message;  // a centred text instead of a chart
@@ -52,6 +53,10 @@ struct ChartDescription {
     std::vector<PieSlice> slices;  // the allocation pie, first slice at the top
     bool legend = false;
 };
+
+// The note of a chart that leaves out items whose value is not a finite
+// number (a weight typed as "inf"); empty when none is left out.
+std::string left_out_note(size_t items);
 
 // Number of newest snapshots a period shows.
 size_t snapshots_for_period(const std::string& period);

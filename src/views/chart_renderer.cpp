@@ -18,6 +18,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -98,6 +99,9 @@ void add_lines(QChart* chart, const ChartDescription& d)
             series->setMarkerSize(s.marker_size * 96.0 / 72.0);
         }
         for (const ChartPoint& p : s.points) {
+            // One point that is not a number would leave the whole axis at 0 to 1.
+            if (!std::isfinite(p.value) || !std::isfinite(p.time_ms))
+                continue;
             series->append(p.time_ms, p.value);
             lowest = std::min(lowest, p.value);
             highest = std::max(highest, p.value);
@@ -155,7 +159,10 @@ void add_pie(QChart* chart, const ChartDescription& d)
 QChart* render_chart(const ChartDescription& d)
 {
     QChart* chart = themed_chart();
-    chart->setTitle(shown(d.title));
+    // What the chart leaves out, in smaller type under its title.
+    chart->setTitle(d.note.empty() ? shown(d.title)
+                                   : shown(d.title) + QStringLiteral("<br><span style=\"font-size:small; font-weight:normal\">") +
+                                         shown(d.note) + QStringLiteral("</span>"));
     if (d.message) {
         chart->legend()->setVisible(false);
         centred_message(chart, text(*d.message));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/history_charts.h"
 
+#include <cmath>
 #include <optional>
 
 #include "prices/currency.h"
@@ -36,13 +37,15 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
     const std::string title = "Collection Value by Day (" + in.currency + ")";
     if (!has_metal_days(in.archive))
         return message_chart(kNoDailyHistory, title);
-    const std::vector<DayWorth> worth = worth_by_day(in.items, in.archive, in.currency);
+    size_t not_finite = 0;
+    const std::vector<DayWorth> worth = worth_by_day(in.items, in.archive, in.currency, &not_finite);
     if (worth.empty())
         return message_chart(in.items.empty() ? "No holdings yet: add items to see what they were worth each day"
                                               : "No daily closes since your first purchase yet",
                              title);
     ChartDescription d;
     d.title = title;
+    d.note = left_out_note(not_finite);
     d.value_axis_label = "Value (" + in.symbol + ")";
     d.time_format = kDayFormat;
     d.legend = true;
@@ -52,6 +55,8 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
     for (const DayWorth& day : worth) {
         if (day.day < start || after_today(day.day, in.today))
             continue;
+        if (!std::isfinite(day.value) || !std::isfinite(day.cost))
+            continue;  // closes so high that the sum overflows
         const double at = noon_ms(day.day);
         value.points.push_back({at, day.value});
         cost.points.push_back({at, day.cost});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/history_table.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -67,6 +68,7 @@ HistoryRow money_row(HistoryRow::Kind kind, std::string name, std::string metal,
     row.cells[3] = symbol + two_decimal(value);
     row.cells[4] = symbol + signed_two_decimal(value - cost);
     row.loss = value - cost < 0;
+    row.unknown = std::isnan(value - cost);
     return row;
 }
 
@@ -113,6 +115,14 @@ std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
         Group& group = groups[g];
         HistoryRow row =
             money_row(HistoryRow::Kind::Holding, text_of(item, "name"), text_of(item, "metal_type"), v.cost, v.value, in.symbol);
+        if (!std::isfinite(v.cost) || !std::isfinite(v.value)) {
+            // A weight of "inf" and the like: shown as it is, left out of every sum.
+            row.cells[5] = row.cells[6] = kUnknown;
+            ++group.holdings;
+            holdings.push_back(std::move(row));
+            group_of.push_back(static_cast<unsigned char>(g));
+            continue;
+        }
         group.cost += v.cost;
         group.value += v.value;
 

@@ -17,6 +17,7 @@ struct HistoryRow {
     enum class Kind { Holding, MetalTotal, CollectionTotal } kind = Kind::Holding;
     std::array<std::string, kHistoryColumns.size()> cells;
     bool loss = false;  // the gain is below zero
+    bool unknown = false;  // the gain is not a number: neither gain nor loss
 };
 
 struct HistoryTableInputs {

@@ -56,7 +56,7 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const
         return bold;
     }
     case Qt::ForegroundRole:
-        if (index.column() != kGainColumn)
+        if (index.column() != kGainColumn || row.unknown)
             return {};
         return readable_on(row.loss ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00),
                            QApplication::palette().color(QPalette::Base));

@@ -153,6 +153,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
         }
         row.cells[ColumnPurchase] = sym + two_decimal(row.cost);
         row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
+        row.unknown = std::isnan(row.gain);
         if (!v.problems.empty()) {
             row.incomplete = true;
             row.problem = "Incomplete record, valued at 0: " + join(v.problems);
@@ -173,6 +174,7 @@ void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices)
         row.value = metal_value(row.pure_grams, *row.metal, prices);
         row.gain = row.value - row.cost;
         row.loss = !std::isnan(row.gain) && std::signbit(row.gain);
+        row.unknown = std::isnan(row.gain);
     }
 }
 
@@ -197,6 +199,7 @@ void summarise_rows(const std::vector<PortfolioRow>& rows, const std::string& sy
     out.total_current = "Total Current: " + sym + two_decimal(total_current);
     out.total_gain = "Total Gain/Loss: " + sym + signed_two_decimal(total_gain);
     out.total_gain_negative = !(total_gain >= 0);
+    out.total_gain_unknown = std::isnan(total_gain);
     out.gold_total = "Gold Total: " + sym + two_decimal(gold_total);
     out.silver_total = "Silver Total: " + sym + two_decimal(silver_total);
     out.item_count = "Total Items: " + count + " | Total Quantity: " + quantity;

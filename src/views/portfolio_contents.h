@@ -44,6 +44,7 @@ struct PortfolioRow {
     bool incomplete = false;
     std::string problem;
     bool loss = false;  // the gain is shown with a minus sign
+    bool unknown = false;  // the gain is not a number: neither gain nor loss
 
     // What the value follows (set for a complete record only): the metal and
     // its pure grams, or no metal for a holding worth what it cost.
@@ -64,6 +65,7 @@ struct PortfolioContents {
     std::string total_current;
     std::string total_gain;
     bool total_gain_negative = false;  // NaN counts as negative: it is no gain
+    bool total_gain_unknown = false;   // not a number: shown in the neutral colour
     std::string gold_total;
     std::string silver_total;
     std::string item_count;

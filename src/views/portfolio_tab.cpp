@@ -244,7 +244,10 @@ void PortfolioTab::show_totals()
     total_purchase_label_->setText(QString::fromStdString(contents.total_purchase));
     total_current_label_->setText(QString::fromStdString(contents.total_current));
     total_gain_label_->setText(QString::fromStdString(contents.total_gain));
-    set_text_colour(total_gain_label_, QColor(contents.total_gain_negative ? QStringLiteral("red") : QStringLiteral("green")));
+    if (contents.total_gain_unknown)
+        clear_text_colour(total_gain_label_);
+    else
+        set_text_colour(total_gain_label_, QColor(contents.total_gain_negative ? QStringLiteral("red") : QStringLiteral("green")));
     gold_total_label_->setText(QString::fromStdString(contents.gold_total));
     silver_total_label_->setText(QString::fromStdString(contents.silver_total));
     item_count_label_->setText(QString::fromStdString(contents.item_count));

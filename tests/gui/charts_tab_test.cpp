@@ -182,5 +182,24 @@ TEST_F(ChartsTabTest, ThinSlicesAreNamedInTheLegendNotOnTopOfEachOther)
     EXPECT_FALSE(pie->slices()[2]->isLabelVisible());  // the copper sliver
 }
 
+TEST_F(ChartsTabTest, AnItemWorthNoFiniteAmountIsLeftOutAndSaidSo)
+{
+    app->bullion_items.push_back(parse_list(R"([{"id": 3, "name": "typo", "metal_type": "Gold", "weight": Infinity,
+        "purity": 1.0, "purchase_price": 1.0}])")[0]);
+    find<QPushButton>("update_chart_button")->click();
+    ASSERT_NE(chart(), nullptr);
+    EXPECT_TRUE(chart()->title().contains(QStringLiteral("1 item left out: its value is not a finite number")))
+        << chart()->title().toStdString();
+    auto* line = qobject_cast<QLineSeries*>(chart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->count(), 2);
+    auto* axis = qobject_cast<QValueAxis*>(chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    // The other two coins' worth, not an empty 0 to 1 axis.
+    EXPECT_GT(axis->max(), 1000.0);
+    EXPECT_TRUE(std::isfinite(axis->min()));
+    tab->grab();
+}
+
 }  // namespace
 }  // namespace velmora::test
