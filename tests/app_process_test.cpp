@@ -6,11 +6,13 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 #include <filesystem>
 #include <thread>
 
@@ -191,7 +193,10 @@ TEST(AppProcessTest, SecondInstanceInTheSameFolderIsRefused)
     const size_t backups = count_backups();
 
     AppProcess second(server.url(), "second-");
-    const std::string line = "Velmora is already running in this folder (" + dir.path().string() + ").\n";
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string line =
+        "Velmora is already running in this folder (" + dir.path().string() + "), on computer '" + host + "' since ";
     ASSERT_TRUE(wait_for([&] { return read_file("second-stderr.txt").find(line) != std::string::npos; }))
         << read_file("second-stderr.txt");
     EXPECT_EQ(second.terminate(), 1);  // it waited in its error box
@@ -252,6 +257,71 @@ TEST(AppProcessTest, CollectionTheUserCannotReadIsNeverReplaced)
     fs::permissions("bullion_collection.json", fs::perms::owner_read);
     EXPECT_EQ(read_file("bullion_collection.json"), kHandWritten);
     EXPECT_EQ(read_file("custom_items.json"), "[]");
+}
+
+TEST(AppProcessTest, EverythingOfTheCollectionIsReadableByItsOwnerOnly)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    // What an earlier version left: readable by every account.
+    write_file("bullion_collection.json", kHandWritten);
+    fs::create_directories("backups");
+    fs::create_directories("invoices");
+    write_file("backups/20240101_120000_bullion_collection.json", kHandWritten);
+    write_file("invoices/invoice_1_20240101_120000.pdf", "pdf");
+    for (const char* path : {"bullion_collection.json", "backups/20240101_120000_bullion_collection.json",
+                             "invoices/invoice_1_20240101_120000.pdf"})
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+    fs::permissions("backups", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+
+    AppProcess app(server.url(), "", [] { ::umask(022); });
+    ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json") && fs::exists("daily_prices.json"); }))
+        << read_file("stderr.txt");
+    auto mode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(".velmora.lock"), 0600u);
+    EXPECT_EQ(app.terminate(), 0);
+    for (const char* folder : {"backups", "invoices", "item_images"})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    size_t backups = 0;
+    for (const char* folder : {"backups", "invoices"})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+            backups += std::string_view(folder) == "backups" ? 1 : 0;
+        }
+    EXPECT_EQ(backups, 2u);  // the old one, and this start's (a link to it: the collection did not change)
+    for (const char* file : {"bullion_collection.json", "custom_items.json", "price_history.json", "daily_prices.json"})
+        EXPECT_EQ(mode(file), 0600u) << file;
+}
+
+TEST(AppProcessTest, StartThatCannotGoOnSaysSoInABox)
+{
+    TempWorkDir dir;
+    FakeQuotesServer server;
+    // A folder the user may read but not write: 'invoices' cannot be made.
+    const bool as_root = ::geteuid() == 0;
+    fs::permissions(dir.path(), as_root ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                              fs::perms::others_read | fs::perms::others_exec
+                                        : fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string output = (fs::temp_directory_path() / ("velmora-start-" + std::to_string(::getpid()) + "-")).string();
+    AppProcess app(server.url(), output, [as_root] {
+        if (as_root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+    });
+    const std::string line = "Velmora cannot start: Cannot create folder 'invoices': Permission denied\n";
+    ASSERT_TRUE(wait_for([&] { return read_file(output + "stderr.txt").find(line) != std::string::npos; }))
+        << read_file(output + "stderr.txt");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(app.running());  // waiting in its error box for the user
+    EXPECT_EQ(app.terminate(), 1);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::remove(output + "stdout.txt");
+    fs::remove(output + "stderr.txt");
 }
 
 TEST(AppProcessTest, FileSizeLimitFailsTheWritesInsteadOfKillingTheProcess)

@@ -49,11 +49,8 @@ int main(int argc, char** argv)
 
     velmora::QtPrompts prompts;
     velmora::InstanceLock lock(QDir::currentPath());
-    if (auto running = lock.acquire()) {
-        std::cerr << running->toStdString() << std::endl;
-        prompts.error(nullptr, QStringLiteral("Error"), *running);
+    if (!velmora::lock_data_folder(lock, prompts))
         end_process(1);
-    }
     velmora::SystemDesktop desktop;
     QMainWindow root;
     try {
@@ -63,7 +60,10 @@ int main(int argc, char** argv)
         lock.release();
         end_process(status);
     } catch (const std::exception& error) {
-        std::cerr << "Velmora cannot start: " << error.what() << std::endl;
+        // Started from the desktop there is no terminal to read: a box says it too.
+        const std::string line = std::string("Velmora cannot start: ") + error.what();
+        std::cerr << line << std::endl;
+        prompts.error(nullptr, QStringLiteral("Error"), QString::fromStdString(line));
         lock.release();
         end_process(1);
     }

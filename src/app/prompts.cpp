@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/prompts.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -13,11 +14,13 @@ namespace {
 // as plain text, never read as markup.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton default_button)
+                                     QMessageBox::StandardButton default_button, const QString& yes_text = {})
 {
     QMessageBox box(icon, title, text, buttons, parent);
     make_plain(box);
     box.setDefaultButton(default_button);
+    if (!yes_text.isEmpty() && box.button(QMessageBox::Yes))
+        box.button(QMessageBox::Yes)->setText(yes_text);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -44,6 +47,12 @@ bool QtPrompts::question(QWidget* parent, const QString& title, const QString& t
     // alone must not do that.
     return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtPrompts::question_with(QWidget* parent, const QString& title, const QString& text, const QString& yes_text)
+{
+    return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                    yes_text) == QMessageBox::Yes;
 }
 
 QString QtPrompts::open_file(QWidget* parent, const QString& title, const QString& filters)

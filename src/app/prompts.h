@@ -17,6 +17,12 @@ public:
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     // A yes/no question whose default answer (Enter) is No.
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The same with its Yes button named for what it does ("Open Anyway").
+    virtual bool question_with(QWidget* parent, const QString& title, const QString& text, const QString& yes_text)
+    {
+        (void)yes_text;
+        return question(parent, title, text);
+    }
     // An empty text when the user cancels. Filters as "Label (*.ext);;...".
     virtual QString open_file(QWidget* parent, const QString& title, const QString& filters) = 0;
     virtual QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
@@ -30,6 +36,7 @@ public:
     void warning(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
+    bool question_with(QWidget* parent, const QString& title, const QString& text, const QString& yes_text) override;
     QString open_file(QWidget* parent, const QString& title, const QString& filters) override;
     QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
                       const QString& filters) override;

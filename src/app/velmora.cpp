@@ -6,12 +6,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <ctime>
 #include <stdexcept>
 
+#include "app/instance_lock.h"
 #include "app/prompts.h"
 #include "app/price_feed.h"
 #include "prices/quotes_client.h"
@@ -19,11 +21,17 @@
 #include "store/console.h"
 #include "store/data_writer.h"
 #include "store/file_io.h"
+#include "store/private_files.h"
 #include "views/about_texts.h"
 #include "views/portfolio_contents.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {
+namespace {
+
+constexpr int kStartNoteMs = 60 * 1000;
+
+}  // namespace
 
 Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     : root(main_window), platform(platform_seams), developer_credit(kDeveloperCredit), rights_credit(kRightsCredit)
@@ -38,6 +46,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
 
     if (auto error = create_data_folders(paths))
         throw std::runtime_error(*error);
+    // Said beside the totals for the first minute.
+    start_note_ = QString::fromStdString(tightened_note(make_data_private(paths, InstanceLock::kFileName)));
     save_reports_ = std::make_unique<QObject>();
     writer_ = std::make_unique<DataWriter>(paths, [context = save_reports_.get(), this](const SaveOutcome& outcome) {
         QMetaObject::invokeMethod(context, [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
@@ -50,11 +60,19 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
 
     load_all_data();
     load_daily_archive();
-    create_backup();
+    // Started from the desktop nobody reads the terminal: a box says it too,
+    // once the window is up, so the start goes on meanwhile.
+    if (auto error = create_backup()) {
+        QTimer::singleShot(0, save_reports_.get(), [this, text = QStringLiteral("Backup failed: ") + QString::fromStdString(*error)] {
+            platform.prompts.error(root, QStringLiteral("Error"), text);
+        });
+    }
     create_widgets();
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
     set_archive_news(archive_news_);
     refresh_display();
+    if (!start_note_.isEmpty())
+        QTimer::singleShot(kStartNoteMs, save_reports_.get(), [this] { start_note_.clear(); });
 
     price_feed = new PriceFeed(quotes_base_url(), root);
     price_feed->setObjectName(QStringLiteral("price_feed"));
@@ -184,12 +202,14 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
     }
 }
 
-void Velmora::create_backup()
+std::optional<std::string> Velmora::create_backup()
 {
     finish_saves();  // the copies hold what the user last changed
-    if (auto error = velmora::create_backup(paths, std::time(nullptr)))
+    auto error = velmora::create_backup(paths, std::time(nullptr));
+    if (error)
         print_line("Backup failed: " + *error);
     forget_files_held_in_backups();
+    return error;
 }
 
 void Velmora::create_widgets()
@@ -323,6 +343,8 @@ void Velmora::refresh_values()
 
 void Velmora::add_storage_note()
 {
+    if (!start_note_.isEmpty())
+        set_status(status() + QStringLiteral(" | ") + start_note_);
     if (!storage_note_.empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
 }

@@ -62,7 +62,8 @@ public:
     // (the Edit Item dialog's attachment buttons): the next price cycle's
     // save writes it and its refresh rebuilds the table.
     void note_collection_changed();
-    void create_backup();
+    // Prints a failure and returns its description.
+    std::optional<std::string> create_backup();
 
     // Prices.
     void start_auto_refresh();
@@ -187,6 +188,8 @@ private:
     bool select_item_with_row_id(const std::string& id);
     // What the status line keeps saying about saves until they succeed.
     std::string storage_note_;
+    // What the start did to the files (made them private), shown for a while.
+    QString start_note_;
     bool save_failing_ = false;
     void report_save(const SaveOutcome& outcome, bool in_background);
     // The totals text a refresh set, followed by what saves keep saying.

@@ -129,7 +129,8 @@ void Velmora::export_data(QDialog* dialog)
         if (auto missing = missing_key(bullion_items, {"id", "name", "metal_type", "weight", "purity", "purchase_price",
                                                        "date_added"}))
             return missing;
-        const FileResult written = write_file_atomically(path, text_report(in, std::time(nullptr), kLineEnd));
+        const FileResult written = write_file_atomically(path, text_report(in, std::time(nullptr), kLineEnd),
+                                                         std::nullopt, NewFile::AsUmask);
         if (!written.ok)
             return written.error;
         return std::nullopt;

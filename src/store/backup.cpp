@@ -28,7 +28,9 @@ std::optional<std::string> copy_with_times(const std::string& from, const std::s
         return read.error;
     // Through a temporary file and a rename, as every save: a full disk
     // leaves the old file (or no file) under the name, never half a copy.
-    const FileResult written = write_file_atomically(to, read.content, static_cast<mode_t>(info.st_mode & 07777));
+    // Backups and attachment copies are private whatever the original allowed.
+    const FileResult written =
+        write_file_atomically(to, read.content, static_cast<mode_t>(info.st_mode & kPrivateFileMode));
     if (!written.ok)
         return written.error;
     const ReadResult back = read_whole_file(to);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_files.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -56,9 +60,9 @@ std::optional<std::string> create_data_folders(const DataPaths& paths)
         std::error_code ec;
         if (std::filesystem::exists(std::filesystem::symlink_status(folder, ec)))
             continue;
-        std::filesystem::create_directory(folder, ec);
-        if (ec)
-            return "Cannot create folder '" + folder + "': " + ec.message();
+        // Made for the owner alone, whatever the umask.
+        if (::mkdir(folder.c_str(), kPrivateFolderMode) != 0 || ::chmod(folder.c_str(), kPrivateFolderMode) != 0)
+            return "Cannot create folder '" + folder + "': " + std::strerror(errno);
     }
     return std::nullopt;
 }

@@ -169,7 +169,8 @@ std::string file_written_through(const std::string& path)
     return target.string();
 }
 
-FileResult write_file_atomically(const std::string& path, std::string_view content, std::optional<mode_t> mode)
+FileResult write_file_atomically(const std::string& path, std::string_view content, std::optional<mode_t> mode,
+                                 NewFile new_file)
 {
     namespace fs = std::filesystem;
     const std::string written = file_written_through(path);
@@ -187,7 +188,9 @@ FileResult write_file_atomically(const std::string& path, std::string_view conte
 
     struct stat old_info {};
     if (!mode)
-        mode = ::stat(written.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777) : default_create_mode();
+        mode = ::stat(written.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777)
+               : new_file == NewFile::Private           ? kPrivateFileMode
+                                                        : default_create_mode();
 
     auto fail = [&](const char* what) {
         const int saved = errno;

@@ -37,14 +37,23 @@ bool file_holds(const std::string& path, std::string_view content);
 bool same_bytes(const std::string& a, const std::string& b);
 
 
+// What a person keeps in the data folder is theirs alone: files are made
+// readable by the owner only, folders enterable by the owner only.
+inline constexpr mode_t kPrivateFileMode = 0600;
+inline constexpr mode_t kPrivateFolderMode = 0700;
+
+// Who may read a file that a write creates: its owner only, or whoever the
+// user's umask lets (an export the user saves where they chose).
+enum class NewFile { Private, AsUmask };
+
 // Replaces the file as a whole: the content goes to a temporary file in the
 // same folder, is flushed to disk and then renamed over the target, so the
 // target holds either its old or its new content, never a mix. A new file
-// gets the permissions a plain create would give; a replaced one keeps its own,
-// unless mode names the permissions to give it. A path that is a symbolic
-// link stays one: the file it points to is replaced.
+// gets the permissions new_file says; a replaced one keeps its own, unless
+// mode names the permissions to give it. A path that is a symbolic link
+// stays one: the file it points to is replaced.
 FileResult write_file_atomically(const std::string& path, std::string_view content,
-                                 std::optional<mode_t> mode = std::nullopt);
+                                 std::optional<mode_t> mode = std::nullopt, NewFile new_file = NewFile::Private);
 
 // The file that writing to path replaces: path itself, or where its
 // symbolic links lead.

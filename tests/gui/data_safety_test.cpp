@@ -49,7 +49,9 @@ TEST_F(DataSafety, FileThatCouldNotBeReadAndHasNoBackupIsNeverReplaced)
         QStringLiteral(" | bullion_collection.json was not saved: it could not be read at start and has no backup"
                        " | custom_items.json was not saved: it could not be read at start and has no backup")))
         << status().toStdString();
-    EXPECT_EQ(error_boxes(), 0u);
+    // The start-up backup's failure is told in a box; the saves that pass over the files are not.
+    EXPECT_EQ(error_boxes(), 1u);
+    EXPECT_TRUE(prompts.shown.front().text.startsWith(QStringLiteral("Backup failed: "))) << prompts.shown.front().text.toStdString();
 
     // Nor does a restore replace it.
     write_file("backups/20240101_120000_bullion_collection.json", "[]");
@@ -229,6 +231,29 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
     app->cleanup_invoices();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 2 orphaned invoice files"));
     EXPECT_TRUE(fs::exists("invoices/invoice_1_a.pdf"));
+}
+
+TEST_F(DataSafety, FilesOthersCouldReadAreMadePrivateOnceAndSaidSo)
+{
+    const mode_t before = ::umask(022);
+    write_file("bullion_collection.json", "[]");
+    write_file("custom_items.json", "[]");
+    fs::create_directories("backups");
+    write_file("backups/20240101_120000_custom_items.json", "[]");
+    start();
+    EXPECT_TRUE(wait_until([&] { return status().startsWith(QStringLiteral("Total Value: ")); }));
+    EXPECT_TRUE(status().endsWith(QStringLiteral(" | 🔒 3 files and 1 folder made readable by you only")))
+        << status().toStdString();
+    for (const char* file : {"bullion_collection.json", "custom_items.json", "backups/20240101_120000_custom_items.json"})
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+    EXPECT_EQ(fs::status("backups").permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // Once private, a later start has nothing to say about it.
+    app.reset();
+    start();
+    EXPECT_FALSE(status().contains(QStringLiteral("🔒"))) << status().toStdString();
+    ::umask(before);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,9 @@ int main(int argc, char** argv)
     // No test reaches the real quotes service: without a fake server of its
     // own, a test's price workers meet a closed loopback port.
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    // The files tests write are private, as the application makes its own:
+    // no start finds any to tighten unless a test asks for it.
+    ::umask(077);
     QApplication app(argc, argv);
     velmora::use_colour_emoji_everywhere();  // as the application does at start
     ::testing::InitGoogleTest(&argc, argv);

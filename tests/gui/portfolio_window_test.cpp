@@ -212,6 +212,10 @@ TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(read_file("backups"), "a file, not a folder");
     EXPECT_NE(root->findChild<QTreeView*>(QStringLiteral("tree")), nullptr);
+    // Started from the desktop, the user reads it in a box once the window is up.
+    ASSERT_TRUE(wait_until([&] { return !prompts.shown.empty(); }));
+    EXPECT_EQ(prompts.shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(prompts.shown[0].text.toStdString(), printed.substr(0, printed.size() - 1));
 }
 
 TEST_F(PortfolioWindow, ResultsAfterTheApplicationObjectIsGoneAreDropped)
