@@ -3,10 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "store/attachments.h"
 #include "store/data_files.h"
+#include "store/file_io.h"
 #include "store/item_record.h"
 #include "store/json_writer.h"
 #include "support/temp_work_dir.h"
@@ -60,6 +63,44 @@ TEST(Attachments, CopyIsNamedByIdAndStampAndKeepsTimes)
     const AttachmentCopy missing = copy_attachment("gone.png", "item_images", "image", "5", std::time(nullptr));
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("gone.png"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty("item_images"));
+}
+
+TEST(Attachments, BigFileIsCopiedInPiecesPrivatelyOrNotAtAll)
+{
+    test::TempWorkDir dir;
+    ASSERT_FALSE(create_data_folders(DataPaths{}).has_value());
+    // 256 MiB: a copy held in memory, let alone twice, would show in the peak.
+    constexpr std::uint64_t kSize = 256ull << 20;
+    {
+        std::ofstream big("big.bin", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(kSize - 5));
+        big << "tail!";
+    }
+    fs::permissions("big.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const long peak_before = test::process_memory_kib("VmHWM");
+    std::uint64_t last_told = 0;
+    const AttachmentCopy copy = copy_attachment("big.bin", "invoices", "invoice", "1", std::time(nullptr),
+                                                [&](std::uint64_t copied, std::uint64_t total) {
+                                                    EXPECT_EQ(total, kSize);
+                                                    EXPECT_GT(copied, last_told);
+                                                    last_told = copied;
+                                                    return true;
+                                                });
+    ASSERT_TRUE(copy.ok) << copy.error;
+    EXPECT_EQ(last_told, kSize);
+    EXPECT_LT(test::process_memory_kib("VmHWM") - peak_before, 64 * 1024);
+    EXPECT_TRUE(same_bytes("big.bin", copy.relative_path));
+    EXPECT_EQ(fs::status(copy.relative_path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    // Cancelled half-way: neither the copy nor its temporary file is left.
+    const AttachmentCopy cancelled = copy_attachment("big.bin", "item_images", "image", "1", std::time(nullptr),
+                                                     [](std::uint64_t copied, std::uint64_t total) {
+                                                         return copied < total / 2;
+                                                     });
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(cancelled.cancelled);
     EXPECT_TRUE(fs::is_empty("item_images"));
 }
 

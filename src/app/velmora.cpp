@@ -57,6 +57,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     // What a save or backup cut off by a crash or a kill left behind.
     remove_leftover_temporaries(".");
     remove_leftover_temporaries(paths.backup_dir);
+    remove_leftover_temporaries(paths.invoices_dir);
+    remove_leftover_temporaries(paths.images_dir);
 
     load_all_data();
     load_daily_archive();

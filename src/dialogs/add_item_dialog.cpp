@@ -22,6 +22,7 @@
 #include "store/item_record.h"
 #include "store/local_time.h"
 #include "store/number_parse.h"
+#include "dialogs/attachment_copier.h"
 #include "views/plain_text.h"
 
 namespace velmora {
@@ -293,16 +294,23 @@ void AddItemDialog::save_item()
         {invoice_path_, app_.paths.invoices_dir, "invoice", "invoice"},
         {image_path_, app_.paths.images_dir, "image", "image"},
     };
+    std::vector<std::pair<std::string, std::string>> made;  // copies of this save, with their folders
     for (const auto& attachment : attachments) {
         if (attachment.pending.isEmpty())
             continue;
-        const AttachmentCopy copy = copy_attachment(attachment.pending.toStdString(), attachment.folder,
-                                                    attachment.prefix, std::to_string(id), std::time(nullptr));
+        const AttachmentCopy copy = copy_attachment_with_progress(this, attachment.pending.toStdString(),
+                                                                  attachment.folder, attachment.prefix,
+                                                                  std::to_string(id), std::time(nullptr));
         if (!copy.ok) {
-            prompts.error(this, QStringLiteral("Error"),
-                          QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
+            // Nothing is added: the copies this save made would only be orphans.
+            for (const auto& [path, folder] : made)
+                delete_attachment(path, folder);
+            if (!copy.cancelled)
+                prompts.error(this, QStringLiteral("Error"),
+                              QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
             return;
         }
+        made.emplace_back(copy.relative_path, attachment.folder);
         record.set(attachment.key, JsonValue::text(copy.relative_path));
     }
 

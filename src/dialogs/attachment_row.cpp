@@ -13,6 +13,7 @@
 #include "dialogs/dialog_support.h"
 #include "store/attachments.h"
 #include "store/item_record.h"
+#include "dialogs/attachment_copier.h"
 #include "views/plain_text.h"
 
 namespace velmora {
@@ -106,15 +107,18 @@ void AttachmentRow::attach_new()
     const QString source = app_.platform.prompts.open_file(window(), kind_.dialog_title, kind_.filters);
     if (source.isEmpty())
         return;
-    JsonValue& record = app_.bullion_items[record_index_];
-    const AttachmentCopy copy = copy_attachment(source.toStdString(), folder(), key(),
-                                                field_text(record.find("id")), std::time(nullptr));
+    const std::string id = field_text(app_.bullion_items[record_index_].find("id"));
+    // The window stays live while the file is copied; the record is looked up again after.
+    const AttachmentCopy copy =
+        copy_attachment_with_progress(window(), source.toStdString(), folder(), key(), id, std::time(nullptr));
+    if (copy.cancelled)
+        return;
     if (!copy.ok) {
         app_.platform.prompts.error(window(), QStringLiteral("Error"),
                                     QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
         return;
     }
-    record.set(key(), JsonValue::text(copy.relative_path));
+    app_.bullion_items[record_index_].set(key(), JsonValue::text(copy.relative_path));
     app_.note_collection_changed();
     set_status(QString::fromStdString(short_display_name(source.toStdString())), kGreen);
     // New pairs go after the Attach New button, before the closing stretch.

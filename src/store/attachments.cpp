@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "store/backup.h"
 #include "store/local_time.h"
 
 namespace velmora {
@@ -37,7 +36,7 @@ std::string attachment_extension(const std::string& path)
 }
 
 AttachmentCopy copy_attachment(const std::string& source, const std::string& folder, const std::string& prefix,
-                               const std::string& id, std::time_t moment)
+                               const std::string& id, std::time_t moment, const CopyProgress& progress)
 {
     AttachmentCopy copy;
     const std::string name =
@@ -48,8 +47,10 @@ AttachmentCopy copy_attachment(const std::string& source, const std::string& fol
         copy.error = "'" + source + "' is not a file that can be read";
         return copy;
     }
-    if (auto error = copy_with_times(source, target)) {
-        copy.error = *error;
+    const CopyOutcome copied = copy_in_pieces(source, target, kPrivateFileMode, progress);
+    if (!copied.ok) {
+        copy.cancelled = copied.cancelled;
+        copy.error = copied.error;
         return copy;
     }
     copy.ok = true;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "store/file_io.h"
+
 namespace velmora {
 
 // The first count characters of a UTF-8 text, never cutting one in two;
@@ -20,14 +22,16 @@ std::string attachment_extension(const std::string& path);
 
 struct AttachmentCopy {
     bool ok = false;
+    bool cancelled = false;     // the user stopped it: no copy is left
     std::string relative_path;  // folder, separator, file name
     std::string error;
 };
 
-// Copies an attached file with its times and permissions into folder as
-// "{prefix}_{id}_{stamp}{ext}", e.g. invoices/invoice_5_20240115_103000.pdf.
+// Copies an attached file with its times into folder as
+// "{prefix}_{id}_{stamp}{ext}", e.g. invoices/invoice_5_20240115_103000.pdf,
+// readable by its owner only; in pieces, telling progress how far it is.
 AttachmentCopy copy_attachment(const std::string& source, const std::string& folder, const std::string& prefix,
-                               const std::string& id, std::time_t moment);
+                               const std::string& id, std::time_t moment, const CopyProgress& progress = {});
 
 // Whether path names a file inside folder (below the working directory),
 // after resolving "..", links and the like. A record may name any path, so

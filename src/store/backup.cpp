@@ -19,30 +19,13 @@ namespace velmora {
 
 std::optional<std::string> copy_with_times(const std::string& from, const std::string& to)
 {
-    // Times are read first: reading the file to copy it may move its access time.
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0)
         return "Cannot read '" + from + "': " + std::strerror(errno);
-    const ReadResult read = read_whole_file(from);
-    if (!read.ok)
-        return read.error;
-    // Through a temporary file and a rename, as every save: a full disk
-    // leaves the old file (or no file) under the name, never half a copy.
-    // Backups and attachment copies are private whatever the original allowed.
-    const FileResult written =
-        write_file_atomically(to, read.content, static_cast<mode_t>(info.st_mode & kPrivateFileMode));
-    if (!written.ok)
-        return written.error;
-    const ReadResult back = read_whole_file(to);
-    if (!back.ok)
-        return back.error;
-    if (back.content != read.content)
-        return "The copy of '" + from + "' in '" + to + "' does not match it";
-    // The times last, once the copy is known to be whole: reading it back
-    // would have moved its access time.
-    const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0)
-        return "Cannot set the times of '" + to + "': " + std::strerror(errno);
+    // Backups are private whatever the original allowed.
+    const CopyOutcome copied = copy_in_pieces(from, to, static_cast<mode_t>(info.st_mode & kPrivateFileMode));
+    if (!copied.ok)
+        return copied.error;
     return std::nullopt;
 }
 

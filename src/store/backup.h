@@ -11,8 +11,9 @@
 namespace velmora {
 
 // Copies a regular file with its content, modification and access times and
-// permission bits, replacing the destination as a whole when it exists, and
-// reads the copy back to make sure it is the same.
+// its owner's permission bits, replacing the destination as a whole when it
+// exists once the copy is known to be the same; in pieces, never the whole
+// file in memory.
 std::optional<std::string> copy_with_times(const std::string& from, const std::string& to);
 
 // Name of a backup copy of one data file taken at a moment.

@@ -151,6 +151,91 @@ bool same_bytes(const std::string& a, const std::string& b)
     return read.ok && same && other_ended && static_cast<size_t>(info.st_size) == at;
 }
 
+CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode, const CopyProgress& progress)
+{
+    namespace fs = std::filesystem;
+    CopyOutcome outcome;
+    auto failed = [&outcome](std::string error) {
+        outcome.ok = false;
+        outcome.error = std::move(error);
+        return outcome;
+    };
+    // Times are read first: reading the file to copy it may move its access time.
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0)
+        return failed(describe("Cannot read", errno, from));
+    const fs::path target(to);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return failed(describe("Cannot create a file beside", errno, to));
+    bool fd_open = true;
+    auto discard = [&] {
+        if (fd_open)
+            ::close(fd);
+        ::unlink(temp.c_str());
+    };
+
+    const auto total = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t copied = 0;
+    int write_error = 0;
+    const ReadResult read = read_regular_file(from, [&](std::string_view piece) {
+        if (!write_all(fd, piece)) {
+            write_error = errno;
+            return false;
+        }
+        copied += piece.size();
+        if (progress && !progress(copied, total)) {
+            outcome.cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (outcome.cancelled) {
+        discard();
+        outcome.ok = false;
+        return outcome;
+    }
+    if (!read.ok) {
+        discard();
+        return failed(read.error);
+    }
+    if (write_error != 0) {
+        discard();
+        return failed(describe("Cannot write", write_error, to));
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        const int saved = errno;
+        discard();
+        return failed(describe("Cannot write", saved, to));
+    }
+    fd_open = false;
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        discard();
+        return failed(describe("Cannot write", saved, to));
+    }
+    // The copy gets the name only once it is known to be whole.
+    if (!same_bytes(from, temp)) {
+        discard();
+        return failed("The copy of '" + from + "' in '" + to + "' does not match it");
+    }
+    const struct timespec times[2] = {info.st_atim, info.st_mtim};
+    if (::utimensat(AT_FDCWD, temp.c_str(), times, 0) != 0) {
+        const int saved = errno;
+        discard();
+        return failed(describe("Cannot set the times of", saved, to));
+    }
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        const int saved = errno;
+        discard();
+        return failed(describe("Cannot replace", saved, to));
+    }
+    sync_folder(folder.string());
+    return outcome;
+}
+
 std::string file_written_through(const std::string& path)
 {
     namespace fs = std::filesystem;

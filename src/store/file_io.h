@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,23 @@ enum class NewFile { Private, AsUmask };
 // stays one: the file it points to is replaced.
 FileResult write_file_atomically(const std::string& path, std::string_view content,
                                  std::optional<mode_t> mode = std::nullopt, NewFile new_file = NewFile::Private);
+
+// Told how many bytes of how many a copy has written; false cancels it.
+using CopyProgress = std::function<bool(std::uint64_t copied, std::uint64_t total)>;
+
+struct CopyOutcome {
+    bool ok = true;
+    bool cancelled = false;
+    std::string error;  // when not ok and not cancelled
+};
+
+// Copies a regular file with its content, access and modification times
+// into a temporary file beside the target, in pieces (never the whole file
+// in memory), checks the copy against the original, again in pieces, and
+// only then renames it to the target, replacing it when it exists. The copy
+// gets the given permissions. A failure or a cancel leaves no partial copy.
+CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode,
+                           const CopyProgress& progress = {});
 
 // The file that writing to path replaces: path itself, or where its
 // symbolic links lead.

@@ -38,19 +38,6 @@ const QString kRedWarning = QStringLiteral(
 const QString kRewrittenQuestion =
     QStringLiteral("Bravo<br><font color=green>Nothing will be deleted. Yes = keep this item.</font>");
 
-long resident_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-    return 0;
-}
-
 // What a rich-text renderer makes of a text: markup gone, entities read.
 QString rendered(const QString& html)
 {
@@ -140,11 +127,11 @@ protected:
     {
         ServedAppFixture::TearDown();
         // Loading the image would have taken every byte of memory there is.
-        EXPECT_LT(resident_kib() - rss_at_start, 200 * 1024);
+        EXPECT_LT(process_memory_kib("VmRSS") - rss_at_start, 200 * 1024);
     }
 
     RealBoxes boxes;
-    long rss_at_start = resident_kib();
+    long rss_at_start = process_memory_kib("VmRSS");
 };
 
 TEST_F(PlainText, ConfirmDeleteAndDetailsShowTheNameAsIs)

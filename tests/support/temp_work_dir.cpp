@@ -45,6 +45,19 @@ void write_file(const std::filesystem::path& path, const std::string& content)
     out << content;
 }
 
+long process_memory_kib(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == field + ":") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return 0;
+}
+
 RecordList parse_list(const std::string& json)
 {
     JsonParseResult parsed = parse_json(json);

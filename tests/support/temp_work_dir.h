@@ -27,6 +27,10 @@ private:
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& content);
 
+// A memory figure of this process in KiB, by its name in /proc/self/status
+// ("VmRSS", "VmHWM"); 0 when it cannot be read.
+long process_memory_kib(const std::string& field);
+
 // The records of a JSON list written in a test; fails the test when it does not parse.
 RecordList parse_list(const std::string& json);
 

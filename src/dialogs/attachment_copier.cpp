@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/attachment_copier.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <thread>
+
+#include "views/plain_text.h"
+
+namespace velmora {
+
+AttachmentCopy copy_attachment_with_progress(QWidget* parent, const std::string& source, const std::string& folder,
+                                             const std::string& prefix, const std::string& id, std::time_t moment,
+                                             int show_after_ms)
+{
+    std::atomic<std::uint64_t> copied{0};
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<bool> cancel{false};
+
+    QProgressDialog progress(parent);
+    progress.setObjectName(QStringLiteral("attachment_progress"));
+    progress.setWindowTitle(QStringLiteral("Attaching File"));
+    // The file's name is the user's, not markup.
+    progress.setLabel(plain_label(QStringLiteral("Copying %1...").arg(QString::fromStdString(short_display_name(source))),
+                                  &progress));
+    progress.setCancelButtonText(QStringLiteral("Cancel"));
+    progress.setRange(0, 1000);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    // Shown by the timer below, not by the dialog's own estimate.
+    progress.setMinimumDuration(std::numeric_limits<int>::max());
+    progress.hide();
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
+
+    QEventLoop loop;
+    AttachmentCopy result;
+    std::thread worker([&] {
+        result = copy_attachment(source, folder, prefix, id, moment, [&](std::uint64_t done, std::uint64_t all) {
+            copied = done;
+            total = all;
+            return !cancel;
+        });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer show_later;
+    show_later.setSingleShot(true);
+    QObject::connect(&show_later, &QTimer::timeout, &progress, [&progress] { progress.show(); });
+    show_later.start(show_after_ms);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
+        const std::uint64_t all = total;
+        progress.setValue(all > 0 ? static_cast<int>(copied * 1000 / all) : 0);
+    });
+    tick.start(50);
+    loop.exec();
+    worker.join();
+    return result;
+}
+
+}  // namespace velmora
