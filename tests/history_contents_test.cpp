@@ -52,6 +52,12 @@ TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
     ASSERT_EQ(month.lines.size(), 2u);
     ASSERT_EQ(month.lines[0].points.size(), 2u);
     EXPECT_EQ(day_of_point(month.lines[0].points[0]), "2026-11-16");
+    // A period ends today, whatever days after it a file may hold.
+    const DailyArchive ahead = test::archive_of({{"GC=F", {{"2026-12-14", 2300.0}, {"2026-12-16", 2310.0}}}});
+    const ChartDescription gold = describe_history_chart("Gold Price", "1 Month", {items, ahead, kUsd, kSymbol, kToday});
+    ASSERT_EQ(gold.lines.size(), 1u);
+    ASSERT_EQ(gold.lines[0].points.size(), 1u);
+    EXPECT_EQ(day_of_point(gold.lines[0].points[0]), "2026-12-14");
     EXPECT_EQ(period_start("6 Months", kToday), "2026-06-15");
     EXPECT_EQ(period_start("5 Years", kToday), "2021-12-15");
     EXPECT_EQ(period_start("All", kToday), "");
