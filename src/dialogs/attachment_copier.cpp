@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/attachment_copier.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressDialog>
@@ -14,6 +16,43 @@
 #include "views/plain_text.h"
 
 namespace velmora {
+namespace {
+
+// Until the progress window shows, the window stays live but takes no
+// input: a second click on Save or Attach must not start a second copy.
+class InputHeld final : public QObject {
+public:
+    explicit InputHeld(QWidget* allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
+    ~InputHeld() override { qApp->removeEventFilter(this); }
+    InputHeld(const InputHeld&) = delete;
+    InputHeld& operator=(const InputHeld&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::Close: {
+            // Windows pass their input on to their widgets, which are judged here.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            return widget && widget != allowed_ && !allowed_->isAncestorOf(widget);
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* allowed_;
+};
+
+}  // namespace
 
 AttachmentCopy copy_attachment_with_progress(QWidget* parent, const std::string& source, const std::string& folder,
                                              const std::string& prefix, const std::string& id, std::time_t moment,
@@ -39,6 +78,7 @@ AttachmentCopy copy_attachment_with_progress(QWidget* parent, const std::string&
     progress.hide();
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
 
+    const InputHeld held(&progress);
     QEventLoop loop;
     AttachmentCopy result;
     std::thread worker([&] {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdint>
@@ -42,10 +43,16 @@ protected:
 
 TEST_F(AttachmentCopyTest, WindowStaysLiveAndTheCopyArrivesWhole)
 {
+    auto* save = new QPushButton(QStringLiteral("Save"), &window);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
     window.show();
     int ticks = 0;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        QTest::mouseClick(save, Qt::LeftButton);  // a second Save while the first still copies
+    });
     tick.start(5);
     QElapsedTimer took;
     took.start();
@@ -56,6 +63,9 @@ TEST_F(AttachmentCopyTest, WindowStaysLiveAndTheCopyArrivesWhole)
     // The event loop ran all along: about one tick per 5 ms of copying.
     EXPECT_GE(ticks, took.elapsed() / 5 / 4) << took.elapsed() << " ms";
     EXPECT_GT(ticks, 2);
+    EXPECT_EQ(saves, 0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(saves, 1);  // taken again once the copy is done
 }
 
 TEST_F(AttachmentCopyTest, CancelInTheProgressWindowLeavesNoCopy)
@@ -68,7 +78,7 @@ TEST_F(AttachmentCopyTest, CancelInTheProgressWindowLeavesNoCopy)
             const auto* text = shown->findChild<QLabel*>();
             label = text->text();
             EXPECT_EQ(text->textFormat(), Qt::PlainText);
-            shown->findChild<QPushButton*>()->click();
+            QTest::mouseClick(shown->findChild<QPushButton*>(), Qt::LeftButton);
         }
     });
     press.start(1);
