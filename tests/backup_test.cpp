@@ -166,6 +166,18 @@ TEST_F(BackupTest, UnchangedFilesCostNoSpaceAndAnUnchangedArchiveNoBackup)
     EXPECT_EQ(read_file(backup(moment, paths.filename)), "[1]");
 }
 
+TEST_F(BackupTest, CopyOntoALinkedDataFileReplacesWhatTheLinkNames)
+{
+    // A restore: the collection kept elsewhere through a link stays a link.
+    fs::create_directories("elsewhere");
+    write_file("elsewhere/collection.json", "[1]");
+    fs::create_symlink("elsewhere/collection.json", paths.filename);
+    write_file("restored.json", "[2]");
+    ASSERT_FALSE(copy_with_times("restored.json", paths.filename).has_value());
+    EXPECT_TRUE(fs::is_symlink(paths.filename));
+    EXPECT_EQ(read_file("elsewhere/collection.json"), "[2]");
+}
+
 TEST(SameBytes, ComparesWholeFilesInPieces)
 {
     test::TempWorkDir dir;

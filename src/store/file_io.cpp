@@ -164,7 +164,9 @@ CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0)
         return failed(describe("Cannot read", errno, from));
-    const fs::path target(to);
+    // A target that is a symbolic link stays one, as with every save.
+    const std::string written = file_written_through(to);
+    const fs::path target(written);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
@@ -227,7 +229,7 @@ CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_
         discard();
         return failed(describe("Cannot set the times of", saved, to));
     }
-    if (::rename(temp.c_str(), to.c_str()) != 0) {
+    if (::rename(temp.c_str(), written.c_str()) != 0) {
         const int saved = errno;
         discard();
         return failed(describe("Cannot replace", saved, to));
