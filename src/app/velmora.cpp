@@ -52,8 +52,12 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     writer_ = std::make_unique<DataWriter>(paths, [context = save_reports_.get(), this](const SaveOutcome& outcome) {
         QMetaObject::invokeMethod(context, [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
     });
-    // Exit waits for the saves in flight; the process ends right after the event loop.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, save_reports_.get(), [this] { writer_->wait(); });
+    // Exit waits for the saves in flight; the process ends right after the
+    // event loop, so what only an undo still needed (a deleted item's files) goes now.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, save_reports_.get(), [this] {
+        collection.forget_history();
+        writer_->wait();
+    });
     // What a save or backup cut off by a crash or a kill left behind.
     remove_leftover_temporaries(".");
     remove_leftover_temporaries(paths.backup_dir);
@@ -61,6 +65,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     remove_leftover_temporaries(paths.images_dir);
 
     load_all_data();
+    collection.add_listener(this);
     load_daily_archive();
     // Started from the desktop nobody reads the terminal: a box says it too,
     // once the window is up, so the start goes on meanwhile.
@@ -86,6 +91,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
 // nothing calls into this object once it is gone, even if the window stays.
 Velmora::~Velmora()
 {
+    collection.remove_listener(this);
     delete price_feed;
 }
 
@@ -97,6 +103,8 @@ void Velmora::load_all_data()
     std::vector<std::string> failed;
     for (const std::string& line : velmora::load_all_data(paths, lists, &failed))
         print_line(line);
+    collection.forget_history();  // what the files hold now cannot be undone into
+    update_undo_actions();
     collection_not_read = std::find(failed.begin(), failed.end(), paths.filename) != failed.end();
     for (const std::string& file : paths.data_files()) {
         if (std::find(failed.begin(), failed.end(), file) != failed.end())
@@ -255,6 +263,8 @@ void Velmora::create_menu_bar()
     QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("exit_action"));
     QObject::connect(exit, &QAction::triggered, root, [] { QCoreApplication::quit(); });
+
+    create_edit_menu();
 
     QMenu* view_menu = bar->addMenu(QStringLiteral("View"));
     view_menu->setObjectName(QStringLiteral("view_menu"));

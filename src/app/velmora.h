@@ -9,10 +9,12 @@
 #include <set>
 #include <string>
 
+#include "collection/collection.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
 
+class QAction;
 class QDialog;
 class QObject;
 class QMainWindow;
@@ -38,12 +40,14 @@ struct Platform {
 };
 
 // Owns all state for the life of the process and offers one operation per
-// user action. The widget work is delegated to the tabs and dialogs.
-class Velmora {
+// user action. The widget work is delegated to the tabs and dialogs; every
+// change of the holdings and custom items goes through the collection, which
+// tells this object to save and redraw.
+class Velmora final : public CollectionListener {
 public:
     // Throws std::runtime_error when a data folder cannot be created.
     Velmora(QMainWindow* root, Platform platform);
-    ~Velmora();
+    ~Velmora() override;
     Velmora(const Velmora&) = delete;
     Velmora& operator=(const Velmora&) = delete;
 
@@ -58,9 +62,8 @@ public:
     void save_in_background();
     // Returns when every save asked for is written and reported.
     void finish_saves();
-    // A change to the collection that is neither saved nor shown at once
-    // (the Edit Item dialog's attachment buttons): the next price cycle's
-    // save writes it and its refresh rebuilds the table.
+    // A change to the collection that is neither saved nor shown at once:
+    // the next price cycle's save writes it and its refresh rebuilds the table.
     void note_collection_changed();
     // Prints a failure and returns its description.
     std::optional<std::string> create_backup();
@@ -137,6 +140,11 @@ public:
     void update_exchange_rates();
     void show_about();
 
+    // Undo and Redo of the newest change of the holdings or custom items.
+    void undo();
+    void redo();
+    void on_collection_changed(const Change& change) override;
+
     // Portfolio.
     void refresh_display();
     // The table at the newest prices when only the prices changed since it
@@ -154,7 +162,8 @@ public:
     const std::string rights_credit;
 
     DataPaths paths;
-    DataLists lists;
+    Collection collection{paths};
+    DataLists& lists = collection.lists;
     // Data files (and the daily archive) whose load failed and whose bytes no
     // backup holds: saves pass them over, so that the only copy of their
     // content is never replaced.
@@ -214,6 +223,11 @@ private:
 
     void create_widgets();
     void create_menu_bar();
+    void create_edit_menu();
+    // Names the Edit menu's entries after what they would do.
+    void update_undo_actions();
+    QAction* undo_action_ = nullptr;
+    QAction* redo_action_ = nullptr;
     void setup_main_tab();
     void setup_settings_tab();
     void setup_database_tab();

@@ -74,8 +74,7 @@ void Velmora::delete_custom_item()
     const auto index = find_custom_item(custom_items, *name);
     if (!index)
         return;
-    custom_items.erase(custom_items.begin() + static_cast<std::ptrdiff_t>(*index));
-    save_all_data();
+    collection.delete_custom_item(*index);
     refresh_database_display();
     platform.prompts.information(root, QStringLiteral("Success"),
                                  QStringLiteral("Deleted '%1' from custom items database").arg(shown));
@@ -92,8 +91,7 @@ void Velmora::clear_all_custom_items()
                                    QStringLiteral("Are you sure you want to delete ALL custom items from the database? "
                                                   "This action cannot be undone.")))
         return;
-    custom_items.clear();
-    save_all_data();
+    collection.clear_custom_items();
     refresh_database_display();
     platform.prompts.information(root, QStringLiteral("Success"),
                                  QStringLiteral("All custom items have been deleted from the database"));
@@ -118,10 +116,8 @@ void Velmora::import_items()
     if (!imported.ok)
         return fail(imported.error);
     const size_t count = imported.records.size();
-    bullion_items.insert(bullion_items.end(), std::make_move_iterator(imported.records.begin()),
-                         std::make_move_iterator(imported.records.end()));
-    save_all_data();
-    refresh_display();
+    collection.add_items(std::move(imported.records),
+                         "Import of " + std::to_string(count) + (count == 1 ? " Item" : " Items"));
     QString text = QStringLiteral("Successfully imported %1 items").arg(count);
     if (imported.delimiter == ';')
         text += QStringLiteral(" (cells separated by semicolons)");

@@ -89,10 +89,8 @@ void Velmora::generate_sample_data()
     if (!platform.prompts.question(root, QStringLiteral("Generate Sample Data"),
                                    QStringLiteral("This will add sample items to your collection. Continue?")))
         return;
-    for (JsonValue& item : sample_items(static_cast<std::int64_t>(bullion_items.size()) + 1, std::time(nullptr)))
-        bullion_items.push_back(std::move(item));
-    save_all_data();
-    refresh_display();
+    collection.add_items(sample_items(static_cast<std::int64_t>(bullion_items.size()) + 1, std::time(nullptr)),
+                         "Sample Data");
     platform.prompts.information(root, QStringLiteral("Success"), QStringLiteral("Sample data added to your collection!"));
 }
 

@@ -121,9 +121,7 @@ void Velmora::on_drag_release(int row)
     if (!source || row < 0 || row == *source || row >= static_cast<int>(bullion_items.size()) ||
         *source >= static_cast<int>(bullion_items.size()))
         return;
-    move_item(bullion_items, static_cast<size_t>(*source), static_cast<size_t>(row));
-    save_all_data();
-    refresh_display();
+    collection.move_item(static_cast<size_t>(*source), static_cast<size_t>(row));
     set_status(QStringLiteral("Item reordered successfully"));
 }
 
@@ -136,13 +134,8 @@ void Velmora::duplicate_selected()
     const std::optional<size_t> index = selected_item_index();
     if (!index)
         return;
-    JsonValue copy = duplicate_record(bullion_items[*index], static_cast<std::int64_t>(bullion_items.size()) + 1,
-                                      std::time(nullptr));
-    const JsonValue* name = copy.find("name");
-    const QString shown = QString::fromStdString(name && name->is_text() ? name->as_text() : std::string());
-    bullion_items.push_back(std::move(copy));
-    save_all_data();
-    refresh_display();
+    const QString shown = QString::fromStdString(record_name(bullion_items[*index]));
+    collection.duplicate_item(*index, std::time(nullptr));
     platform.prompts.information(root, QStringLiteral("Success"), QStringLiteral("Duplicated '%1'").arg(shown));
 }
 
@@ -170,9 +163,8 @@ void Velmora::delete_selected()
                                  QStringLiteral("'%1' is no longer in the collection; nothing was deleted").arg(shown));
         return;
     }
-    delete_item(bullion_items, *now, paths);
-    save_all_data();
-    refresh_display();
+    // Its attachment files go once the delete can no longer be undone.
+    collection.delete_item(*now);
     set_status(QStringLiteral("Deleted ") + shown);
 }
 

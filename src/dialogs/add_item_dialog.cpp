@@ -252,8 +252,7 @@ void AddItemDialog::save_custom_item()
     custom.set("metal_type", JsonValue::text(category));
     custom.set("weight", weight.value.to_json());
     custom.set("purity", purity.value.to_json());
-    app_.custom_items.push_back(std::move(custom));
-    app_.save_all_data();
+    app_.collection.add_custom_item(std::move(custom));
     prompts.information(this, QStringLiteral("Success"),
                         QStringLiteral("Saved '%1' to %2 custom items!")
                             .arg(QString::fromStdString(name), QString::fromStdString(category)));
@@ -314,9 +313,9 @@ void AddItemDialog::save_item()
         record.set(attachment.key, JsonValue::text(copy.relative_path));
     }
 
-    app_.bullion_items.push_back(std::move(record));
-    app_.save_all_data();
-    app_.refresh_display();
+    RecordList added;
+    added.push_back(std::move(record));
+    app_.collection.add_items(std::move(added), "Add '" + name + "'");
     close();
     prompts.information(app_.root, QStringLiteral("Success"),
                         QStringLiteral("Added %1 to your collection!").arg(QString::fromStdString(name)));

@@ -118,8 +118,10 @@ void AttachmentRow::attach_new()
                                     QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
         return;
     }
-    app_.bullion_items[record_index_].set(key(), JsonValue::text(copy.relative_path));
-    app_.note_collection_changed();
+    // Saved at once, like every other change, and undoable.
+    JsonValue edited = app_.bullion_items[record_index_];
+    edited.set(key(), JsonValue::text(copy.relative_path));
+    app_.collection.edit_item(record_index_, std::move(edited));
     set_status(QString::fromStdString(short_display_name(source.toStdString())), kGreen);
     // New pairs go after the Attach New button, before the closing stretch.
     add_pair(QString::fromStdString(copy.relative_path), true, layout_->count() - 1);
@@ -137,8 +139,9 @@ void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view
             return;
         }
     }
-    app_.bullion_items[record_index_].remove(key());
-    app_.note_collection_changed();
+    JsonValue edited = app_.bullion_items[record_index_];
+    edited.remove(key());
+    app_.collection.edit_item(record_index_, std::move(edited));
     set_status(kind_.no_file_text, kGrey);
     view_button->hide();
     remove_button->hide();

@@ -105,14 +105,14 @@ void CustomItemDialog::save()
     }
     const QString name = QString::fromStdString(check.record->find("name")->as_text());
     if (edited_index_) {
-        // In place: the entry keeps its position and its key order.
-        JsonValue& entry = app_.custom_items[*edited_index_];
+        // The entry keeps its position and its key order.
+        JsonValue entry = app_.custom_items[*edited_index_];
         for (const JsonMember& member : check.record->members())
             entry.set(member.key, member.value);
+        app_.collection.edit_custom_item(*edited_index_, std::move(entry));
     } else {
-        app_.custom_items.push_back(std::move(*check.record));
+        app_.collection.add_custom_item(std::move(*check.record));
     }
-    app_.save_all_data();
     app_.refresh_database_display();
     close();
     prompts.information(app_.root, QStringLiteral("Success"),

@@ -144,12 +144,12 @@ void EditItemDialog::save_edits()
         return;
     }
     const std::string name = name_->text().toStdString();
-    apply_item_edits(app_.bullion_items[record_index_],
+    JsonValue edited = app_.bullion_items[record_index_];
+    apply_item_edits(edited,
                      {name, metal_type_->currentText().toStdString(), purchase_currency_->currentText().toStdString(),
                       purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
                      numbers);
-    app_.save_all_data();
-    app_.refresh_display();
+    app_.collection.edit_item(record_index_, std::move(edited));
     close();
     app_.platform.prompts.information(app_.root, QStringLiteral("Success"),
                                       QStringLiteral("Updated %1!").arg(QString::fromStdString(name)));

@@ -85,7 +85,9 @@ void RestoreDialog::restore_selected()
     }
     const QString name = selected.front()->text();
     if (!prompts.question(this, QStringLiteral("Confirm Restore"),
-                          QStringLiteral("Restore from %1? Current data will be backed up first.").arg(name)))
+                          QStringLiteral("Restore from %1? Current data will be backed up first; changes made so far "
+                                         "can no longer be undone.")
+                              .arg(name)))
         return;
     const std::string path = (std::filesystem::path(app_.paths.backup_dir) / name.toStdString()).string();
     auto fail = [&](const std::string& error) {

@@ -140,6 +140,8 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     EXPECT_EQ(read_file(named), "new invoice");
     EXPECT_EQ(read_file("invoices/invoice_3_20240101_000000.pdf"), "old invoice");
     EXPECT_EQ(field<QLabel>("invoice_status")->text(), QStringLiteral("new scan.pdf"));
+    // Saved at once, not at the next price cycle: offline or at exit it is not lost.
+    EXPECT_NE(read_file("bullion_collection.json").find("\"invoice\": \"" + named + "\""), std::string::npos);
     EXPECT_EQ(row_widgets("invoice_row"),
               (QStringList{QStringLiteral("invoice_status"), QStringLiteral("invoice_view_0"),
                            QStringLiteral("invoice_remove_0"), QStringLiteral("invoice_attach_new"),

@@ -54,7 +54,8 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     prompts.answers = {false};
     dialog->restore_selected();
     EXPECT_EQ(last_box(), QStringLiteral(
-        "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? Current data will be backed up first."));
+        "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? Current data will be backed up first; "
+        "changes made so far can no longer be undone."));
     EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "Now");
     EXPECT_EQ(backup_count(), before);
 

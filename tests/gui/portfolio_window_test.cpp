@@ -87,7 +87,7 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
             menu_texts << menu->text() + QStringLiteral(" > ") + (entry->isSeparator() ? QStringLiteral("---") : entry->text());
     }
     EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > Export Data"), QStringLiteral("File > ---"),
-                                       QStringLiteral("File > Exit"), QStringLiteral("View > Portfolio Summary"), QStringLiteral("View > Refresh Prices"),
+                                       QStringLiteral("File > Exit"), QStringLiteral("Edit > Undo"), QStringLiteral("Edit > Redo"), QStringLiteral("View > Portfolio Summary"), QStringLiteral("View > Refresh Prices"),
                                        QStringLiteral("Invoices > Manage Invoices"),
                                        QStringLiteral("Invoices > Clean Up Invoices"),
                                        QStringLiteral("Tools > Search Websites"),

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
+#include "views/portfolio_contents.h"
 
 namespace velmora::test {
 namespace {
@@ -162,6 +164,43 @@ TEST_F(RowActions, ViewingMissingAttachments)
     EXPECT_EQ(last_box(), QStringLiteral("No Image / This item doesn't have an image attached."));
     app->view_invoice_selected(0);
     EXPECT_EQ(last_box(), QStringLiteral("Error / Invoice file not found"));
+}
+
+TEST_F(RowActions, DeleteIsUndoneWithCtrlZAndRedoneWithCtrlY)
+{
+    QAction* undo = root->findChild<QAction*>(QStringLiteral("undo_action"));
+    QAction* redo = root->findChild<QAction*>(QStringLiteral("redo_action"));
+    ASSERT_TRUE(undo && redo);
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(undo->isEnabled());
+    // The file as python writes the hand-written one: what the undo writes back.
+    const std::string before =
+        run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", kFour);
+
+    select(1);
+    prompts.answers = {true};
+    app->delete_selected();
+    ASSERT_EQ(order(), "A1C2D3");
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Delete 'B'"));
+    EXPECT_TRUE(undo->isEnabled());
+
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    QTest::keyClick(root.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(order(), "A1B2C3D4");
+    EXPECT_EQ(tree->model()->rowCount(), 4);
+    EXPECT_EQ(tree->model()->index(1, ColumnName).data().toString(), QStringLiteral("B"));
+    EXPECT_EQ(read_file("bullion_collection.json"), before);
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Undone: Delete 'B'"));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Delete 'B'"));
+
+    QTest::keyClick(root.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(order(), "A1C2D3");
+    EXPECT_EQ(tree->model()->rowCount(), 3);
+    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Redone: Delete 'B'"));
+    EXPECT_EQ(read_file("bullion_collection.json").find("\"name\": \"B\""), std::string::npos);
+    QTest::keyClick(root.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);  // nothing left to redo
+    EXPECT_EQ(order(), "A1C2D3");
 }
 
 }  // namespace

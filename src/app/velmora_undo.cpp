@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo and Redo: every change of the holdings and custom items goes through
+// the collection, which keeps it as a command that can be taken back.
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/velmora.h"
+
+namespace velmora {
+
+void Velmora::create_edit_menu()
+{
+    QMenu* edit_menu = root->menuBar()->addMenu(QStringLiteral("Edit"));
+    edit_menu->setObjectName(QStringLiteral("edit_menu"));
+    undo_action_ = edit_menu->addAction(QStringLiteral("Undo"));
+    undo_action_->setObjectName(QStringLiteral("undo_action"));
+    undo_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QObject::connect(undo_action_, &QAction::triggered, root, [this] { undo(); });
+    redo_action_ = edit_menu->addAction(QStringLiteral("Redo"));
+    redo_action_->setObjectName(QStringLiteral("redo_action"));
+    redo_action_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    QObject::connect(redo_action_, &QAction::triggered, root, [this] { redo(); });
+    update_undo_actions();
+}
+
+void Velmora::update_undo_actions()
+{
+    if (!undo_action_)
+        return;
+    const auto undo_name = collection.undo_name();
+    const auto redo_name = collection.redo_name();
+    undo_action_->setText(undo_name ? QStringLiteral("Undo ") + QString::fromStdString(*undo_name)
+                                    : QStringLiteral("Undo"));
+    undo_action_->setEnabled(undo_name.has_value());
+    redo_action_->setText(redo_name ? QStringLiteral("Redo ") + QString::fromStdString(*redo_name)
+                                    : QStringLiteral("Redo"));
+    redo_action_->setEnabled(redo_name.has_value());
+}
+
+void Velmora::undo()
+{
+    if (const auto name = collection.undo()) {
+        refresh_database_display();
+        set_status(QStringLiteral("Undone: ") + QString::fromStdString(*name));
+    }
+}
+
+void Velmora::redo()
+{
+    if (const auto name = collection.redo()) {
+        refresh_database_display();
+        set_status(QStringLiteral("Redone: ") + QString::fromStdString(*name));
+    }
+}
+
+void Velmora::on_collection_changed(const Change& change)
+{
+    save_all_data();
+    if (change.items)
+        refresh_display();
+    // The Database tab's list is rebuilt by its own actions and its refresh
+    // button (and by Undo and Redo), as it always was.
+    update_undo_actions();
+}
+
+}  // namespace velmora

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "collection/collection.h"
+
+#include <algorithm>
+
+#include "collection/list_commands.h"
+#include "store/collection_ops.h"
+
+namespace velmora {
+namespace {
+
+std::string quoted(const std::string& verb, const JsonValue& record) { return verb + " '" + record_name(record) + "'"; }
+
+}  // namespace
+
+std::string record_name(const JsonValue& record)
+{
+    const JsonValue* name = record.find("name");
+    return name && name->is_text() ? name->as_text() : std::string();
+}
+
+Collection::Collection(DataPaths paths) : paths_(std::move(paths)) {}
+
+Collection::~Collection() { forget_history(); }
+
+void Collection::add_listener(CollectionListener* listener) { listeners_.push_back(listener); }
+
+void Collection::remove_listener(CollectionListener* listener) { std::erase(listeners_, listener); }
+
+void Collection::tell(const Change& change)
+{
+    for (CollectionListener* listener : std::vector<CollectionListener*>(listeners_))
+        listener->on_collection_changed(change);
+}
+
+void Collection::settle_oldest()
+{
+    done_.front()->settle(paths_);
+    done_.pop_front();
+}
+
+void Collection::run(std::unique_ptr<Command> command)
+{
+    command->apply(lists);
+    const Change change = command->touches();
+    done_.push_back(std::move(command));
+    undone_.clear();
+    if (done_.size() > kUndoSteps)
+        settle_oldest();
+    tell(change);
+}
+
+void Collection::add_items(RecordList records, const std::string& name)
+{
+    run(std::make_unique<AppendRecords>(name, ListOf::Items, std::move(records)));
+}
+
+bool Collection::delete_item(size_t index)
+{
+    if (index >= lists.bullion_items.size())
+        return false;
+    run(std::make_unique<RemoveRecord>(quoted("Delete", lists.bullion_items[index]), ListOf::Items, index));
+    return true;
+}
+
+bool Collection::duplicate_item(size_t index, std::time_t now)
+{
+    RecordList& items = lists.bullion_items;
+    if (index >= items.size())
+        return false;
+    RecordList copy;
+    copy.push_back(duplicate_record(items[index], static_cast<std::int64_t>(items.size()) + 1, now));
+    run(std::make_unique<AppendRecords>(quoted("Duplicate", items[index]), ListOf::Items, std::move(copy)));
+    return true;
+}
+
+bool Collection::move_item(size_t from, size_t to)
+{
+    const size_t n = lists.bullion_items.size();
+    if (from >= n || to >= n || from == to)
+        return false;
+    run(std::make_unique<MoveItem>(from, to));
+    return true;
+}
+
+bool Collection::edit_item(size_t index, JsonValue edited)
+{
+    if (index >= lists.bullion_items.size())
+        return false;
+    const std::string name = quoted("Edit", lists.bullion_items[index]);
+    run(std::make_unique<ReplaceRecord>(name, ListOf::Items, index, std::move(edited)));
+    return true;
+}
+
+void Collection::add_custom_item(JsonValue record)
+{
+    const std::string name = quoted("Add Custom Item", record);
+    RecordList one;
+    one.push_back(std::move(record));
+    run(std::make_unique<AppendRecords>(name, ListOf::CustomItems, std::move(one)));
+}
+
+bool Collection::edit_custom_item(size_t index, JsonValue edited)
+{
+    if (index >= lists.custom_items.size())
+        return false;
+    const std::string name = quoted("Edit Custom Item", lists.custom_items[index]);
+    run(std::make_unique<ReplaceRecord>(name, ListOf::CustomItems, index, std::move(edited)));
+    return true;
+}
+
+bool Collection::delete_custom_item(size_t index)
+{
+    if (index >= lists.custom_items.size())
+        return false;
+    run(std::make_unique<RemoveRecord>(quoted("Delete Custom Item", lists.custom_items[index]), ListOf::CustomItems,
+                                       index));
+    return true;
+}
+
+bool Collection::clear_custom_items()
+{
+    if (lists.custom_items.empty())
+        return false;
+    run(std::make_unique<ClearCustomItems>());
+    return true;
+}
+
+std::optional<std::string> Collection::undo_name() const
+{
+    return done_.empty() ? std::nullopt : std::optional<std::string>(done_.back()->name());
+}
+
+std::optional<std::string> Collection::redo_name() const
+{
+    return undone_.empty() ? std::nullopt : std::optional<std::string>(undone_.back()->name());
+}
+
+std::optional<std::string> Collection::undo() { return step(done_, undone_, &Command::revert); }
+
+std::optional<std::string> Collection::redo() { return step(undone_, done_, &Command::apply); }
+
+std::optional<std::string> Collection::step(History& from, History& to, void (Command::*action)(DataLists&))
+{
+    if (from.empty())
+        return std::nullopt;
+    std::unique_ptr<Command> command = std::move(from.back());
+    from.pop_back();
+    ((*command).*action)(lists);
+    const std::string name = command->name();
+    const Change change = command->touches();
+    to.push_back(std::move(command));
+    tell(change);
+    return name;
+}
+
+void Collection::forget_history()
+{
+    while (!done_.empty())
+        settle_oldest();
+    undone_.clear();
+}
+
+}  // namespace velmora

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/data_files.h"
+
+namespace velmora {
+
+// Which lists a change touched, so that listeners redraw only those.
+struct Change {
+    bool items = false;
+    bool custom_items = false;
+};
+
+// One change of the holdings or the custom items that knows its inverse:
+// apply, then revert, leaves the lists as they were, down to each record's
+// key order and number kinds.
+class Command {
+public:
+    explicit Command(std::string name) : name_(std::move(name)) {}
+    virtual ~Command() = default;
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+    virtual void apply(DataLists& lists) = 0;
+    virtual void revert(DataLists& lists) = 0;
+    virtual Change touches() const = 0;
+    // Called once the change can no longer be undone: what it only put
+    // aside (a deleted item's attachment files) goes for good.
+    virtual void settle(const DataPaths&) {}
+
+    // As the Edit menu names it: "Delete 'Bravo Coin'".
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The ids of a list's records, where renumbering 1..n would not give them
+// back (a hand-edited file): kept so that an undo restores them exactly.
+class IdSnapshot {
+public:
+    static IdSnapshot of(const RecordList& items);
+    void restore(RecordList& items) const;
+
+private:
+    bool in_order_ = true;
+    std::vector<std::optional<JsonValue>> ids_;  // none: the record had no id
+};
+
+}  // namespace velmora

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "collection/list_commands.h"
+
+#include <iterator>
+
+#include "store/attachments.h"
+#include "store/collection_ops.h"
+
+namespace velmora {
+namespace {
+
+RecordList& list_in(DataLists& lists, ListOf list)
+{
+    return list == ListOf::Items ? lists.bullion_items : lists.custom_items;
+}
+
+Change change_of(ListOf list) { return list == ListOf::Items ? Change{true, false} : Change{false, true}; }
+
+auto at(RecordList& records, size_t index) { return records.begin() + static_cast<std::ptrdiff_t>(index); }
+
+}  // namespace
+
+AppendRecords::AppendRecords(std::string name, ListOf list, RecordList records)
+    : Command(std::move(name)), list_(list), records_(std::move(records))
+{
+}
+
+void AppendRecords::apply(DataLists& lists)
+{
+    RecordList& records = list_in(lists, list_);
+    records.insert(records.end(), records_.begin(), records_.end());
+}
+
+void AppendRecords::revert(DataLists& lists)
+{
+    RecordList& records = list_in(lists, list_);
+    records.erase(at(records, records.size() - std::min(records.size(), records_.size())), records.end());
+}
+
+Change AppendRecords::touches() const { return change_of(list_); }
+
+RemoveRecord::RemoveRecord(std::string name, ListOf list, size_t index)
+    : Command(std::move(name)), list_(list), index_(index)
+{
+}
+
+void RemoveRecord::apply(DataLists& lists)
+{
+    RecordList& records = list_in(lists, list_);
+    ids_ = IdSnapshot::of(records);
+    removed_ = std::move(records[index_]);
+    records.erase(at(records, index_));
+    if (list_ == ListOf::Items)
+        renumber_items(records);
+}
+
+void RemoveRecord::revert(DataLists& lists)
+{
+    RecordList& records = list_in(lists, list_);
+    records.insert(at(records, index_), removed_);
+    if (list_ == ListOf::Items)
+        ids_.restore(records);
+}
+
+Change RemoveRecord::touches() const { return change_of(list_); }
+
+void RemoveRecord::settle(const DataPaths& paths)
+{
+    if (list_ != ListOf::Items)
+        return;
+    const std::pair<const char*, const std::string&> attachments[] = {{"invoice", paths.invoices_dir},
+                                                                      {"image", paths.images_dir}};
+    for (const auto& [key, folder] : attachments) {
+        const JsonValue* path = removed_.find(key);
+        if (path && path->is_text() && !path->as_text().empty())
+            delete_attachment(path->as_text(), folder);  // a failure leaves the file, as a delete always did
+    }
+}
+
+MoveItem::MoveItem(size_t from, size_t to) : Command("Reorder"), from_(from), to_(to) {}
+
+void MoveItem::apply(DataLists& lists)
+{
+    ids_ = IdSnapshot::of(lists.bullion_items);
+    move_item(lists.bullion_items, from_, to_);
+}
+
+void MoveItem::revert(DataLists& lists)
+{
+    move_item(lists.bullion_items, to_, from_);
+    ids_.restore(lists.bullion_items);
+}
+
+ReplaceRecord::ReplaceRecord(std::string name, ListOf list, size_t index, JsonValue after)
+    : Command(std::move(name)), list_(list), index_(index), after_(std::move(after))
+{
+}
+
+void ReplaceRecord::apply(DataLists& lists)
+{
+    RecordList& records = list_in(lists, list_);
+    before_ = records[index_];
+    records[index_] = after_;
+}
+
+void ReplaceRecord::revert(DataLists& lists) { list_in(lists, list_)[index_] = before_; }
+
+Change ReplaceRecord::touches() const { return change_of(list_); }
+
+void ClearCustomItems::apply(DataLists& lists)
+{
+    removed_ = std::move(lists.custom_items);
+    lists.custom_items.clear();
+}
+
+void ClearCustomItems::revert(DataLists& lists)
+{
+    lists.custom_items = std::move(removed_);
+    removed_.clear();
+}
+
+}  // namespace velmora

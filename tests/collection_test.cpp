@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every change of the holdings and custom items, its listeners' notice, and
+// its undo and redo giving back the files byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "collection/collection.h"
+#include "store/data_files.h"
+#include "store/json_writer.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
+
+// Ids 1..n, a real number, a key order of its own, a unicode name and an
+// extra key: all that a save must write back as it found it.
+const char* kItems = R"([{"id": 1, "name": "Alpha", "metal_type": "Gold", "weight": 31.0, "purity": 0.9999,
+  "purchase_price": 2500, "invoice": "invoices/invoice_1_a.pdf"},
+ {"name": "Bravo Coin", "id": 2, "metal_type": "Silver", "weight": 1e3, "purity": 0.999, "purchase_price": 12.5,
+  "extra": {"kept": [1, 2.50]}},
+ {"id": 3, "name": "Caf\u00e9", "metal_type": "Collectible", "weight": 5, "purity": 1, "purchase_price": 40.0}])";
+const char* kCustom = R"([{"name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 0.9999},
+ {"name": "Fern", "metal_type": "Silver", "weight": 31.1, "purity": 0.999}])";
+
+class Recorder final : public CollectionListener {
+public:
+    void on_collection_changed(const Change& change) override { changes.push_back(change); }
+    std::vector<Change> changes;
+};
+
+class CollectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The files as python writes them: what every undo must give back.
+        write_file(paths.filename, python_form(kItems));
+        write_file(paths.custom_items_file, python_form(kCustom));
+        load_all_data(paths, collection.lists);
+        collection.add_listener(&recorder);
+    }
+    static std::string python_form(const std::string& json)
+    {
+        return test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n",
+                                json);
+    }
+    std::string items_file() const { return write_record_list(collection.lists.bullion_items); }
+    std::string custom_file() const { return write_record_list(collection.lists.custom_items); }
+    std::string names() const
+    {
+        std::string out;
+        for (const JsonValue& item : collection.lists.bullion_items)
+            out += record_name(item) + std::to_string(item.find("id")->as_integer()) + " ";
+        return out;
+    }
+
+    test::TempWorkDir dir;
+    DataPaths paths;
+    Collection collection{paths};
+    Recorder recorder;
+};
+
+TEST_F(CollectionTest, EveryChangeIsUndoneToTheSameBytesAndRedone)
+{
+    const std::string items = read_file(paths.filename);
+    const std::string custom = read_file(paths.custom_items_file);
+    ASSERT_EQ(items_file(), items);
+    const struct {
+        const char* undo_name;
+        std::function<bool()> change;
+        const char* after;  // the holdings' names and ids after it, when they change
+    } cases[] = {
+        {"Delete 'Bravo Coin'", [&] { return collection.delete_item(1); }, "Alpha1 Café2 "},
+        {"Reorder", [&] { return collection.move_item(0, 2); }, "Bravo Coin1 Café2 Alpha3 "},
+        {"Duplicate 'Alpha'", [&] { return collection.duplicate_item(0, 0); }, "Alpha1 Bravo Coin2 Café3 Alpha4 "},
+        {"Edit 'Café'",
+         [&] {
+             JsonValue edited = collection.lists.bullion_items[2];
+             edited.set("name", JsonValue::text("Medal"));
+             return collection.edit_item(2, std::move(edited));
+         },
+         "Alpha1 Bravo Coin2 Medal3 "},
+        {"Import of 2 Items",
+         [&] {
+             collection.add_items(test::parse_list(R"([{"id": 4, "name": "D"}, {"id": 5, "name": "E"}])"),
+                                  "Import of 2 Items");
+             return true;
+         },
+         "Alpha1 Bravo Coin2 Café3 D4 E5 "},
+        {"Delete Custom Item 'Kiwi'", [&] { return collection.delete_custom_item(0); }, nullptr},
+        {"Edit Custom Item 'Fern'",
+         [&] {
+             JsonValue edited = collection.lists.custom_items[1];
+             edited.set("weight", JsonValue::real(15.55));
+             return collection.edit_custom_item(1, std::move(edited));
+         },
+         nullptr},
+        {"Add Custom Item 'Tui'",
+         [&] {
+             collection.add_custom_item(test::parse_list(R"([{"name": "Tui", "metal_type": "Gold"}])")[0]);
+             return true;
+         },
+         nullptr},
+        {"Clear Custom Items", [&] { return collection.clear_custom_items(); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        recorder.changes.clear();
+        ASSERT_TRUE(c.change()) << c.undo_name;
+        const bool on_items = c.after != nullptr;
+        if (on_items)
+            EXPECT_EQ(names(), c.after) << c.undo_name;
+        else
+            EXPECT_NE(custom_file(), custom) << c.undo_name;
+        const std::string changed_items = items_file();
+        const std::string changed_custom = custom_file();
+        ASSERT_EQ(recorder.changes.size(), 1u) << c.undo_name;
+        EXPECT_EQ(recorder.changes[0].items, on_items) << c.undo_name;
+        EXPECT_EQ(recorder.changes[0].custom_items, !on_items) << c.undo_name;
+        EXPECT_EQ(collection.undo_name(), c.undo_name);
+
+        EXPECT_EQ(collection.undo(), c.undo_name);
+        EXPECT_EQ(items_file(), items) << c.undo_name;
+        EXPECT_EQ(custom_file(), custom) << c.undo_name;
+        EXPECT_EQ(collection.redo_name(), c.undo_name);
+        EXPECT_EQ(recorder.changes.size(), 2u) << c.undo_name;
+
+        EXPECT_EQ(collection.redo(), c.undo_name);
+        EXPECT_EQ(items_file(), changed_items) << c.undo_name;
+        EXPECT_EQ(custom_file(), changed_custom) << c.undo_name;
+        EXPECT_EQ(collection.undo(), c.undo_name);
+        EXPECT_FALSE(collection.undo_name()) << c.undo_name;
+    }
+}
+
+TEST_F(CollectionTest, IdsOfAHandEditedFileComeBackAsTheyWere)
+{
+    // Ids out of order, one a real number, one missing: a delete and a
+    // reorder renumber them 1..n, and their undo gives each its own back.
+    const std::string odd = python_form(R"([{"id": 7, "name": "A"}, {"name": "B"}, {"id": 2.0, "name": "C"},
+                                            {"id": 7, "name": "D"}])");
+    write_file(paths.filename, odd);
+    load_all_data(paths, collection.lists);
+    collection.forget_history();
+    ASSERT_TRUE(collection.delete_item(0));
+    EXPECT_EQ(names(), "B1 C2 D3 ");
+    collection.undo();
+    EXPECT_EQ(items_file(), odd);
+    ASSERT_TRUE(collection.move_item(3, 1));
+    EXPECT_EQ(names(), "A1 D2 B3 C4 ");
+    collection.undo();
+    EXPECT_EQ(items_file(), odd);
+}
+
+TEST_F(CollectionTest, ADeletedItemsFilesStayUntilTheDeleteCanNoLongerBeUndone)
+{
+    fs::create_directories("invoices");
+    write_file("invoices/invoice_1_a.pdf", "pdf");
+    ASSERT_TRUE(collection.delete_item(0));
+    EXPECT_TRUE(fs::exists("invoices/invoice_1_a.pdf"));  // an undo brings back an item whole
+    collection.undo();
+    collection.redo();
+    // A hundred later changes push it out of the history: then its file goes.
+    for (size_t i = 0; i < Collection::kUndoSteps - 1; ++i)
+        collection.move_item(0, 1);
+    EXPECT_TRUE(fs::exists("invoices/invoice_1_a.pdf"));
+    collection.move_item(0, 1);
+    EXPECT_FALSE(fs::exists("invoices/invoice_1_a.pdf"));
+
+    // An undone delete that is then forgotten leaves the file alone.
+    write_file("invoices/invoice_1_a.pdf", "pdf");
+    collection.lists.bullion_items[0].set("invoice", JsonValue::text("invoices/invoice_1_a.pdf"));
+    collection.delete_item(0);
+    collection.undo();
+    collection.forget_history();
+    EXPECT_TRUE(fs::exists("invoices/invoice_1_a.pdf"));
+    EXPECT_FALSE(collection.undo_name());
+    EXPECT_FALSE(collection.redo_name());
+}
+
+TEST_F(CollectionTest, ANewChangeAfterAnUndoDropsWhatCouldBeRedoneAndNothingChangesOutOfRange)
+{
+    collection.delete_item(2);
+    collection.undo();
+    collection.move_item(0, 1);
+    EXPECT_FALSE(collection.redo_name());
+    EXPECT_EQ(collection.undo_name(), "Reorder");
+
+    recorder.changes.clear();
+    EXPECT_FALSE(collection.delete_item(3));
+    EXPECT_FALSE(collection.move_item(1, 1));
+    EXPECT_FALSE(collection.edit_item(9, JsonValue::object()));
+    EXPECT_FALSE(collection.delete_custom_item(2));
+    collection.clear_custom_items();
+    recorder.changes.clear();
+    EXPECT_FALSE(collection.clear_custom_items());  // already empty
+    EXPECT_TRUE(recorder.changes.empty());
+}
+
+}  // namespace
+}  // namespace velmora
