@@ -7,8 +7,8 @@
 #include "bench_data.h"
 #include "prices/worth_by_day.h"
 #include "store/archive_file.h"
-#include "views/chart_contents.h"
-#include "views/history_table.h"
+#include "present/chart_contents.h"
+#include "present/history_table.h"
 
 #include <cstdio>
 #include <filesystem>

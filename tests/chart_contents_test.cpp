@@ -4,7 +4,7 @@
 #include "prices/metal_prices.h"
 #include "store/json_reader.h"
 #include "support/temp_work_dir.h"
-#include "views/chart_contents.h"
+#include "present/chart_contents.h"
 
 namespace velmora {
 namespace {

@@ -8,7 +8,7 @@
 #include "store/json_reader.h"
 #include "store/json_writer.h"
 #include "support/temp_work_dir.h"
-#include "views/item_details.h"
+#include "present/item_details.h"
 
 namespace velmora {
 namespace {

@@ -8,8 +8,8 @@
 #include "store/local_time.h"
 #include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
-#include "views/history_charts.h"
-#include "views/history_table.h"
+#include "present/history_charts.h"
+#include "present/history_table.h"
 
 namespace velmora {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "store/json_reader.h"
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 namespace velmora {
 namespace {

@@ -22,8 +22,8 @@
 #include "store/data_writer.h"
 #include "store/file_io.h"
 #include "store/private_files.h"
-#include "views/about_texts.h"
-#include "views/portfolio_contents.h"
+#include "present/about_texts.h"
+#include "present/portfolio_contents.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 
 #include "app/velmora.h"
 #include "store/console.h"
-#include "views/chart_contents.h"
+#include "present/chart_contents.h"
 #include "views/chart_renderer.h"
 #include "views/charts_tab.h"
 

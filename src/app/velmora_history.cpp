@@ -17,7 +17,7 @@
 #include "store/data_writer.h"
 #include "store/local_time.h"
 #include "views/chart_renderer.h"
-#include "views/history_charts.h"
+#include "present/history_charts.h"
 #include "views/history_tab.h"
 #include "views/portfolio_tab.h"
 

@@ -14,7 +14,7 @@
 #include "store/backup.h"
 #include "store/collection_ops.h"
 #include "store/invoice_files.h"
-#include "views/about_texts.h"
+#include "present/about_texts.h"
 #include "views/settings_tab.h"
 
 namespace velmora {

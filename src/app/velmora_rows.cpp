@@ -8,7 +8,7 @@
 #include "app/prompts.h"
 #include "app/velmora.h"
 #include "store/collection_ops.h"
-#include "views/item_details.h"
+#include "present/item_details.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {

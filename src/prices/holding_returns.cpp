@@ -8,7 +8,7 @@
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "reports/report_common.h"
+#include "store/item_fields.h"
 #include "store/local_time.h"
 
 namespace velmora {

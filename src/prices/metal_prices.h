@@ -17,6 +17,10 @@ inline constexpr std::array<Metal, 5> kMetals = {Metal::Gold, Metal::Silver, Met
                                                  Metal::Copper};
 
 // Snapshot key of each metal's price, in metal order.
+// The metals' names and the units of their prices, in metal order:
+// "Gold", "/oz" ... "Copper", "/lb".
+inline constexpr std::array<const char*, 5> kMetalNames = {"Gold", "Silver", "Platinum", "Palladium", "Copper"};
+inline constexpr std::array<const char*, 5> kPriceUnits = {"/oz", "/oz", "/oz", "/oz", "/lb"};
 inline constexpr std::array<const char*, 5> kPriceKeys = {"gold_price", "silver_price", "platinum_price",
                                                           "palladium_price", "copper_price"};
 

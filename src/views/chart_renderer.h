@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "views/chart_contents.h"
+#include "present/chart_contents.h"
 
 class QChart;
 

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "views/chart_area.h"
-#include "views/chart_contents.h"
+#include "present/chart_contents.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"
 

@@ -12,7 +12,7 @@
 
 #include "views/chart_area.h"
 #include "views/emoji_fonts.h"
-#include "views/history_charts.h"
+#include "present/history_charts.h"
 #include "views/history_table_model.h"
 #include "views/plain_text.h"
 

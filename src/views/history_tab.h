@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "views/history_table.h"
+#include "present/history_table.h"
 
 class QChart;
 class QChartView;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "views/history_table.h"
+#include "present/history_table.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 
 #include <QAbstractTableModel>
 
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 class QComboBox;
 class QHBoxLayout;

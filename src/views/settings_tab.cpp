@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/dialog_support.h"
-#include "views/about_texts.h"
+#include "present/about_texts.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"
 

@@ -15,7 +15,7 @@
 #include "dialogs/edit_item_dialog.h"
 #include "gui/app_fixture.h"
 #include "store/data_files.h"
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 namespace velmora::test {
 namespace {

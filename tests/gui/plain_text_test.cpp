@@ -23,7 +23,7 @@
 #include "gui/served_app_fixture.h"
 #include "prices/archive_fetch.h"
 #include "views/chart_renderer.h"
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora::test {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 namespace velmora::test {
 namespace {

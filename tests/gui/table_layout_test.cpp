@@ -12,7 +12,7 @@
 #include "gui/app_fixture.h"
 #include "views/cut_text_tooltips.h"
 #include "views/portfolio_tab.h"
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 namespace velmora::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "dialogs/dialog_support.h"
 #include "gui/app_fixture.h"
 #include "prices/price_fetch.h"
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 #include "views/readable_colours.h"
 
 namespace velmora::test {

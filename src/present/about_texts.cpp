@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/about_texts.h"
+#include "present/about_texts.h"
 
 #include <initializer_list>
 

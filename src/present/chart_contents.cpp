@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/chart_contents.h"
+#include "present/chart_contents.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "reports/report_common.h"
+#include "store/item_fields.h"
 #include "store/local_time.h"
 #include "store/number.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/history_table.h"
+#include "present/history_table.h"
 
 #include <cmath>
 #include <map>
@@ -8,7 +8,7 @@
 #include "prices/holding_returns.h"
 #include "prices/valuation.h"
 #include "prices/worth_by_day.h"
-#include "reports/report_common.h"
+#include "store/item_fields.h"
 #include "store/number_text.h"
 
 namespace velmora {

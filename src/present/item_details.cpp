@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/item_details.h"
+#include "present/item_details.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/daily_archive.h"
-#include "views/chart_contents.h"
+#include "present/chart_contents.h"
 
 namespace velmora {
 

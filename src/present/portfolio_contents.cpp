@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/portfolio_contents.h"
+#include "present/portfolio_contents.h"
 
 #include <cmath>
 

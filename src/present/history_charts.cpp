@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/history_charts.h"
+#include "present/history_charts.h"
 
 #include <cmath>
 #include <optional>
 
 #include "prices/currency.h"
 #include "prices/worth_by_day.h"
-#include "reports/report_common.h"
+#include "prices/metal_prices.h"
+#include "store/item_fields.h"
 #include "store/local_time.h"
 
 namespace velmora {
