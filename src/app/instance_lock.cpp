@@ -11,7 +11,7 @@
 
 #include <iostream>
 
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "store/file_io.h"
 
 namespace velmora {

@@ -10,9 +10,9 @@
 
 #include "app/app_style.h"
 #include "app/application.h"
-#include "app/desktop.h"
+#include "platform/desktop.h"
 #include "app/instance_lock.h"
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "app/termination.h"
 #include "app/velmora.h"
 #include "store/memory_tuning.h"

@@ -7,7 +7,7 @@
 #include <QStyleFactory>
 
 #include "app/app_style.h"
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 
 namespace velmora {
 namespace {

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "app/instance_lock.h"
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "app/price_feed.h"
 #include "prices/quotes_client.h"
 #include "store/backup.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "collection/collection.h"
+#include "dialogs/dialog_context.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
@@ -43,7 +44,7 @@ struct Platform {
 // user action. The widget work is delegated to the tabs and dialogs; every
 // change of the holdings and custom items goes through the collection, which
 // tells this object to save and redraw.
-class Velmora final : public CollectionListener {
+class Velmora final : public CollectionListener, public AppActions {
 public:
     // Throws std::runtime_error when a data folder cannot be created.
     Velmora(QMainWindow* root, Platform platform);
@@ -78,11 +79,11 @@ public:
     void on_price_result(const PriceResult& result);
 
     // Items.
-    void show_add_dialog();
+    void show_add_dialog() override;
     void edit_selected();
     void show_edit_dialog(size_t item_index);
-    void open_invoice_file(const QString& path);
-    void open_image_file(const QString& path);
+    void open_invoice_file(const QString& path) override;
+    void open_image_file(const QString& path) override;
 
     // Row actions.
     struct DragData {
@@ -103,9 +104,9 @@ public:
 
     // Exports and the summary; an export closes the dialog it is given.
     void show_export_dialog();
-    void export_to_excel(QDialog* dialog);
-    void export_to_pdf(QDialog* dialog);
-    void export_data(QDialog* dialog);
+    void export_to_excel(QDialog* dialog) override;
+    void export_to_pdf(QDialog* dialog) override;
+    void export_data(QDialog* dialog) override;
     void show_summary();
 
     // Charts.
@@ -122,7 +123,7 @@ public:
     void refresh_history();
 
     // Custom items, import and dealer search.
-    void refresh_database_display();
+    void refresh_database_display() override;
     void show_add_custom_item_dialog();
     void edit_custom_item();
     void show_edit_custom_item_dialog(size_t index);
@@ -133,8 +134,11 @@ public:
 
     // Maintenance.
     void restore_backup();
+    std::optional<std::string> restore_collection(const std::string& backup) override;
+    // What the dialogs are given in place of this object.
+    DialogContext dialog_context();
     void show_invoice_manager();
-    void open_invoices_folder();
+    void open_invoices_folder() override;
     void cleanup_invoices();
     void generate_sample_data();
     void update_exchange_rates();
@@ -152,7 +156,7 @@ public:
     void refresh_values();
     void on_currency_change();
     MetalPrices get_live_prices_for_chart() const;
-    void set_status(const QString& text);
+    void set_status(const QString& text) override;
     QString status() const;
 
     QMainWindow* const root;
@@ -172,7 +176,7 @@ public:
     // any attachment file may belong to one of its items.
     bool collection_not_read = false;
     // Shows why and returns true while attachment files must not be deleted.
-    bool refuse_attachment_deletion(QWidget* parent);
+    bool refuse_attachment_deletion(QWidget* parent) override;
     RecordList& bullion_items = lists.bullion_items;
     RecordList& custom_items = lists.custom_items;
     RecordList& price_history = lists.price_history;

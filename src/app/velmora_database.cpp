@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "app/velmora.h"
 #include "dialogs/custom_item_dialog.h"
 #include "dialogs/website_search_dialog.h"
@@ -39,7 +39,7 @@ void Velmora::refresh_database_display()
 
 void Velmora::show_add_custom_item_dialog()
 {
-    (new CustomItemDialog(*this, std::nullopt))->show();
+    (new CustomItemDialog(dialog_context(), std::nullopt))->show();
 }
 
 void Velmora::edit_custom_item()
@@ -56,7 +56,7 @@ void Velmora::edit_custom_item()
 void Velmora::show_edit_custom_item_dialog(size_t index)
 {
     if (index < custom_items.size())
-        (new CustomItemDialog(*this, index))->show();
+        (new CustomItemDialog(dialog_context(), index))->show();
 }
 
 void Velmora::delete_custom_item()
@@ -128,7 +128,7 @@ void Velmora::import_items()
 
 void Velmora::show_website_search()
 {
-    (new WebsiteSearchDialog(*this))->show();
+    (new WebsiteSearchDialog(dialog_context()))->show();
 }
 
 }  // namespace velmora

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <functional>
 
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "app/velmora.h"
 #include "dialogs/export_dialog.h"
 #include "dialogs/export_progress.h"
@@ -34,7 +34,7 @@ struct ExportKind {
 
 void Velmora::show_export_dialog()
 {
-    (new ExportDialog(*this))->show();
+    (new ExportDialog(dialog_context()))->show();
 }
 
 // The steps all three exports share; write returns the failure's description.

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/desktop.h"
-#include "app/prompts.h"
+#include "platform/desktop.h"
+#include "platform/prompts.h"
 #include "app/velmora.h"
 #include "dialogs/add_item_dialog.h"
 #include "dialogs/edit_item_dialog.h"
@@ -29,7 +29,7 @@ void open_attachment(Velmora& app, const QString& path, const QString& not_found
 
 void Velmora::show_add_dialog()
 {
-    auto* dialog = new AddItemDialog(*this);
+    auto* dialog = new AddItemDialog(dialog_context());
     dialog->show();
 }
 
@@ -48,7 +48,7 @@ void Velmora::show_edit_dialog(size_t item_index)
 {
     if (item_index >= bullion_items.size() || !bullion_items[item_index].is_object())
         return;
-    auto* dialog = new EditItemDialog(*this, item_index);
+    auto* dialog = new EditItemDialog(dialog_context(), item_index);
     dialog->show();
 }
 

@@ -4,9 +4,9 @@
 
 #include <ctime>
 
-#include "app/desktop.h"
+#include "platform/desktop.h"
 #include "app/price_feed.h"
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "app/theme.h"
 #include "app/velmora.h"
 #include "dialogs/invoice_manager.h"
@@ -40,13 +40,32 @@ void Velmora::restore_backup()
         platform.prompts.information(root, QStringLiteral("No Backups"), QStringLiteral("No backup files found"));
         return;
     }
-    auto* dialog = new RestoreDialog(*this, *backups);
+    auto* dialog = new RestoreDialog(dialog_context(), *backups);
     dialog->show();
+}
+
+std::optional<std::string> Velmora::restore_collection(const std::string& backup)
+{
+    create_backup();
+    // A collection file that could not be read, and that no backup holds,
+    // is the only copy of its content: it is not replaced.
+    if (unreadable_files.contains(paths.filename))
+        return paths.filename + " was not replaced: it could not be read at start and has no backup";
+    if (auto error = copy_with_times(backup, paths.filename))
+        return error;
+    load_all_data();
+    refresh_display();
+    return std::nullopt;
+}
+
+DialogContext Velmora::dialog_context()
+{
+    return {collection, paths, platform.prompts, platform.desktop, root, current_currency, *this};
 }
 
 void Velmora::show_invoice_manager()
 {
-    auto* manager = new InvoiceManager(*this);
+    auto* manager = new InvoiceManager(dialog_context());
     manager->show();
 }
 

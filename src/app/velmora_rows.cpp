@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "app/prompts.h"
+#include "platform/prompts.h"
 #include "app/velmora.h"
 #include "store/collection_ops.h"
 #include "present/item_details.h"

@@ -12,11 +12,12 @@
 
 #include <ctime>
 
-#include "app/prompts.h"
-#include "app/velmora.h"
+#include "platform/prompts.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
 #include "catalogue/bullion_catalogue.h"
-#include "dialogs/dialog_support.h"
-#include "dialogs/free_spin_box.h"
+#include "widgets/dialog_support.h"
+#include "widgets/free_spin_box.h"
 #include "prices/currency.h"
 #include "store/attachments.h"
 #include "store/item_record.h"
@@ -55,14 +56,14 @@ QLineEdit* entry(const QString& name, const QString& text, int chars, QWidget* p
 
 }  // namespace
 
-AddItemDialog::AddItemDialog(Velmora& app) : QDialog(app.root), app_(app)
+AddItemDialog::AddItemDialog(const DialogContext& context) : QDialog(context.root), ctx_(context)
 {
     setObjectName(QStringLiteral("add_item_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Add New Bullion Item"));
     build();
     update_items();
-    center_over_root(this, app.root, 750, 850);
+    center_over_root(this, ctx_.root, 750, 850);
 }
 
 void AddItemDialog::build()
@@ -125,7 +126,7 @@ void AddItemDialog::build()
     purchase_currency_->setObjectName(QStringLiteral("purchase_currency"));
     for (const char* code : kCurrencyCodes)
         purchase_currency_->addItem(QString::fromLatin1(code));
-    purchase_currency_->setCurrentText(QString::fromStdString(app_.current_currency));
+    purchase_currency_->setCurrentText(QString::fromStdString(ctx_.currency));
     purchase_currency_->setMinimumWidth(char_width(purchase_currency_, 10));
     price_layout->addWidget(purchase_currency_);
     price_layout->addStretch(1);
@@ -193,7 +194,7 @@ void AddItemDialog::update_items()
     // Replacing the choices must leave the typed text as it is.
     const QString typed = item_->currentText();
     item_->clear();
-    for (const std::string& name : offered_item_names(metal, app_.custom_items))
+    for (const std::string& name : offered_item_names(metal, ctx_.collection.lists.custom_items))
         item_->addItem(QString::fromStdString(name));
     item_->setCurrentIndex(-1);
     item_->setEditText(typed);
@@ -201,7 +202,7 @@ void AddItemDialog::update_items()
 
 void AddItemDialog::attach_invoice()
 {
-    const QString path = app_.platform.prompts.open_file(
+    const QString path = ctx_.prompts.open_file(
         this, QStringLiteral("Select Invoice/Receipt"),
         QStringLiteral("All files (*.*);;PDF files (*.pdf);;Image files (*.jpg *.jpeg *.png *.gif)"));
     if (path.isEmpty())
@@ -213,7 +214,7 @@ void AddItemDialog::attach_invoice()
 
 void AddItemDialog::attach_image()
 {
-    const QString path = app_.platform.prompts.open_file(
+    const QString path = ctx_.prompts.open_file(
         this, QStringLiteral("Select Item Image"),
         QStringLiteral("Image files (*.jpg *.jpeg *.png *.gif *.bmp);;All files (*.*)"));
     if (path.isEmpty())
@@ -225,7 +226,7 @@ void AddItemDialog::attach_image()
 
 void AddItemDialog::save_custom_item()
 {
-    Prompts& prompts = app_.platform.prompts;
+    Prompts& prompts = ctx_.prompts;
     const std::string name = trim_white_space(custom_name_->text().toStdString());
     if (name.empty()) {
         prompts.error(this, QStringLiteral("Error"), QStringLiteral("Please enter a custom item name"));
@@ -239,7 +240,7 @@ void AddItemDialog::save_custom_item()
                       QStringLiteral("Please check your inputs. Weight and purity must be numbers."));
         return;
     }
-    for (const JsonValue& existing : app_.custom_items) {
+    for (const JsonValue& existing : ctx_.collection.lists.custom_items) {
         const JsonValue* existing_name = existing.find("name");
         if (existing_name && existing_name->is_text() && existing_name->as_text() == name) {
             prompts.information(this, QStringLiteral("Info"),
@@ -252,7 +253,7 @@ void AddItemDialog::save_custom_item()
     custom.set("metal_type", JsonValue::text(category));
     custom.set("weight", weight.value.to_json());
     custom.set("purity", purity.value.to_json());
-    app_.collection.add_custom_item(std::move(custom));
+    ctx_.collection.add_custom_item(std::move(custom));
     prompts.information(this, QStringLiteral("Success"),
                         QStringLiteral("Saved '%1' to %2 custom items!")
                             .arg(QString::fromStdString(name), QString::fromStdString(category)));
@@ -261,7 +262,7 @@ void AddItemDialog::save_custom_item()
 
 void AddItemDialog::save_item()
 {
-    Prompts& prompts = app_.platform.prompts;
+    Prompts& prompts = ctx_.prompts;
     std::string name = trim_white_space(custom_name_->text().toStdString());
     if (name.empty())
         name = item_->currentText().toStdString();
@@ -278,7 +279,7 @@ void AddItemDialog::save_item()
         return;
     }
 
-    const std::int64_t id = static_cast<std::int64_t>(app_.bullion_items.size()) + 1;
+    const std::int64_t id = static_cast<std::int64_t>(ctx_.collection.lists.bullion_items.size()) + 1;
     JsonValue record = new_item_record(id,
                                        {name, metal_type_->currentText().toStdString(),
                                         purchase_currency_->currentText().toStdString(),
@@ -290,8 +291,8 @@ void AddItemDialog::save_item()
         const char* prefix;
         const char* key;
     } attachments[] = {
-        {invoice_path_, app_.paths.invoices_dir, "invoice", "invoice"},
-        {image_path_, app_.paths.images_dir, "image", "image"},
+        {invoice_path_, ctx_.paths.invoices_dir, "invoice", "invoice"},
+        {image_path_, ctx_.paths.images_dir, "image", "image"},
     };
     std::vector<std::pair<std::string, std::string>> made;  // copies of this save, with their folders
     for (const auto& attachment : attachments) {
@@ -315,9 +316,9 @@ void AddItemDialog::save_item()
 
     RecordList added;
     added.push_back(std::move(record));
-    app_.collection.add_items(std::move(added), "Add '" + name + "'");
+    ctx_.collection.add_items(std::move(added), "Add '" + name + "'");
     close();
-    prompts.information(app_.root, QStringLiteral("Success"),
+    prompts.information(ctx_.root, QStringLiteral("Success"),
                         QStringLiteral("Added %1 to your collection!").arg(QString::fromStdString(name)));
 }
 

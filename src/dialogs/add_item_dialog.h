@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -11,14 +13,13 @@ class QPlainTextEdit;
 namespace velmora {
 
 class FreeSpinBox;
-class Velmora;
 
 // Adds one holding by hand: a catalogue or custom name, the numbers, the
 // purchase, and an invoice and picture copied in when the item is saved.
 class AddItemDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit AddItemDialog(Velmora& app);
+    explicit AddItemDialog(const DialogContext& context);
 
     void update_items();
     void attach_invoice();
@@ -31,7 +32,7 @@ private:
     QWidget* attachment_row(const QString& button_text, const QString& button_name, QLabel*& status,
                             const QString& status_name, const QString& initial, void (AddItemDialog::*action)());
 
-    Velmora& app_;
+    DialogContext ctx_;
     QComboBox* metal_type_ = nullptr;
     QComboBox* item_ = nullptr;
     QLineEdit* custom_name_ = nullptr;

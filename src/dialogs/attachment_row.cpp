@@ -8,9 +8,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/prompts.h"
-#include "app/velmora.h"
-#include "dialogs/dialog_support.h"
+#include "platform/prompts.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
+#include "widgets/dialog_support.h"
 #include "store/attachments.h"
 #include "store/item_record.h"
 #include "dialogs/attachment_copier.h"
@@ -32,8 +33,8 @@ AttachmentKind image_attachment()
             QStringLiteral("Image files (*.jpg *.jpeg *.png *.gif *.bmp);;All files (*.*)"), true};
 }
 
-AttachmentRow::AttachmentRow(Velmora& app, size_t record_index, AttachmentKind kind, QWidget* parent)
-    : QWidget(parent), app_(app), record_index_(record_index), kind_(std::move(kind))
+AttachmentRow::AttachmentRow(const DialogContext& context, size_t record_index, AttachmentKind kind, QWidget* parent)
+    : QWidget(parent), ctx_(context), record_index_(record_index), kind_(std::move(kind))
 {
     setObjectName(kind_.name + QStringLiteral("_row"));
     layout_ = new QHBoxLayout(this);
@@ -44,7 +45,7 @@ AttachmentRow::AttachmentRow(Velmora& app, size_t record_index, AttachmentKind k
     layout_->addWidget(status_);
     layout_->addSpacing(5);
 
-    const JsonValue* stored = app_.bullion_items[record_index_].find(key());
+    const JsonValue* stored = ctx_.collection.lists.bullion_items[record_index_].find(key());
     const std::string stored_path = stored && stored->is_text() ? stored->as_text() : std::string();
     std::error_code ec;
     if (!stored_path.empty() && std::filesystem::exists(stored_path, ec)) {
@@ -64,7 +65,7 @@ AttachmentRow::AttachmentRow(Velmora& app, size_t record_index, AttachmentKind k
 
 const std::string& AttachmentRow::folder() const
 {
-    return kind_.name == QStringLiteral("invoice") ? app_.paths.invoices_dir : app_.paths.images_dir;
+    return kind_.name == QStringLiteral("invoice") ? ctx_.paths.invoices_dir : ctx_.paths.images_dir;
 }
 
 void AttachmentRow::set_status(const QString& text, const QColor& colour)
@@ -97,31 +98,31 @@ void AttachmentRow::add_pair(const QString& path, bool deletes_file, int positio
 void AttachmentRow::view(const QString& path)
 {
     if (kind_.name == QStringLiteral("invoice"))
-        app_.open_invoice_file(path);
+        ctx_.actions.open_invoice_file(path);
     else
-        app_.open_image_file(path);
+        ctx_.actions.open_image_file(path);
 }
 
 void AttachmentRow::attach_new()
 {
-    const QString source = app_.platform.prompts.open_file(window(), kind_.dialog_title, kind_.filters);
+    const QString source = ctx_.prompts.open_file(window(), kind_.dialog_title, kind_.filters);
     if (source.isEmpty())
         return;
-    const std::string id = field_text(app_.bullion_items[record_index_].find("id"));
+    const std::string id = field_text(ctx_.collection.lists.bullion_items[record_index_].find("id"));
     // The window stays live while the file is copied; the record is looked up again after.
     const AttachmentCopy copy =
         copy_attachment_with_progress(window(), source.toStdString(), folder(), key(), id, std::time(nullptr));
     if (copy.cancelled)
         return;
     if (!copy.ok) {
-        app_.platform.prompts.error(window(), QStringLiteral("Error"),
+        ctx_.prompts.error(window(), QStringLiteral("Error"),
                                     QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
         return;
     }
     // Saved at once, like every other change, and undoable.
-    JsonValue edited = app_.bullion_items[record_index_];
+    JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     edited.set(key(), JsonValue::text(copy.relative_path));
-    app_.collection.edit_item(record_index_, std::move(edited));
+    ctx_.collection.edit_item(record_index_, std::move(edited));
     set_status(QString::fromStdString(short_display_name(source.toStdString())), kGreen);
     // New pairs go after the Attach New button, before the closing stretch.
     add_pair(QString::fromStdString(copy.relative_path), true, layout_->count() - 1);
@@ -129,19 +130,19 @@ void AttachmentRow::attach_new()
 
 void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view_button, QWidget* remove_button)
 {
-    if (deletes_file && app_.refuse_attachment_deletion(window()))
+    if (deletes_file && ctx_.actions.refuse_attachment_deletion(window()))
         return;
     if (deletes_file) {
         // Only a file inside the attachment folder is ever deleted for a record.
         if (auto error = delete_attachment(path.toStdString(), folder())) {
-            app_.platform.prompts.error(window(), QStringLiteral("Error"),
+            ctx_.prompts.error(window(), QStringLiteral("Error"),
                                         QStringLiteral("Could not remove file: ") + QString::fromStdString(*error));
             return;
         }
     }
-    JsonValue edited = app_.bullion_items[record_index_];
+    JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     edited.remove(key());
-    app_.collection.edit_item(record_index_, std::move(edited));
+    ctx_.collection.edit_item(record_index_, std::move(edited));
     set_status(kind_.no_file_text, kGrey);
     view_button->hide();
     remove_button->hide();

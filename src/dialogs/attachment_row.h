@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "dialogs/dialog_context.h"
+
 #include <string>
 
 class QHBoxLayout;
@@ -10,7 +12,6 @@ class QLabel;
 
 namespace velmora {
 
-class Velmora;
 
 // What differs between the invoice row and the image row of the Edit Item dialog.
 struct AttachmentKind {
@@ -31,7 +32,7 @@ AttachmentKind image_attachment();
 class AttachmentRow final : public QWidget {
     Q_OBJECT
 public:
-    AttachmentRow(Velmora& app, size_t record_index, AttachmentKind kind, QWidget* parent);
+    AttachmentRow(const DialogContext& context, size_t record_index, AttachmentKind kind, QWidget* parent);
 
     void attach_new();
 
@@ -43,7 +44,7 @@ private:
     std::string key() const { return kind_.name.toStdString(); }
     const std::string& folder() const;
 
-    Velmora& app_;
+    DialogContext ctx_;
     size_t record_index_;
     AttachmentKind kind_;
     QHBoxLayout* layout_ = nullptr;

@@ -9,10 +9,11 @@
 #include <QMainWindow>
 #include <QPushButton>
 
-#include "app/prompts.h"
-#include "app/velmora.h"
+#include "platform/prompts.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
 #include "catalogue/bullion_catalogue.h"
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "store/custom_item_checks.h"
 #include "store/item_record.h"
 #include "views/emoji_fonts.h"
@@ -20,8 +21,8 @@
 
 namespace velmora {
 
-CustomItemDialog::CustomItemDialog(Velmora& app, std::optional<size_t> edited_index)
-    : QDialog(app.root), app_(app), edited_index_(edited_index)
+CustomItemDialog::CustomItemDialog(const DialogContext& context, std::optional<size_t> edited_index)
+    : QDialog(context.root), ctx_(context), edited_index_(edited_index)
 {
     const bool editing = edited_index_.has_value();
     setObjectName(QStringLiteral("custom_item_dialog"));
@@ -36,7 +37,7 @@ CustomItemDialog::CustomItemDialog(Velmora& app, std::optional<size_t> edited_in
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
     const QFont bold = arial_font(10, true);
-    const JsonValue* entry = editing ? &app_.custom_items[*edited_index_] : nullptr;
+    const JsonValue* entry = editing ? &ctx_.collection.lists.custom_items[*edited_index_] : nullptr;
     auto initial = [&](const char* key, const char* fallback) {
         return QString::fromStdString(entry ? field_text(entry->find(key)) : std::string(fallback));
     };
@@ -84,16 +85,16 @@ CustomItemDialog::CustomItemDialog(Velmora& app, std::optional<size_t> edited_in
     grid->addLayout(buttons, 5, 0, 1, 2);
     grid->setRowStretch(6, 1);
 
-    center_over_root(this, app.root, 500, 300);
+    center_over_root(this, ctx_.root, 500, 300);
 }
 
 void CustomItemDialog::save()
 {
-    Prompts& prompts = app_.platform.prompts;
+    Prompts& prompts = ctx_.prompts;
     const CustomItemFields fields{name_->text().toStdString(), metal_type_->currentText().toStdString(),
                                   weight_->text().toStdString(), purity_->text().toStdString()};
-    CustomItemCheck check = edited_index_ ? check_custom_item_edit(app_.custom_items, *edited_index_, fields)
-                                          : check_new_custom_item(app_.custom_items, fields);
+    CustomItemCheck check = edited_index_ ? check_custom_item_edit(ctx_.collection.lists.custom_items, *edited_index_, fields)
+                                          : check_new_custom_item(ctx_.collection.lists.custom_items, fields);
     if (!check.record) {
         const QString title = QString::fromStdString(check.title);
         const QString text = QString::fromStdString(check.text);
@@ -106,16 +107,16 @@ void CustomItemDialog::save()
     const QString name = QString::fromStdString(check.record->find("name")->as_text());
     if (edited_index_) {
         // The entry keeps its position and its key order.
-        JsonValue entry = app_.custom_items[*edited_index_];
+        JsonValue entry = ctx_.collection.lists.custom_items[*edited_index_];
         for (const JsonMember& member : check.record->members())
             entry.set(member.key, member.value);
-        app_.collection.edit_custom_item(*edited_index_, std::move(entry));
+        ctx_.collection.edit_custom_item(*edited_index_, std::move(entry));
     } else {
-        app_.collection.add_custom_item(std::move(*check.record));
+        ctx_.collection.add_custom_item(std::move(*check.record));
     }
-    app_.refresh_database_display();
+    ctx_.actions.refresh_database_display();
     close();
-    prompts.information(app_.root, QStringLiteral("Success"),
+    prompts.information(ctx_.root, QStringLiteral("Success"),
                         edited_index_ ? QStringLiteral("Updated '%1' in custom items database!").arg(name)
                                       : QStringLiteral("Added '%1' to custom items database!").arg(name));
 }

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 #include <optional>
 
 class QComboBox;
@@ -10,7 +12,6 @@ class QLineEdit;
 
 namespace velmora {
 
-class Velmora;
 
 // Adds an entry to the custom item database, or edits the entry at a
 // position of it in place.
@@ -18,12 +19,12 @@ class CustomItemDialog final : public QDialog {
     Q_OBJECT
 public:
     // Without an index the dialog adds; with one it edits that entry.
-    CustomItemDialog(Velmora& app, std::optional<size_t> edited_index);
+    CustomItemDialog(const DialogContext& context, std::optional<size_t> edited_index);
 
     void save();
 
 private:
-    Velmora& app_;
+    DialogContext ctx_;
     std::optional<size_t> edited_index_;
     QLineEdit* name_ = nullptr;
     QComboBox* metal_type_ = nullptr;

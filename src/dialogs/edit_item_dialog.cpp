@@ -12,31 +12,32 @@
 
 #include <ctime>
 
-#include "app/prompts.h"
-#include "app/velmora.h"
+#include "platform/prompts.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
 #include "catalogue/bullion_catalogue.h"
 #include "dialogs/attachment_row.h"
-#include "dialogs/dialog_support.h"
-#include "dialogs/free_spin_box.h"
+#include "widgets/dialog_support.h"
+#include "widgets/free_spin_box.h"
 #include "prices/currency.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
 
 namespace velmora {
 
-EditItemDialog::EditItemDialog(Velmora& app, size_t record_index)
-    : QDialog(app.root), app_(app), record_index_(record_index)
+EditItemDialog::EditItemDialog(const DialogContext& context, size_t record_index)
+    : QDialog(context.root), ctx_(context), record_index_(record_index)
 {
     setObjectName(QStringLiteral("edit_item_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Edit Bullion Item"));
     build();
-    center_over_root(this, app.root, 750, 850);
+    center_over_root(this, ctx_.root, 750, 850);
 }
 
 void EditItemDialog::build()
 {
-    const JsonValue& record = app_.bullion_items[record_index_];
+    const JsonValue& record = ctx_.collection.lists.bullion_items[record_index_];
     auto text_of = [&](const char* key) { return QString::fromStdString(field_text(record.find(key))); };
 
     QGridLayout* grid = scrolling_form(this);
@@ -88,7 +89,7 @@ void EditItemDialog::build()
     for (const char* code : kCurrencyCodes)
         purchase_currency_->addItem(QString::fromLatin1(code));
     const QString currency = record.contains("purchase_currency") ? text_of("purchase_currency")
-                                                                   : QString::fromStdString(app_.current_currency);
+                                                                   : QString::fromStdString(ctx_.currency);
     if (purchase_currency_->findText(currency) < 0)
         purchase_currency_->addItem(currency);
     purchase_currency_->setCurrentText(currency);
@@ -108,9 +109,9 @@ void EditItemDialog::build()
     grid->addWidget(notes_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);
-    grid->addWidget(new AttachmentRow(app_, record_index_, invoice_attachment(), body), row++, 1);
+    grid->addWidget(new AttachmentRow(ctx_, record_index_, invoice_attachment(), body), row++, 1);
     grid->addWidget(form_label(QStringLiteral("Item Image:"), true, body), row, 0);
-    grid->addWidget(new AttachmentRow(app_, record_index_, image_attachment(), body), row++, 1);
+    grid->addWidget(new AttachmentRow(ctx_, record_index_, image_attachment(), body), row++, 1);
 
     auto* buttons = new QWidget(body);
     auto* button_layout = new QHBoxLayout(buttons);
@@ -139,19 +140,19 @@ void EditItemDialog::save_edits()
                                                     weight_->text().toStdString(), purity_->text().toStdString(),
                                                     purchase_price_->text().toStdString()});
     if (!numbers.ok) {
-        app_.platform.prompts.error(this, QStringLiteral("Error"),
+        ctx_.prompts.error(this, QStringLiteral("Error"),
                                     QStringLiteral("Please check your inputs: ") + QString::fromStdString(numbers.error));
         return;
     }
     const std::string name = name_->text().toStdString();
-    JsonValue edited = app_.bullion_items[record_index_];
+    JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     apply_item_edits(edited,
                      {name, metal_type_->currentText().toStdString(), purchase_currency_->currentText().toStdString(),
                       purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
                      numbers);
-    app_.collection.edit_item(record_index_, std::move(edited));
+    ctx_.collection.edit_item(record_index_, std::move(edited));
     close();
-    app_.platform.prompts.information(app_.root, QStringLiteral("Success"),
+    ctx_.prompts.information(ctx_.root, QStringLiteral("Success"),
                                       QStringLiteral("Updated %1!").arg(QString::fromStdString(name)));
 }
 

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -10,21 +12,20 @@ class QPlainTextEdit;
 namespace velmora {
 
 class FreeSpinBox;
-class Velmora;
 
 // Changes one holding in place. Typed fields reach the record only on save;
 // the attachment rows act on it at once.
 class EditItemDialog final : public QDialog {
     Q_OBJECT
 public:
-    EditItemDialog(Velmora& app, size_t record_index);
+    EditItemDialog(const DialogContext& context, size_t record_index);
 
     void save_edits();
 
 private:
     void build();
 
-    Velmora& app_;
+    DialogContext ctx_;
     size_t record_index_;
     QLineEdit* name_ = nullptr;
     QComboBox* metal_type_ = nullptr;

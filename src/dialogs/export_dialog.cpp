@@ -7,14 +7,15 @@
 #include <QMainWindow>
 #include <QPushButton>
 
-#include "app/velmora.h"
-#include "dialogs/dialog_support.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
+#include "widgets/dialog_support.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"
 
 namespace velmora {
 
-ExportDialog::ExportDialog(Velmora& app) : QDialog(app.root)
+ExportDialog::ExportDialog(const DialogContext& context) : QDialog(context.root)
 {
     setObjectName(QStringLiteral("export_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -29,17 +30,17 @@ ExportDialog::ExportDialog(Velmora& app) : QDialog(app.root)
     const struct {
         const char* text;
         const char* name;
-        void (Velmora::*export_to)(QDialog*);
+        void (AppActions::*export_to)(QDialog*);
     } buttons[] = {
-        {"📄 Export to Excel", "export_excel_button", &Velmora::export_to_excel},
-        {"📋 Export to PDF", "export_pdf_button", &Velmora::export_to_pdf},
-        {"📝 Export to Text", "export_text_button", &Velmora::export_data},
+        {"📄 Export to Excel", "export_excel_button", &AppActions::export_to_excel},
+        {"📋 Export to PDF", "export_pdf_button", &AppActions::export_to_pdf},
+        {"📝 Export to Text", "export_text_button", &AppActions::export_data},
     };
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setMinimumWidth(char_width(button, 15));
-        connect(button, &QPushButton::clicked, this, [this, &app, export_to = b.export_to] { (app.*export_to)(this); });
+        connect(button, &QPushButton::clicked, this, [this, &actions = context.actions, export_to = b.export_to] { (actions.*export_to)(this); });
         formats->addWidget(button);
     }
     grid->addLayout(formats, 2, 0, 1, 2);
@@ -48,7 +49,7 @@ ExportDialog::ExportDialog(Velmora& app) : QDialog(app.root)
     cancel->setMinimumWidth(char_width(cancel, 10));
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
     grid->addWidget(cancel, 3, 0, 1, 2, Qt::AlignHCenter);
-    center_over_root(this, app.root, 400, 200);
+    center_over_root(this, context.root, 400, 200);
 }
 
 }  // namespace velmora

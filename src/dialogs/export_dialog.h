@@ -3,15 +3,16 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 namespace velmora {
 
-class Velmora;
 
 // Offers the three export formats; every export closes it when it ends.
 class ExportDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit ExportDialog(Velmora& app);
+    explicit ExportDialog(const DialogContext& context);
 };
 
 }  // namespace velmora

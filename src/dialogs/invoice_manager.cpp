@@ -11,9 +11,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/prompts.h"
-#include "app/velmora.h"
-#include "dialogs/dialog_support.h"
+#include "platform/prompts.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
+#include "widgets/dialog_support.h"
 #include "store/invoice_files.h"
 #include "store/item_record.h"
 #include "views/emoji_fonts.h"
@@ -21,7 +22,7 @@
 
 namespace velmora {
 
-InvoiceManager::InvoiceManager(Velmora& app) : QDialog(app.root), app_(app)
+InvoiceManager::InvoiceManager(const DialogContext& context) : QDialog(context.root), ctx_(context)
 {
     setObjectName(QStringLiteral("invoice_manager"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -51,7 +52,7 @@ InvoiceManager::InvoiceManager(Velmora& app) : QDialog(app.root), app_(app)
     }
     auto* folder = new QPushButton(QStringLiteral("Open Invoices Folder"), this);
     folder->setObjectName(QStringLiteral("open_folder_button"));
-    connect(folder, &QPushButton::clicked, this, [this] { app_.open_invoices_folder(); });
+    connect(folder, &QPushButton::clicked, this, [this] { ctx_.actions.open_invoices_folder(); });
     buttons->addWidget(folder);
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -76,7 +77,7 @@ InvoiceManager::InvoiceManager(Velmora& app) : QDialog(app.root), app_(app)
     layout->addWidget(frame, 1);
 
     refresh_invoice_list();
-    center_over_root(this, app.root, 800, 600);
+    center_over_root(this, ctx_.root, 800, 600);
 }
 
 bool InvoiceManager::eventFilter(QObject* watched, QEvent* event)
@@ -92,7 +93,7 @@ bool InvoiceManager::eventFilter(QObject* watched, QEvent* event)
 void InvoiceManager::refresh_invoice_list()
 {
     list_->clear();
-    for (const InvoiceRow& row : invoice_rows(app_.bullion_items)) {
+    for (const InvoiceRow& row : invoice_rows(ctx_.collection.lists.bullion_items)) {
         list_->addTopLevelItem(new QTreeWidgetItem(
             QStringList{QString::fromStdString(row.id), QString::fromStdString(row.name), QString::fromStdString(row.file),
                         QString::fromStdString(row.size), QString::fromStdString(row.modified)}));
@@ -101,7 +102,7 @@ void InvoiceManager::refresh_invoice_list()
 
 void InvoiceManager::open_selected_invoice()
 {
-    Prompts& prompts = app_.platform.prompts;
+    Prompts& prompts = ctx_.prompts;
     QTreeWidgetItem* first = nullptr;
     for (int i = 0; i < list_->topLevelItemCount() && !first; ++i) {
         if (list_->topLevelItem(i)->isSelected())
@@ -112,11 +113,11 @@ void InvoiceManager::open_selected_invoice()
         return;
     }
     const std::string id = first->text(0).toStdString();
-    for (const JsonValue& item : app_.bullion_items) {
+    for (const JsonValue& item : ctx_.collection.lists.bullion_items) {
         const JsonValue* item_id = item.find("id");
         const JsonValue* invoice = item.find("invoice");
         if (item_id && field_text(item_id) == id && invoice && invoice->is_text() && !invoice->as_text().empty()) {
-            app_.open_invoice_file(QString::fromStdString(invoice->as_text()));
+            ctx_.actions.open_invoice_file(QString::fromStdString(invoice->as_text()));
             return;
         }
     }

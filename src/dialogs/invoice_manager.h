@@ -3,17 +3,18 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 class QTreeWidget;
 
 namespace velmora {
 
-class Velmora;
 
 // Lists the attached invoices whose files exist and opens them or their folder.
 class InvoiceManager final : public QDialog {
     Q_OBJECT
 public:
-    explicit InvoiceManager(Velmora& app);
+    explicit InvoiceManager(const DialogContext& context);
 
     void refresh_invoice_list();
     void open_selected_invoice();
@@ -22,7 +23,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Velmora& app_;
+    DialogContext ctx_;
     QTreeWidget* list_ = nullptr;
 };
 

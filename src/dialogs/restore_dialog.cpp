@@ -10,9 +10,10 @@
 
 #include <filesystem>
 
-#include "app/prompts.h"
-#include "app/velmora.h"
-#include "dialogs/dialog_support.h"
+#include "platform/prompts.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
+#include "widgets/dialog_support.h"
 #include "store/backup.h"
 #include "store/file_io.h"
 #include "store/json_reader.h"
@@ -39,7 +40,7 @@ std::optional<std::string> unusable_backup(const std::string& path)
 
 }  // namespace
 
-RestoreDialog::RestoreDialog(Velmora& app, const std::vector<std::string>& backups) : QDialog(app.root), app_(app)
+RestoreDialog::RestoreDialog(const DialogContext& context, const std::vector<std::string>& backups) : QDialog(context.root), ctx_(context)
 {
     setObjectName(QStringLiteral("restore_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -77,7 +78,7 @@ RestoreDialog::RestoreDialog(Velmora& app, const std::vector<std::string>& backu
 
 void RestoreDialog::restore_selected()
 {
-    Prompts& prompts = app_.platform.prompts;
+    Prompts& prompts = ctx_.prompts;
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
         prompts.warning(this, QStringLiteral("Warning"), QStringLiteral("Please select a backup file"));
@@ -89,7 +90,7 @@ void RestoreDialog::restore_selected()
                                          "can no longer be undone.")
                               .arg(name)))
         return;
-    const std::string path = (std::filesystem::path(app_.paths.backup_dir) / name.toStdString()).string();
+    const std::string path = (std::filesystem::path(ctx_.paths.backup_dir) / name.toStdString()).string();
     auto fail = [&](const std::string& error) {
         prompts.error(this, QStringLiteral("Error"),
                       QStringLiteral("Could not restore backup: ") + QString::fromStdString(error));
@@ -97,17 +98,10 @@ void RestoreDialog::restore_selected()
     if (auto error = unusable_backup(path))
         return fail(*error);
 
-    app_.create_backup();
-    // A collection file that could not be read, and that no backup holds,
-    // is the only copy of its content: it is not replaced.
-    if (app_.unreadable_files.contains(app_.paths.filename))
-        return fail(app_.paths.filename + " was not replaced: it could not be read at start and has no backup");
-    if (auto error = copy_with_times(path, app_.paths.filename))
+    if (auto error = ctx_.actions.restore_collection(path))
         return fail(*error);
-    app_.load_all_data();
-    app_.refresh_display();
     close();
-    prompts.information(app_.root, QStringLiteral("Success"), QStringLiteral("Backup restored successfully!"));
+    prompts.information(ctx_.root, QStringLiteral("Success"), QStringLiteral("Backup restored successfully!"));
 }
 
 }  // namespace velmora

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 #include <string>
 #include <vector>
 
@@ -10,19 +12,18 @@ class QListWidget;
 
 namespace velmora {
 
-class Velmora;
 
 // Lists the collection backups, newest first, and puts the chosen one back
 // after backing up the present data.
 class RestoreDialog final : public QDialog {
     Q_OBJECT
 public:
-    RestoreDialog(Velmora& app, const std::vector<std::string>& backups);
+    RestoreDialog(const DialogContext& context, const std::vector<std::string>& backups);
 
     void restore_selected();
 
 private:
-    Velmora& app_;
+    DialogContext ctx_;
     QListWidget* list_ = nullptr;
 };
 

@@ -10,16 +10,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/desktop.h"
-#include "app/velmora.h"
+#include "platform/desktop.h"
+#include "collection/collection.h"
+#include "dialogs/dialog_context.h"
 #include "catalogue/dealer_sites.h"
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"
 
 namespace velmora {
 
-WebsiteSearchDialog::WebsiteSearchDialog(Velmora& app) : QDialog(app.root), app_(app)
+WebsiteSearchDialog::WebsiteSearchDialog(const DialogContext& context) : QDialog(context.root), ctx_(context)
 {
     setObjectName(QStringLiteral("website_search_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -85,20 +86,20 @@ WebsiteSearchDialog::WebsiteSearchDialog(Velmora& app) : QDialog(app.root), app_
     buttons->addStretch(1);
     grid->addLayout(buttons, 4, 0, 1, 2);
 
-    center_over_root(this, app.root, 500, 300);
+    center_over_root(this, ctx_.root, 500, 300);
 }
 
 void WebsiteSearchDialog::open_website()
 {
     const DealerSite& site = bullion_websites().at(static_cast<size_t>(std::max(0, site_->currentIndex())));
-    app_.platform.desktop.open_url(QString::fromStdString(search_address(site.home, words_->text().toStdString())));
-    app_.set_status(QStringLiteral("Opened %1 in browser").arg(QString::fromStdString(site.label)));
+    ctx_.desktop.open_url(QString::fromStdString(search_address(site.home, words_->text().toStdString())));
+    ctx_.actions.set_status(QStringLiteral("Opened %1 in browser").arg(QString::fromStdString(site.label)));
 }
 
 void WebsiteSearchDialog::add_custom_item()
 {
     close();
-    app_.show_add_dialog();
+    ctx_.actions.show_add_dialog();
 }
 
 }  // namespace velmora

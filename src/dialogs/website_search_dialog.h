@@ -3,24 +3,25 @@
 
 #include <QDialog>
 
+#include "dialogs/dialog_context.h"
+
 class QComboBox;
 class QLineEdit;
 
 namespace velmora {
 
-class Velmora;
 
 // Opens a dealer's site, or its search for the typed words, in the browser.
 class WebsiteSearchDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit WebsiteSearchDialog(Velmora& app);
+    explicit WebsiteSearchDialog(const DialogContext& context);
 
     void open_website();
     void add_custom_item();
 
 private:
-    Velmora& app_;
+    DialogContext ctx_;
     QLineEdit* words_ = nullptr;
     QComboBox* site_ = nullptr;
 };

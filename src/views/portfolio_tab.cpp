@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <set>
 
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "prices/currency.h"
 #include "views/cut_text_tooltips.h"
 #include "views/flow_layout.h"

@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "present/about_texts.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"

@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "app/desktop.h"
+#include "platform/desktop.h"
 #include "dialogs/export_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"

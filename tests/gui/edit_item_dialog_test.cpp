@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "dialogs/edit_item_dialog.h"
-#include "dialogs/free_spin_box.h"
+#include "widgets/free_spin_box.h"
 #include "gui/app_fixture.h"
 #include "store/local_time.h"
 

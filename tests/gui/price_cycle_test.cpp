@@ -11,7 +11,7 @@
 #include <set>
 
 #include "gui/served_app_fixture.h"
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "store/local_time.h"
 #include "views/portfolio_tab.h"
 

@@ -6,7 +6,7 @@
 #include <QTreeView>
 
 #include "app/theme.h"
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 #include "gui/app_fixture.h"
 #include "prices/price_fetch.h"
 #include "present/portfolio_contents.h"

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/desktop.h"
-#include "app/prompts.h"
+#include "platform/desktop.h"
+#include "platform/prompts.h"
 
 namespace velmora::test {
 

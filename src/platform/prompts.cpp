@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/prompts.h"
+#include "platform/prompts.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

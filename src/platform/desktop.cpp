@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/desktop.h"
+#include "platform/desktop.h"
 
 #include <QDesktopServices>
 #include <QProcess>

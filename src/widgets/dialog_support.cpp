@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/dialog_support.h"
+#include "widgets/dialog_support.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "dialogs/free_spin_box.h"
+#include "widgets/free_spin_box.h"
 #include "views/readable_colours.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"

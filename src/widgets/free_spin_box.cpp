@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs/free_spin_box.h"
+#include "widgets/free_spin_box.h"
 
 #include <QLineEdit>
 

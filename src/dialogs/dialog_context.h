@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QDialog;
+class QWidget;
+
+namespace velmora {
+
+class Collection;
+class Desktop;
+class Prompts;
+struct DataPaths;
+
+// The few actions of the application that a dialog may start; the
+// application object implements them.
+class AppActions {
+public:
+    virtual ~AppActions() = default;
+    virtual void open_invoice_file(const QString& path) = 0;
+    virtual void open_image_file(const QString& path) = 0;
+    virtual void open_invoices_folder() = 0;
+    // Shows why and returns true while attachment files must not be deleted.
+    virtual bool refuse_attachment_deletion(QWidget* parent) = 0;
+    virtual void refresh_database_display() = 0;
+    virtual void show_add_dialog() = 0;
+    virtual void set_status(const QString& text) = 0;
+    // Backs up the data, puts the backup in the collection's place and
+    // reloads; the failure's description, if any.
+    virtual std::optional<std::string> restore_collection(const std::string& backup) = 0;
+    // An export closes the dialog it is given.
+    virtual void export_to_excel(QDialog* dialog) = 0;
+    virtual void export_to_pdf(QDialog* dialog) = 0;
+    virtual void export_data(QDialog* dialog) = 0;
+};
+
+// What a dialog is given: the collection it changes, the two seams, the main
+// window to centre on, and the actions above; never the application object.
+struct DialogContext {
+    Collection& collection;
+    const DataPaths& paths;
+    Prompts& prompts;
+    Desktop& desktop;
+    QWidget* root;
+    const std::string& currency;  // the display currency
+    AppActions& actions;
+};
+
+}  // namespace velmora
