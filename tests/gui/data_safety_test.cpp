@@ -256,5 +256,28 @@ TEST_F(DataSafety, FilesOthersCouldReadAreMadePrivateOnceAndSaidSo)
     ::umask(before);
 }
 
+TEST_F(DataSafety, AnUndoAfterAFailedSaveLeavesTheFileAsItWas)
+{
+    const std::string collection = R"([{"id": 1, "name": "A", "notes": ")" + std::string(20000, 'x') + R"("}])";
+    // As python writes it: what the collection's files hold once saved.
+    const std::string before =
+        run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", collection);
+    write_file("bullion_collection.json", before);
+    start();
+    app->main_frame->select_only(0);
+    // A duplicate doubles the file, beyond what the disk takes.
+    test::with_file_size_limit(before.size() + 100, [&] {
+        app->duplicate_selected();
+        EXPECT_EQ(app->bullion_items.size(), 2u);
+        EXPECT_TRUE(prompts.shown[prompts.shown.size() - 2].text.startsWith(QStringLiteral("Could not save data: ")))
+            << prompts.shown[prompts.shown.size() - 2].text.toStdString();
+        app->undo();
+    });
+    EXPECT_EQ(app->bullion_items.size(), 1u);
+    EXPECT_EQ(status(), QStringLiteral("Undone: Duplicate 'A'"));
+    EXPECT_TRUE(read_file("bullion_collection.json") == before);  // too long to print
+    EXPECT_EQ(error_boxes(), 1u);
+}
+
 }  // namespace
 }  // namespace velmora::test
