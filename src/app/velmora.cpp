@@ -19,7 +19,6 @@
 #include "prices/quotes_client.h"
 #include "store/backup.h"
 #include "store/console.h"
-#include "store/data_writer.h"
 #include "store/file_io.h"
 #include "store/private_files.h"
 #include "present/about_texts.h"
@@ -34,7 +33,12 @@ constexpr int kStartNoteMs = 60 * 1000;
 }  // namespace
 
 Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
-    : root(main_window), platform(platform_seams), developer_credit(kDeveloperCredit), rights_credit(kRightsCredit)
+    : root(main_window), platform(platform_seams), developer_credit(kDeveloperCredit), rights_credit(kRightsCredit),
+      save_reports_(std::make_unique<QObject>()),
+      collection(DataPaths{}, [this](const SaveOutcome& outcome) {
+          QMetaObject::invokeMethod(
+              save_reports_.get(), [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
+      })
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromStdString(developer_credit));
     // 1400 by 950, or the screen's size where it is smaller (a small
@@ -48,15 +52,11 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
         throw std::runtime_error(*error);
     // Said beside the totals for the first minute.
     start_note_ = QString::fromStdString(tightened_note(make_data_private(paths, InstanceLock::kFileName)));
-    save_reports_ = std::make_unique<QObject>();
-    writer_ = std::make_unique<DataWriter>(paths, [context = save_reports_.get(), this](const SaveOutcome& outcome) {
-        QMetaObject::invokeMethod(context, [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
-    });
     // Exit waits for the saves in flight; the process ends right after the
     // event loop, so what only an undo still needed (a deleted item's files) goes now.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, save_reports_.get(), [this] {
         collection.forget_history();
-        writer_->wait();
+        collection.finish_saves();
     });
     // What a save or backup cut off by a crash or a kill left behind.
     remove_leftover_temporaries(".");
@@ -70,9 +70,9 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     // Started from the desktop nobody reads the terminal: a box says it too,
     // once the window is up, so the start goes on meanwhile.
     if (auto error = create_backup()) {
-        QTimer::singleShot(0, save_reports_.get(), [this, text = QStringLiteral("Backup failed: ") + QString::fromStdString(*error)] {
-            platform.prompts.error(root, QStringLiteral("Error"), text);
-        });
+        const QString text = QStringLiteral("Backup failed: ") + QString::fromStdString(*error);
+        QTimer::singleShot(0, save_reports_.get(),
+                           [this, text] { platform.prompts.error(root, QStringLiteral("Error"), text); });
     }
     create_widgets();
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
@@ -98,76 +98,29 @@ Velmora::~Velmora()
 void Velmora::load_all_data()
 {
     finish_saves();
-    collection_unsaved_ = false;
-    custom_items_unsaved_ = false;
-    std::vector<std::string> failed;
-    for (const std::string& line : velmora::load_all_data(paths, lists, &failed))
+    for (const std::string& line : collection.load())
         print_line(line);
-    collection.forget_history();  // what the files hold now cannot be undone into
     update_undo_actions();
-    collection_not_read = std::find(failed.begin(), failed.end(), paths.filename) != failed.end();
-    for (const std::string& file : paths.data_files()) {
-        if (std::find(failed.begin(), failed.end(), file) != failed.end())
-            unreadable_files.insert(file);
-        else
-            unreadable_files.erase(file);
-    }
-    forget_files_held_in_backups();
-    // A list that would not write its file's very bytes (a file in another
-    // form, or missing) is written by the next save of any kind; the price
-    // cycle then needs no copy of a list that did not change.
-    const auto differs = writer_->adopt(
-        {{borrowed(bullion_items), borrowed(custom_items), borrowed(price_history)}, unreadable_files});
-    collection_unsaved_ = collection_unsaved_ || differs[0];
-    custom_items_unsaved_ = custom_items_unsaved_ || differs[1];
-}
-
-void Velmora::forget_files_held_in_backups()
-{
-    std::erase_if(unreadable_files, [this](const std::string& file) {
-        if (!held_in_backups(paths, file))
-            return false;
-        // Kept safe in the backups now: the next save replaces it as usual.
-        collection_unsaved_ = collection_unsaved_ || file == paths.filename;
-        custom_items_unsaved_ = custom_items_unsaved_ || file == paths.custom_items_file;
-        return true;
-    });
 }
 
 bool Velmora::save_all_data()
 {
-    collection_unsaved_ = false;
-    custom_items_unsaved_ = false;
-    const SaveOutcome outcome = writer_->save_now(
-        {{borrowed(bullion_items), borrowed(custom_items), borrowed(price_history)}, unreadable_files});
+    const SaveOutcome outcome = collection.save();
     report_save(outcome, false);
     return outcome.result.ok;
 }
 
-void Velmora::save_in_background()
-{
-    SaveRequest request{{}, unreadable_files};
-    if (collection_unsaved_)
-        request.lists[0] = std::make_shared<const RecordList>(bullion_items);
-    if (custom_items_unsaved_)
-        request.lists[1] = std::make_shared<const RecordList>(custom_items);
-    request.lists[2] = std::make_shared<const RecordList>(price_history);
-    collection_unsaved_ = false;
-    custom_items_unsaved_ = false;
-    writer_->queue(std::move(request));
-}
+void Velmora::save_in_background() { collection.save_in_background(); }
 
 void Velmora::finish_saves()
 {
-    if (!writer_)
-        return;
-    writer_->wait();
+    collection.finish_saves();
     QCoreApplication::sendPostedEvents(save_reports_.get(), QEvent::MetaCall);
 }
 
 void Velmora::note_collection_changed()
 {
-    collection_unsaved_ = true;
+    collection.mark_unsaved(true, false);
     table_stale_ = true;
 }
 
@@ -181,7 +134,7 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
     const bool had_note = !storage_note_.empty();
     storage_note_.clear();
     for (const std::string& file : paths.data_files()) {
-        if (!unreadable_files.contains(file))
+        if (!collection.unreadable_files.contains(file))
             continue;
         if (!storage_note_.empty())
             storage_note_ += " | ";
@@ -189,8 +142,7 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
     }
     if (!saved.ok) {
         // What this save should have written is written by the next one.
-        collection_unsaved_ = true;
-        custom_items_unsaved_ = true;
+        collection.mark_unsaved(true, true);
         const QString text = QStringLiteral("Could not save data: ") + QString::fromStdString(saved.error);
         // A failure that repeats every cycle is told once in a box, then on
         // the status line until a save succeeds again.
@@ -215,10 +167,9 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
 std::optional<std::string> Velmora::create_backup()
 {
     finish_saves();  // the copies hold what the user last changed
-    auto error = velmora::create_backup(paths, std::time(nullptr));
+    auto error = collection.back_up(std::time(nullptr));
     if (error)
         print_line("Backup failed: " + *error);
-    forget_files_held_in_backups();
     return error;
 }
 

@@ -26,7 +26,6 @@ class QWidget;
 namespace velmora {
 
 struct ArchiveFetch;
-class DataWriter;
 class Desktop;
 class PortfolioTab;
 class PriceFeed;
@@ -165,22 +164,21 @@ public:
     const std::string developer_credit;
     const std::string rights_credit;
 
-    DataPaths paths;
-    Collection collection{paths};
-    DataLists& lists = collection.lists;
-    // Data files (and the daily archive) whose load failed and whose bytes no
-    // backup holds: saves pass them over, so that the only copy of their
-    // content is never replaced.
-    std::set<std::string> unreadable_files;
-    // The collection file was there but could not be read by the last load:
-    // any attachment file may belong to one of its items.
-    bool collection_not_read = false;
+private:
+    // Declared before the collection: its writer's reports are posted to this
+    // object, so the writer ends (writing what is queued) first.
+    std::unique_ptr<QObject> save_reports_;
+
+public:
+    // The lists, their files and every change of them.
+    Collection collection;
+    const DataPaths& paths = collection.paths();
+    RecordList& bullion_items = collection.lists.bullion_items;
+    RecordList& custom_items = collection.lists.custom_items;
+    RecordList& price_history = collection.lists.price_history;
+    DailyArchive& daily_archive = collection.daily_archive;
     // Shows why and returns true while attachment files must not be deleted.
     bool refuse_attachment_deletion(QWidget* parent) override;
-    RecordList& bullion_items = lists.bullion_items;
-    RecordList& custom_items = lists.custom_items;
-    RecordList& price_history = lists.price_history;
-    DailyArchive daily_archive = empty_archive();
 
     std::string current_currency = "NZD";
     std::string currency_symbol = "$";
@@ -196,7 +194,6 @@ public:
     QWidget* settings_frame = nullptr;  // the SettingsTab
 
 private:
-    void forget_files_held_in_backups();
     // Selects the row of the item with this ID text; says so when it is gone.
     bool select_item_with_row_id(const std::string& id);
     // What the status line keeps saying about saves until they succeed.
@@ -208,13 +205,7 @@ private:
     // The totals text a refresh set, followed by what saves keep saying.
     void add_storage_note();
     std::uint64_t reported_save_ = 0;
-    bool collection_unsaved_ = false;
-    bool custom_items_unsaved_ = false;
     bool table_stale_ = false;
-    // Declared in this order: the writer ends (writing what is queued)
-    // before the object its reports are posted to.
-    std::unique_ptr<QObject> save_reports_;
-    std::unique_ptr<DataWriter> writer_;
 
     bool archive_fetching_ = false;
     std::int64_t next_archive_try_ = 0;

@@ -14,7 +14,6 @@
 #include "prices/worth_by_day.h"
 #include "store/archive_file.h"
 #include "store/console.h"
-#include "store/data_writer.h"
 #include "store/local_time.h"
 #include "views/chart_renderer.h"
 #include "present/history_charts.h"
@@ -66,7 +65,7 @@ void Velmora::load_daily_archive()
                                                    {{}, utc_date(std::time(nullptr) + 24 * 60 * 60)});
     daily_archive = std::move(load.archive);
     if (load.error) {
-        unreadable_files.insert(paths.daily_prices_file);
+        collection.unreadable_files.insert(paths.daily_prices_file);
         print_line("Error loading daily prices: " + *load.error);
         archive_news_ = QStringLiteral("📅 Daily prices could not be read: they are fetched again");
     }
@@ -100,28 +99,16 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
     }
     archive_failures_ = 0;
     next_archive_try_ = now + kRecheckSeconds;
-    daily_archive = fetched.archive;
+    QString done = QStringLiteral("📅 Daily price history updated to ") +
+                   text(fetched.archive.newest_day().value_or("no day yet"));
+    if (fetched.left_out > 0)
+        done += QStringLiteral(" (%1 implausible closes left out)").arg(fetched.left_out);
+    collection.take_archive(fetched.archive, [this, context = save_reports_.get(), done](const FileResult& saved) {
+        QMetaObject::invokeMethod(context, [this, saved, done] { on_archive_saved(saved, done); }, Qt::QueuedConnection);
+    });
     history_stale_ = true;
     if (notebook && notebook->currentWidget() == history_frame)
         refresh_history();
-
-    QString done = QStringLiteral("📅 Daily price history updated to ") +
-                   text(daily_archive.newest_day().value_or("no day yet"));
-    if (fetched.left_out > 0)
-        done += QStringLiteral(" (%1 implausible closes left out)").arg(fetched.left_out);
-    // A broken archive is replaced only once the backups hold its bytes.
-    if (unreadable_files.contains(paths.daily_prices_file)) {
-        on_archive_saved({false, paths.daily_prices_file + " could not be read at start and has no backup"}, done);
-        return;
-    }
-    // Written on the writer's thread: a big archive never freezes the window.
-    auto archive = std::make_shared<const DailyArchive>(daily_archive);
-    writer_->queue_write([archive, path = paths.daily_prices_file] { return save_daily_archive(path, *archive); },
-                         [this, context = save_reports_.get(), done](const FileResult& saved) {
-                             QMetaObject::invokeMethod(
-                                 context, [this, saved, done] { on_archive_saved(saved, done); },
-                                 Qt::QueuedConnection);
-                         });
 }
 
 void Velmora::on_archive_saved(const FileResult& saved, const QString& done)

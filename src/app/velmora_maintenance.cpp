@@ -47,11 +47,7 @@ void Velmora::restore_backup()
 std::optional<std::string> Velmora::restore_collection(const std::string& backup)
 {
     create_backup();
-    // A collection file that could not be read, and that no backup holds,
-    // is the only copy of its content: it is not replaced.
-    if (unreadable_files.contains(paths.filename))
-        return paths.filename + " was not replaced: it could not be read at start and has no backup";
-    if (auto error = copy_with_times(backup, paths.filename))
+    if (auto error = collection.restore(backup))
         return error;
     load_all_data();
     refresh_display();
@@ -77,7 +73,7 @@ void Velmora::open_invoices_folder()
 
 bool Velmora::refuse_attachment_deletion(QWidget* parent)
 {
-    if (!collection_not_read)
+    if (!collection.collection_not_read)
         return false;
     platform.prompts.error(
         parent, QStringLiteral("Files Kept"),

@@ -19,7 +19,10 @@ std::string record_name(const JsonValue& record)
     return name && name->is_text() ? name->as_text() : std::string();
 }
 
-Collection::Collection(DataPaths paths) : paths_(std::move(paths)) {}
+Collection::Collection(DataPaths paths, std::function<void(const SaveOutcome&)> report)
+    : paths_(std::move(paths)), writer_(paths_, std::move(report))
+{
+}
 
 Collection::~Collection() { forget_history(); }
 

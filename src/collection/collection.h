@@ -3,13 +3,17 @@
 
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "collection/command.h"
+#include "store/daily_archive.h"
 #include "store/data_files.h"
+#include "store/data_writer.h"
 
 namespace velmora {
 
@@ -20,20 +24,54 @@ public:
     virtual void on_collection_changed(const Change& change) = 0;
 };
 
-// The holdings, the custom items and the price history, and every change of
-// the first two as a command that can be undone and redone. Listeners save
-// and redraw; the collection itself knows no toolkit and no file.
+// The holdings, the custom items, the price history and the daily archive,
+// their files and the writer that saves them, and every change of the
+// holdings and custom items as a command that can be undone and redone.
+// Listeners save and redraw; the collection itself knows no toolkit.
 class Collection {
 public:
     static constexpr size_t kUndoSteps = 100;
 
-    explicit Collection(DataPaths paths);
+    // report is told the outcome of each save made in the background, on the
+    // writer's thread.
+    explicit Collection(DataPaths paths, std::function<void(const SaveOutcome&)> report = {});
     // Changes that can no longer be undone settle (a deleted item's files go).
     ~Collection();
     Collection(const Collection&) = delete;
     Collection& operator=(const Collection&) = delete;
 
     DataLists lists;
+    DailyArchive daily_archive = empty_archive();
+    // Data files (and the daily archive) whose load failed and whose bytes no
+    // backup holds: saves pass them over, so that the only copy of their
+    // content is never replaced.
+    std::set<std::string> unreadable_files;
+    // The collection file was there but could not be read by the last load:
+    // any attachment file may belong to one of its items.
+    bool collection_not_read = false;
+
+    const DataPaths& paths() const { return paths_; }
+
+    // Storage (collection_storage.cpp). Reads the three data files, forgets
+    // the undo history and returns the lines to print about what failed.
+    std::vector<std::string> load();
+    // Writes the three lists before it returns.
+    SaveOutcome save();
+    // A price cycle's save: the price history, and the lists that changed
+    // without a save, written on the writer's thread.
+    void save_in_background();
+    // Returns when every save asked for is written.
+    void finish_saves();
+    // The lists are written by the next save of any kind (a failed save, a
+    // change made without one).
+    void mark_unsaved(bool items, bool custom_items);
+    // Copies the data files and the archive into the backups; the failure's description.
+    std::optional<std::string> back_up(std::time_t moment);
+    // Puts a backup in the collection file's place and loads it again.
+    std::optional<std::string> restore(const std::string& backup);
+    // Takes a fetched archive and saves it on the writer's thread; saved is
+    // told the outcome there. A broken archive file is never replaced.
+    void take_archive(DailyArchive archive, std::function<void(const FileResult&)> saved);
 
     void add_listener(CollectionListener* listener);
     void remove_listener(CollectionListener* listener);
@@ -68,7 +106,13 @@ private:
     void tell(const Change& change);
     void settle_oldest();
 
+    // Files in unreadable_files that a backup now holds are saved as usual again.
+    void forget_files_held_in_backups();
+
     DataPaths paths_;
+    bool items_unsaved_ = false;
+    bool custom_items_unsaved_ = false;
+    DataWriter writer_;
     std::vector<CollectionListener*> listeners_;
     History done_;
     History undone_;

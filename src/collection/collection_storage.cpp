@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The collection's files: loading, saving through the writer, backups,
+// restores and the daily archive's file.
+#include <algorithm>
+#include <memory>
+
+#include "collection/collection.h"
+#include "store/archive_file.h"
+#include "store/backup.h"
+
+namespace velmora {
+
+std::vector<std::string> Collection::load()
+{
+    writer_.wait();
+    items_unsaved_ = false;
+    custom_items_unsaved_ = false;
+    std::vector<std::string> failed;
+    std::vector<std::string> lines = load_all_data(paths_, lists, &failed);
+    forget_history();  // what the files hold now cannot be undone into
+    auto did_fail = [&](const std::string& file) { return std::find(failed.begin(), failed.end(), file) != failed.end(); };
+    collection_not_read = did_fail(paths_.filename);
+    for (const std::string& file : paths_.data_files()) {
+        if (did_fail(file))
+            unreadable_files.insert(file);
+        else
+            unreadable_files.erase(file);
+    }
+    forget_files_held_in_backups();
+    // A list that would not write its file's very bytes (a file in another
+    // form, or missing) is written by the next save of any kind; the price
+    // cycle then needs no copy of a list that did not change.
+    const auto differs = writer_.adopt(
+        {{borrowed(lists.bullion_items), borrowed(lists.custom_items), borrowed(lists.price_history)}, unreadable_files});
+    mark_unsaved(differs[0], differs[1]);
+    return lines;
+}
+
+void Collection::forget_files_held_in_backups()
+{
+    std::erase_if(unreadable_files, [this](const std::string& file) {
+        if (!held_in_backups(paths_, file))
+            return false;
+        mark_unsaved(file == paths_.filename, file == paths_.custom_items_file);
+        return true;
+    });
+}
+
+SaveOutcome Collection::save()
+{
+    items_unsaved_ = false;
+    custom_items_unsaved_ = false;
+    return writer_.save_now(
+        {{borrowed(lists.bullion_items), borrowed(lists.custom_items), borrowed(lists.price_history)}, unreadable_files});
+}
+
+void Collection::save_in_background()
+{
+    SaveRequest request{{}, unreadable_files};
+    if (items_unsaved_)
+        request.lists[0] = std::make_shared<const RecordList>(lists.bullion_items);
+    if (custom_items_unsaved_)
+        request.lists[1] = std::make_shared<const RecordList>(lists.custom_items);
+    request.lists[2] = std::make_shared<const RecordList>(lists.price_history);
+    items_unsaved_ = false;
+    custom_items_unsaved_ = false;
+    writer_.queue(std::move(request));
+}
+
+void Collection::finish_saves() { writer_.wait(); }
+
+void Collection::mark_unsaved(bool items, bool custom_items)
+{
+    items_unsaved_ = items_unsaved_ || items;
+    custom_items_unsaved_ = custom_items_unsaved_ || custom_items;
+}
+
+std::optional<std::string> Collection::back_up(std::time_t moment)
+{
+    writer_.wait();  // the copies hold what the user last changed
+    auto error = create_backup(paths_, moment);
+    forget_files_held_in_backups();
+    return error;
+}
+
+std::optional<std::string> Collection::restore(const std::string& backup)
+{
+    // A collection file that could not be read, and that no backup holds,
+    // is the only copy of its content: it is not replaced.
+    if (unreadable_files.contains(paths_.filename))
+        return paths_.filename + " was not replaced: it could not be read at start and has no backup";
+    writer_.wait();
+    if (auto error = copy_with_times(backup, paths_.filename))
+        return error;
+    return std::nullopt;
+}
+
+void Collection::take_archive(DailyArchive archive, std::function<void(const FileResult&)> saved)
+{
+    daily_archive = std::move(archive);
+    // A broken archive is replaced only once the backups hold its bytes.
+    if (unreadable_files.contains(paths_.daily_prices_file)) {
+        saved({false, paths_.daily_prices_file + " could not be read at start and has no backup"});
+        return;
+    }
+    // Written on the writer's thread: a big archive never holds up the caller.
+    auto copy = std::make_shared<const DailyArchive>(daily_archive);
+    writer_.queue_write([copy, path = paths_.daily_prices_file] { return save_daily_archive(path, *copy); },
+                        std::move(saved));
+}
+
+}  // namespace velmora
