@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ctime>
 #include <functional>
+#include <optional>
 
 #include "collection/collection.h"
 #include "store/data_files.h"
@@ -199,6 +201,64 @@ TEST_F(CollectionTest, ANewChangeAfterAnUndoDropsWhatCouldBeRedoneAndNothingChan
     recorder.changes.clear();
     EXPECT_FALSE(collection.clear_custom_items());  // already empty
     EXPECT_TRUE(recorder.changes.empty());
+}
+
+TEST(CollectionFiles, AFileThatCouldNotBeReadIsKeptUntilABackupHoldsIt)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    ASSERT_FALSE(create_data_folders(paths).has_value());
+    write_file(paths.filename, "[{\"id\": 1,");  // cut short
+    write_file(paths.custom_items_file, "[]");
+    Collection collection(paths);
+    const std::vector<std::string> printed = collection.load();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].rfind("Error loading collection: ", 0), 0u) << printed[0];
+    EXPECT_TRUE(collection.collection_not_read);
+    EXPECT_TRUE(collection.unreadable_files.contains(paths.filename));
+
+    // Saves and restores pass it over while it is the only copy of its bytes.
+    collection.add_items(test::parse_list(R"([{"id": 1, "name": "New"}])"), "Add 'New'");
+    EXPECT_TRUE(collection.save().result.ok);
+    EXPECT_EQ(read_file(paths.filename), "[{\"id\": 1,");
+    write_file("backups/20240101_120000_bullion_collection.json", "[]");
+    EXPECT_EQ(collection.restore("backups/20240101_120000_bullion_collection.json"),
+              paths.filename + " was not replaced: it could not be read at start and has no backup");
+
+    // Once backed up, the next save replaces it, and a restore works.
+    EXPECT_FALSE(collection.back_up(std::time(nullptr)).has_value());
+    EXPECT_FALSE(collection.unreadable_files.contains(paths.filename));
+    EXPECT_TRUE(collection.save().result.ok);
+    EXPECT_NE(read_file(paths.filename).find("\"name\": \"New\""), std::string::npos);
+    EXPECT_FALSE(collection.restore("backups/20240101_120000_bullion_collection.json").has_value());
+    collection.load();
+    EXPECT_TRUE(collection.lists.bullion_items.empty());
+    EXPECT_FALSE(collection.collection_not_read);
+    EXPECT_FALSE(collection.undo_name());  // a load leaves nothing to undo
+}
+
+TEST(CollectionFiles, AFetchedArchiveIsSavedOnTheWritersThreadUnlessItsFileIsBroken)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    Collection collection(paths);
+    DailyArchive fetched = empty_archive();
+    merge_days(fetched.of("GC=F"), {{"2026-12-14", 2000.0}});
+    std::optional<FileResult> told;
+    collection.take_archive(fetched, [&](const FileResult& saved) { told = saved; });
+    collection.finish_saves();
+    ASSERT_TRUE(told && told->ok) << (told ? told->error : "not told");
+    EXPECT_NE(read_file(paths.daily_prices_file).find("2026-12-14"), std::string::npos);
+
+    write_file(paths.daily_prices_file, "not json");
+    collection.unreadable_files.insert(paths.daily_prices_file);
+    told.reset();
+    collection.take_archive(fetched, [&](const FileResult& saved) { told = saved; });
+    collection.finish_saves();
+    ASSERT_TRUE(told);
+    EXPECT_FALSE(told->ok);
+    EXPECT_EQ(read_file(paths.daily_prices_file), "not json");
+    EXPECT_EQ(collection.daily_archive, fetched);  // shown all the same
 }
 
 }  // namespace
