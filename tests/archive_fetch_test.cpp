@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "prices/archive_fetch.h"
+#include "prices/archive_schedule.h"
 #include "support/fake_quotes_server.h"
 
 namespace velmora {
@@ -53,6 +54,28 @@ TEST(ArchiveFetch, BoundsFollowTheRangeAskedFor)
         EXPECT_EQ(bounds.first, c.first) << c.range;
         EXPECT_EQ(bounds.last, "2026-12-16") << c.range;
     }
+}
+
+TEST(ArchiveSchedule, OneFetchAtATimeWaitingLongerAfterEachFailure)
+{
+    ArchiveSchedule schedule;
+    EXPECT_TRUE(schedule.due(0));
+    schedule.started();
+    EXPECT_FALSE(schedule.due(1'000'000));  // never two at once
+    std::int64_t now = 1000;
+    for (const std::int64_t wait : {300, 600, 1200, 2400, 3600, 3600}) {
+        schedule.failed(now);
+        EXPECT_EQ(schedule.next_try(), now + wait) << wait;
+        EXPECT_FALSE(schedule.due(now + wait - 1));
+        EXPECT_TRUE(schedule.due(now + wait));
+        now += wait;
+        schedule.started();
+    }
+    schedule.succeeded(now);
+    EXPECT_EQ(schedule.next_try(), now + 6 * 60 * 60);
+    schedule.started();
+    schedule.failed(now);
+    EXPECT_EQ(schedule.next_try(), now + 300);  // a success starts the waits afresh
 }
 
 TEST(ArchiveFetch, EverySymbolIsMergedOrTheArchiveStaysAsItWas)

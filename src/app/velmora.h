@@ -11,6 +11,7 @@
 
 #include "collection/collection.h"
 #include "dialogs/dialog_context.h"
+#include "prices/archive_schedule.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
@@ -207,9 +208,7 @@ private:
     std::uint64_t reported_save_ = 0;
     bool table_stale_ = false;
 
-    bool archive_fetching_ = false;
-    std::int64_t next_archive_try_ = 0;
-    int archive_failures_ = 0;
+    ArchiveSchedule archive_schedule_;
     // What the archive is doing, shown beside the status line and on the History tab.
     QString archive_news_;
     void set_archive_news(const QString& news);

@@ -11,6 +11,7 @@
 #include "app/price_feed.h"
 #include "app/velmora.h"
 #include "prices/archive_fetch.h"
+#include "prices/archive_schedule.h"
 #include "prices/worth_by_day.h"
 #include "store/archive_file.h"
 #include "store/console.h"
@@ -23,10 +24,6 @@
 namespace velmora {
 namespace {
 
-constexpr std::int64_t kFirstRetrySeconds = 5 * 60;
-constexpr std::int64_t kLongestRetrySeconds = 60 * 60;
-// An archive brought up to date is asked about again after this long.
-constexpr std::int64_t kRecheckSeconds = 6 * 60 * 60;
 constexpr int kDoneNewsMs = 30 * 1000;
 
 HistoryTab* history_tab(QWidget* page) { return static_cast<HistoryTab*>(page); }
@@ -74,13 +71,13 @@ void Velmora::load_daily_archive()
 void Velmora::update_daily_archive()
 {
     const std::int64_t now = std::time(nullptr);
-    if (archive_fetching_ || now < next_archive_try_ || !price_feed)
+    if (!archive_schedule_.due(now) || !price_feed)
         return;
     const std::optional<std::string> oldest = oldest_purchase(bullion_items);
     const auto range = archive_range(daily_archive, today(), oldest);
     if (!range)
         return;
-    archive_fetching_ = true;
+    archive_schedule_.started();
     set_archive_news(QStringLiteral("📅 Fetching daily price history..."));
     price_feed->start_archive_worker(daily_archive, *range, archive_bounds(*range, today(), oldest, now),
                                      [this](const ArchiveFetch& fetched) { on_archive_fetched(fetched); });
@@ -88,17 +85,13 @@ void Velmora::update_daily_archive()
 
 void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
 {
-    archive_fetching_ = false;
     const std::int64_t now = std::time(nullptr);
     if (!fetched.ok) {
-        // Tried again later, waiting longer after each failure.
-        next_archive_try_ = now + std::min(kFirstRetrySeconds << std::min(archive_failures_, 4), kLongestRetrySeconds);
-        ++archive_failures_;
+        archive_schedule_.failed(now);
         set_archive_news(QStringLiteral("📅 Error getting daily prices: ") + text(fetched.error));
         return;
     }
-    archive_failures_ = 0;
-    next_archive_try_ = now + kRecheckSeconds;
+    archive_schedule_.succeeded(now);
     QString done = QStringLiteral("📅 Daily price history updated to ") +
                    text(fetched.archive.newest_day().value_or("no day yet"));
     if (fetched.left_out > 0)
