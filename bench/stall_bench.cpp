@@ -51,7 +51,7 @@ void BM_event_loop_stall(benchmark::State& state)
         state.counters["stalls_over_50ms"] = over_50;
         state.counters["price_requests"] = static_cast<double>(server.requests().size());
         state.counters["newest_snapshot_gold"] =
-            gui.app->price_history.back().find("gold_price")->as_real();  // the server's price, converted
+            gui.app->collection.lists.price_history.back().find("gold_price")->as_real();  // the server's price, converted
     }
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
 }

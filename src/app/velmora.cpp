@@ -75,7 +75,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                            [this, text] { platform.prompts.error(root, QStringLiteral("Error"), text); });
     }
     create_widgets();
-    set_status(QStringLiteral("Ready - Loaded %1 items").arg(bullion_items.size()));
+    set_status(QStringLiteral("Ready - Loaded %1 items").arg(collection.lists.bullion_items.size()));
     set_archive_news(archive_news_);
     refresh_display();
     if (!start_note_.isEmpty())
@@ -283,14 +283,14 @@ void Velmora::setup_main_tab()
 
 MetalPrices Velmora::get_live_prices_for_chart() const
 {
-    return velmora::get_live_prices_for_chart(price_history, current_currency, exchange_rates);
+    return velmora::get_live_prices_for_chart(collection.lists.price_history, current_currency, exchange_rates);
 }
 
 void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     main_frame->show_contents(build_portfolio_contents(
-        {bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
+        {collection.lists.bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
     table_stale_ = false;
     add_storage_note();
     refresh_history();
@@ -298,7 +298,7 @@ void Velmora::refresh_display()
 
 void Velmora::refresh_values()
 {
-    if (table_stale_ || static_cast<size_t>(main_frame->row_count()) != bullion_items.size() ||
+    if (table_stale_ || static_cast<size_t>(main_frame->row_count()) != collection.lists.bullion_items.size() ||
         !main_frame->show_values(get_live_prices_for_chart()))
         return refresh_display();
     add_storage_note();

@@ -174,10 +174,6 @@ public:
     // The lists, their files and every change of them.
     Collection collection;
     const DataPaths& paths = collection.paths();
-    RecordList& bullion_items = collection.lists.bullion_items;
-    RecordList& custom_items = collection.lists.custom_items;
-    RecordList& price_history = collection.lists.price_history;
-    DailyArchive& daily_archive = collection.daily_archive;
     // Shows why and returns true while attachment files must not be deleted.
     bool refuse_attachment_deletion(QWidget* parent) override;
 

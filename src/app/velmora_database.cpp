@@ -34,7 +34,7 @@ void Velmora::setup_database_tab()
 
 void Velmora::refresh_database_display()
 {
-    database_tab(database_frame)->show_items(custom_items);
+    database_tab(database_frame)->show_items(collection.lists.custom_items);
 }
 
 void Velmora::show_add_custom_item_dialog()
@@ -49,13 +49,13 @@ void Velmora::edit_custom_item()
         platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select a custom item to edit"));
         return;
     }
-    if (const auto index = find_custom_item(custom_items, *name))
+    if (const auto index = find_custom_item(collection.lists.custom_items, *name))
         show_edit_custom_item_dialog(*index);
 }
 
 void Velmora::show_edit_custom_item_dialog(size_t index)
 {
-    if (index < custom_items.size())
+    if (index < collection.lists.custom_items.size())
         (new CustomItemDialog(dialog_context(), index))->show();
 }
 
@@ -71,7 +71,7 @@ void Velmora::delete_custom_item()
             root, QStringLiteral("Confirm Delete"),
             QStringLiteral("Are you sure you want to delete '%1' from the custom items database?").arg(shown)))
         return;
-    const auto index = find_custom_item(custom_items, *name);
+    const auto index = find_custom_item(collection.lists.custom_items, *name);
     if (!index)
         return;
     collection.delete_custom_item(*index);
@@ -82,7 +82,7 @@ void Velmora::delete_custom_item()
 
 void Velmora::clear_all_custom_items()
 {
-    if (custom_items.empty()) {
+    if (collection.lists.custom_items.empty()) {
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("The custom items database is already empty"));
         return;
@@ -111,7 +111,7 @@ void Velmora::import_items()
     if (!read.ok)
         return fail(read.error);
     // All rows are converted before any is added: a failing row adds nothing.
-    CsvImport imported = convert_csv_items(read.content, static_cast<std::int64_t>(bullion_items.size()) + 1,
+    CsvImport imported = convert_csv_items(read.content, static_cast<std::int64_t>(collection.lists.bullion_items.size()) + 1,
                                            current_currency, std::time(nullptr));
     if (!imported.ok)
         return fail(imported.error);

@@ -60,7 +60,7 @@ void Velmora::load_daily_archive()
     // or a broken answer, and would stop every later refresh.
     ArchiveLoad load = velmora::load_daily_archive(paths.daily_prices_file,
                                                    {{}, utc_date(std::time(nullptr) + 24 * 60 * 60)});
-    daily_archive = std::move(load.archive);
+    collection.daily_archive = std::move(load.archive);
     if (load.error) {
         collection.unreadable_files.insert(paths.daily_prices_file);
         print_line("Error loading daily prices: " + *load.error);
@@ -73,13 +73,13 @@ void Velmora::update_daily_archive()
     const std::int64_t now = std::time(nullptr);
     if (!archive_schedule_.due(now) || !price_feed)
         return;
-    const std::optional<std::string> oldest = oldest_purchase(bullion_items);
-    const auto range = archive_range(daily_archive, today(), oldest);
+    const std::optional<std::string> oldest = oldest_purchase(collection.lists.bullion_items);
+    const auto range = archive_range(collection.daily_archive, today(), oldest);
     if (!range)
         return;
     archive_schedule_.started();
     set_archive_news(QStringLiteral("📅 Fetching daily price history..."));
-    price_feed->start_archive_worker(daily_archive, *range, archive_bounds(*range, today(), oldest, now),
+    price_feed->start_archive_worker(collection.daily_archive, *range, archive_bounds(*range, today(), oldest, now),
                                      [this](const ArchiveFetch& fetched) { on_archive_fetched(fetched); });
 }
 
@@ -138,14 +138,14 @@ void Velmora::refresh_history()
     const std::string day = today();
     const ChartDescription description =
         describe_history_chart(tab->view().toStdString(), tab->period().toStdString(),
-                               {bullion_items, daily_archive, current_currency, currency_symbol, day});
+                               {collection.lists.bullion_items, collection.daily_archive, current_currency, currency_symbol, day});
     tab->show_chart([description] { return render_chart(description); });
     const MetalPrices prices = get_live_prices_for_chart();
-    tab->show_rows(history_table({bullion_items, daily_archive, prices, current_currency, exchange_rates,
+    tab->show_rows(history_table({collection.lists.bullion_items, collection.daily_archive, prices, current_currency, exchange_rates,
                                   currency_symbol, day}));
-    if (archive_news_.isEmpty() && daily_archive.newest_day()) {
-        tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*daily_archive.oldest_day()) +
-                       QStringLiteral(" to ") + text(*daily_archive.newest_day()));
+    if (archive_news_.isEmpty() && collection.daily_archive.newest_day()) {
+        tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection.daily_archive.oldest_day()) +
+                       QStringLiteral(" to ") + text(*collection.daily_archive.newest_day()));
     } else {
         tab->set_state(archive_news_);
     }

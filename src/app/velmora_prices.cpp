@@ -40,14 +40,14 @@ void Velmora::on_price_result(const PriceResult& result)
 
 void Velmora::save_price_history(const PriceResult& result)
 {
-    record_snapshot(price_history, result, std::time(nullptr));
+    record_snapshot(collection.lists.price_history, result, std::time(nullptr));
     save_in_background();
 }
 
 void Velmora::update_price_display(const PriceResult& result)
 {
     const std::time_t now = std::time(nullptr);
-    const std::string note = stale_prices_note(!result.record, price_history, now);
+    const std::string note = stale_prices_note(!result.record, collection.lists.price_history, now);
     main_frame->show_prices(QString::fromStdString(price_label_text(result.prices, currency_symbol, current_currency, now) + note),
                             !note.empty());
     refresh_values();

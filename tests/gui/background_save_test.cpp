@@ -54,7 +54,7 @@ TEST_F(BackgroundSave, CycleWritesTheHistoryAndLeavesUnchangedFilesAlone)
     EXPECT_EQ(stamp_of("bullion_collection.json"), collection);
     EXPECT_EQ(stamp_of("custom_items.json"), custom);
     EXPECT_NE(stamp_of("price_history.json"), history);
-    EXPECT_EQ(read_file("price_history.json"), write_record_list(app->price_history));
+    EXPECT_EQ(read_file("price_history.json"), write_record_list(app->collection.lists.price_history));
 }
 
 TEST_F(BackgroundSave, BrokenCollectionHeldInTheBackupsIsWrittenOnceThenLeftAlone)
@@ -82,7 +82,7 @@ TEST_F(BackgroundSave, AttachmentChangedInTheEditDialogIsSavedAndShownByTheNextC
     dialog->close();
 
     price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->bullion_items));
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
     EXPECT_NE(read_file("bullion_collection.json").find("invoices/invoice_2_"), std::string::npos);
     EXPECT_EQ(find<QTreeView>("tree")->model()->index(1, ColumnInvoice).data().toString(), QStringLiteral("📎"));
 }
@@ -106,7 +106,7 @@ TEST_F(BackgroundSave, ExitDuringAPendingWriteLeavesWholeFiles)
     ASSERT_NE(exit, nullptr);
     QTimer::singleShot(0, root.get(), [&] {
         exit->trigger();
-        app->bullion_items.front().set("name", JsonValue::text("Renamed"));
+        app->collection.lists.bullion_items.front().set("name", JsonValue::text("Renamed"));
         app->note_collection_changed();
         app->save_in_background();
     });
@@ -115,8 +115,8 @@ TEST_F(BackgroundSave, ExitDuringAPendingWriteLeavesWholeFiles)
     // What main does next is end the process: the files must be whole now.
     const std::string collection = read_file("bullion_collection.json");
     const std::string history = read_file("price_history.json");
-    EXPECT_TRUE(collection == write_record_list(app->bullion_items)) << "collection of " << collection.size() << " bytes";
-    EXPECT_TRUE(history == write_record_list(app->price_history)) << history;
+    EXPECT_TRUE(collection == write_record_list(app->collection.lists.bullion_items)) << "collection of " << collection.size() << " bytes";
+    EXPECT_TRUE(history == write_record_list(app->collection.lists.price_history)) << history;
     for (const auto& entry : fs::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }

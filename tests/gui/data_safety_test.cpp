@@ -115,7 +115,7 @@ TEST_F(DataSafety, RestoreOnAFullDiskLeavesTheCollectionWhole)
     EXPECT_EQ(last_box(), QStringLiteral("Error / Could not restore backup: Cannot write: File too large: "
                                          "'bullion_collection.json'"));
     EXPECT_EQ(read_file("bullion_collection.json"), now);
-    EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "Now");
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Now");
     for (const auto& entry : fs::directory_iterator("."))
         EXPECT_FALSE(is_temporary_name(entry.path().filename().string())) << entry.path();
 }
@@ -195,7 +195,7 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
     for (const char* name : {"invoices/invoice_1_a.pdf", "invoices/invoice_2_b.pdf", "invoices/invoice_3_c.pdf"})
         write_file(name, "pdf");
     start();
-    ASSERT_TRUE(app->bullion_items.empty());
+    ASSERT_TRUE(app->collection.lists.bullion_items.empty());
     const QString refusal = QStringLiteral(
         "Files Kept / bullion_collection.json could not be read at start, so Velmora cannot tell which invoice and "
         "picture files its items use. Nothing was deleted.\n\nRestore a backup or repair the file, then start "
@@ -207,15 +207,15 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
     EXPECT_EQ(prompts.answers.size(), 1u);  // not even asked
 
     // An item added since: deleting it would delete an attachment too.
-    app->bullion_items.push_back(JsonValue::object());
-    app->bullion_items.back().set("id", JsonValue::integer(1));
-    app->bullion_items.back().set("name", JsonValue::text("New"));
-    app->bullion_items.back().set("invoice", JsonValue::text("invoices/invoice_2_b.pdf"));
+    app->collection.lists.bullion_items.push_back(JsonValue::object());
+    app->collection.lists.bullion_items.back().set("id", JsonValue::integer(1));
+    app->collection.lists.bullion_items.back().set("name", JsonValue::text("New"));
+    app->collection.lists.bullion_items.back().set("invoice", JsonValue::text("invoices/invoice_2_b.pdf"));
     app->refresh_display();
     app->main_frame->select_only(0);
     app->delete_selected();
     EXPECT_EQ(last_box(), refusal);
-    EXPECT_EQ(app->bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
 
     for (const char* name : {"invoices/invoice_1_a.pdf", "invoices/invoice_2_b.pdf", "invoices/invoice_3_c.pdf"})
         EXPECT_TRUE(fs::exists(name)) << name;
@@ -268,12 +268,12 @@ TEST_F(DataSafety, AnUndoAfterAFailedSaveLeavesTheFileAsItWas)
     // A duplicate doubles the file, beyond what the disk takes.
     test::with_file_size_limit(before.size() + 100, [&] {
         app->duplicate_selected();
-        EXPECT_EQ(app->bullion_items.size(), 2u);
+        EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);
         EXPECT_TRUE(prompts.shown[prompts.shown.size() - 2].text.startsWith(QStringLiteral("Could not save data: ")))
             << prompts.shown[prompts.shown.size() - 2].text.toStdString();
         app->undo();
     });
-    EXPECT_EQ(app->bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
     EXPECT_EQ(status(), QStringLiteral("Undone: Duplicate 'A'"));
     EXPECT_TRUE(read_file("bullion_collection.json") == before);  // too long to print
     EXPECT_EQ(error_boxes(), 1u);

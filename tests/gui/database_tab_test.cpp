@@ -105,14 +105,14 @@ TEST_F(DatabaseTabTest, EditChecksTheNameFirstAndKeepsItsPlace)
     dialog()->findChild<QComboBox*>(QStringLiteral("metal_type"))->setCurrentText(QStringLiteral("Silver"));
     dialog()->save();
     EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs. Weight and purity must be numbers."));
-    EXPECT_EQ(app->custom_items[1].find("name")->as_text(), "Mine");
-    EXPECT_EQ(app->custom_items[1].find("metal_type")->as_text(), "Rhodium");
+    EXPECT_EQ(app->collection.lists.custom_items[1].find("name")->as_text(), "Mine");
+    EXPECT_EQ(app->collection.lists.custom_items[1].find("metal_type")->as_text(), "Rhodium");
 
     fill(QStringLiteral("Mine"), QStringLiteral("32"));
     dialog()->save();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Updated 'Mine' in custom items database!"));
-    EXPECT_EQ(app->custom_items[1].find("metal_type")->as_text(), "Silver");
-    EXPECT_EQ(app->custom_items[1].members()[2].key, "weight");
+    EXPECT_EQ(app->collection.lists.custom_items[1].find("metal_type")->as_text(), "Silver");
+    EXPECT_EQ(app->collection.lists.custom_items[1].members()[2].key, "weight");
     EXPECT_EQ(row(1)[2], QStringLiteral("32.0g"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(DatabaseTabTest, DeleteAndClearAsk)
     app->delete_custom_item();
     EXPECT_EQ(last_box(), QStringLiteral(
         "Confirm Delete / Are you sure you want to delete 'Taken' from the custom items database?"));
-    EXPECT_EQ(app->custom_items.size(), 2u);
+    EXPECT_EQ(app->collection.lists.custom_items.size(), 2u);
     prompts.answers = {true};
     app->delete_custom_item();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Deleted 'Taken' from custom items database"));
@@ -133,7 +133,7 @@ TEST_F(DatabaseTabTest, DeleteAndClearAsk)
 
     prompts.answers = {false};
     app->clear_all_custom_items();
-    EXPECT_EQ(app->custom_items.size(), 1u);
+    EXPECT_EQ(app->collection.lists.custom_items.size(), 1u);
     prompts.answers = {true};
     app->clear_all_custom_items();
     EXPECT_EQ(last_box(), QStringLiteral("Success / All custom items have been deleted from the database"));
@@ -150,7 +150,7 @@ TEST_F(DatabaseTabTest, QuickSaveFromTheAddItemDialogWaitsForARefresh)
     auto* add = root->findChild<AddItemDialog*>();
     add->findChild<QLineEdit*>(QStringLiteral("custom_name"))->setText(QStringLiteral("Quick"));
     add->save_custom_item();
-    EXPECT_EQ(app->custom_items.size(), 3u);
+    EXPECT_EQ(app->collection.lists.custom_items.size(), 3u);
     EXPECT_EQ(tree->topLevelItemCount(), 2);
     find<QPushButton>("refresh_database_button")->click();
     EXPECT_EQ(tree->topLevelItemCount(), 3);
@@ -165,16 +165,16 @@ TEST_F(DatabaseTabTest, ImportIsAllOrNothing)
     app->import_items();
     EXPECT_EQ(last_box(), QStringLiteral(
         "Import Error / Could not import items: line 4, column Quantity: could not convert 'two' to a number"));
-    EXPECT_TRUE(app->bullion_items.empty());
+    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
     EXPECT_EQ(read_file("bullion_collection.json"), "[]");
 
     prompts.files = {QStringLiteral("good.csv"), QStringLiteral("good.csv")};
     app->import_items();
     EXPECT_EQ(last_box(), QStringLiteral("Import Complete / Successfully imported 2 items"));
     app->import_items();
-    ASSERT_EQ(app->bullion_items.size(), 4u);
-    EXPECT_EQ(app->bullion_items[3].find("id")->as_integer(), 4);
-    EXPECT_EQ(app->bullion_items[0].find("quantity")->as_integer(), 2);
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 4u);
+    EXPECT_EQ(app->collection.lists.bullion_items[3].find("id")->as_integer(), 4);
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 2);
     EXPECT_NE(read_file("bullion_collection.json").find("\"metal_type\": \"Rhodium\""), std::string::npos);
     EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 4);
 
@@ -189,7 +189,7 @@ TEST_F(DatabaseTabTest, ImportIsAllOrNothing)
     app->import_items();
     EXPECT_EQ(last_box(),
               QStringLiteral("Import Complete / Successfully imported 1 items (cells separated by semicolons)"));
-    EXPECT_EQ(app->bullion_items.back().find("name")->as_text(), "Kiwi, boxed");
+    EXPECT_EQ(app->collection.lists.bullion_items.back().find("name")->as_text(), "Kiwi, boxed");
     prompts.files = {};
     const size_t shown = prompts.shown.size();
     app->import_items();  // cancelled

@@ -103,7 +103,7 @@ TEST_F(EditItem, SaveWritesFieldsInPlaceAndKeepsAnUnknownType)
     field<QLineEdit>("name")->setText(QString());
     click("save_changes_button");
     EXPECT_EQ(last_box(), QStringLiteral("Success / Updated !"));
-    const JsonValue& record = app->bullion_items[1];
+    const JsonValue& record = app->collection.lists.bullion_items[1];
     EXPECT_EQ(record.find("name")->as_text(), "");
     EXPECT_EQ(record.find("metal_type")->as_text(), "Gold Plated");
     EXPECT_TRUE(record.find("weight")->is_real());
@@ -114,7 +114,7 @@ TEST_F(EditItem, SaveWritesFieldsInPlaceAndKeepsAnUnknownType)
 
 TEST_F(EditItem, BadNumberLeavesTheRecordAlone)
 {
-    const JsonValue before = app->bullion_items[0];
+    const JsonValue before = app->collection.lists.bullion_items[0];
     open(0);
     field<QLineEdit>("name")->setText(QStringLiteral("New Name"));
     field<QComboBox>("metal_type")->setCurrentText(QStringLiteral("Silver"));
@@ -122,9 +122,9 @@ TEST_F(EditItem, BadNumberLeavesTheRecordAlone)
     click("save_changes_button");
     EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs: could not convert '2.5' to a whole number"));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(app->bullion_items[0], before);
+    EXPECT_EQ(app->collection.lists.bullion_items[0], before);
     click("cancel_button");
-    EXPECT_EQ(app->bullion_items[0], before);
+    EXPECT_EQ(app->collection.lists.bullion_items[0], before);
 }
 
 TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
@@ -134,7 +134,7 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     prompts.files = {QString::fromStdString(fs::absolute("new scan.pdf").string())};
     click("invoice_attach_new");
 
-    const std::string named = app->bullion_items[2].find("invoice")->as_text();
+    const std::string named = app->collection.lists.bullion_items[2].find("invoice")->as_text();
     EXPECT_EQ(named.rfind("invoices/invoice_3_", 0), 0u) << named;
     EXPECT_TRUE(named.ends_with(".pdf"));
     EXPECT_EQ(read_file(named), "new invoice");
@@ -156,7 +156,7 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     // The newest Remove deletes its copy; the older file stays.
     click("invoice_remove_1");
     EXPECT_FALSE(fs::exists(named));
-    EXPECT_FALSE(app->bullion_items[2].contains("invoice"));
+    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("invoice"));
     EXPECT_EQ(field<QLabel>("invoice_status")->text(), QStringLiteral("No file selected"));
     EXPECT_EQ(row_widgets("invoice_row").size(), 4);
 }
@@ -166,7 +166,7 @@ TEST_F(EditItem, RemoveThenCancelKeepsTheRemovalButNotTheInvoiceFile)
     open(2);
     click("invoice_remove_0");
     click("cancel_button");
-    EXPECT_FALSE(app->bullion_items[2].contains("invoice"));
+    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("invoice"));
     EXPECT_TRUE(fs::exists("invoices/invoice_3_20240101_000000.pdf"));
     app->refresh_display();
     EXPECT_EQ(root->findChild<QTreeView*>(QStringLiteral("tree"))->model()->index(2, 9).data().toString(), QString());
@@ -177,17 +177,17 @@ TEST_F(EditItem, ImageRemoveDeletesOnlyFilesInsideTheImagesFolder)
     open(2);
     click("image_remove_0");
     EXPECT_FALSE(fs::exists("item_images/image_3_20240101_000000.png"));
-    EXPECT_FALSE(app->bullion_items[2].contains("image"));
+    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("image"));
     dialog->close();
     flush_deletes();
 
     // A record naming a file elsewhere loses the reference, never the file.
     write_file("precious.png", "not ours");
-    app->bullion_items[2].set("image", JsonValue::text(fs::absolute("precious.png").string()));
+    app->collection.lists.bullion_items[2].set("image", JsonValue::text(fs::absolute("precious.png").string()));
     open(2);
     click("image_remove_0");
     EXPECT_EQ(read_file("precious.png"), "not ours");
-    EXPECT_FALSE(app->bullion_items[2].contains("image"));
+    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("image"));
 }
 
 TEST_F(EditItem, MissingFilesAndFailedCopies)
@@ -204,7 +204,7 @@ TEST_F(EditItem, MissingFilesAndFailedCopies)
     prompts.files = {QStringLiteral("/nonexistent/scan.pdf")};
     click("invoice_attach_new");
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not attach file: ")));
-    EXPECT_FALSE(app->bullion_items[0].contains("invoice"));
+    EXPECT_FALSE(app->collection.lists.bullion_items[0].contains("invoice"));
 }
 
 TEST_F(EditItem, EditSelectedNeedsASelection)

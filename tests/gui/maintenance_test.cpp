@@ -56,7 +56,7 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     EXPECT_EQ(last_box(), QStringLiteral(
         "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? Current data will be backed up first; "
         "changes made so far can no longer be undone."));
-    EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "Now");
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Now");
     EXPECT_EQ(backup_count(), before);
 
     // Without the start-up backup, only the restore's own backup can hold "Now".
@@ -67,7 +67,7 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     prompts.answers = {true};
     dialog->restore_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
-    EXPECT_EQ(app->bullion_items[0].find("name")->as_text(), "January");
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "January");
     EXPECT_EQ(read_file("bullion_collection.json"), R"([{"id": 1, "name": "January"}])");
     bool kept_now = false;
     for (const auto& entry : fs::directory_iterator("backups"))
@@ -90,7 +90,7 @@ TEST_F(Maintenance, UnreadableBackupIsRefusedAndNothingChanges)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(backup_count(), before);
     EXPECT_EQ(read_file("bullion_collection.json"), R"([{"id": 1, "name": "Now"}])");
-    EXPECT_EQ(app->bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
 }
 
 TEST_F(Maintenance, NoBackupsToRestore)
@@ -144,19 +144,19 @@ TEST_F(Maintenance, SampleDataIds)
     start();
     prompts.answers = {false};
     app->generate_sample_data();
-    EXPECT_TRUE(app->bullion_items.empty());
+    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
     EXPECT_FALSE(fs::exists("bullion_collection.json"));
 
     prompts.answers = {true, true};
     app->generate_sample_data();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Sample data added to your collection!"));
     for (int i = 0; i < 3; ++i)
-        app->bullion_items.push_back(app->bullion_items[0]);  // seven items
+        app->collection.lists.bullion_items.push_back(app->collection.lists.bullion_items[0]);  // seven items
     app->generate_sample_data();
-    ASSERT_EQ(app->bullion_items.size(), 11u);
-    EXPECT_EQ(app->bullion_items[0].find("id")->as_integer(), 1);
-    EXPECT_EQ(app->bullion_items[7].find("id")->as_integer(), 8);
-    EXPECT_EQ(app->bullion_items[10].find("id")->as_integer(), 11);
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 11u);
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("id")->as_integer(), 1);
+    EXPECT_EQ(app->collection.lists.bullion_items[7].find("id")->as_integer(), 8);
+    EXPECT_EQ(app->collection.lists.bullion_items[10].find("id")->as_integer(), 11);
 }
 
 TEST_F(Maintenance, AboutAndInformationPanels)

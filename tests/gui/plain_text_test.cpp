@@ -149,7 +149,7 @@ TEST_F(PlainText, ConfirmDeleteAndDetailsShowTheNameAsIs)
         EXPECT_EQ(boxes.seen.back().label_format, Qt::PlainText);
         EXPECT_TRUE(boxes.seen.back().label_text.contains(name));
     }
-    EXPECT_EQ(app->bullion_items.size(), 2u);  // both questions answered No
+    EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);  // both questions answered No
 }
 
 TEST_F(PlainText, CsvErrorShowsTheCellAsIs)

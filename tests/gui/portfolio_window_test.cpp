@@ -151,7 +151,7 @@ TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
     EXPECT_EQ(printed.rfind("Error loading collection: ", 0), 0u) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 0);
-    EXPECT_EQ(app->custom_items.size(), 1u);
+    EXPECT_EQ(app->collection.lists.custom_items.size(), 1u);
 
     bool backup_found = false;
     for (const auto& entry : fs::directory_iterator("backups")) {
@@ -189,7 +189,7 @@ TEST_F(PortfolioWindow, FailedSaveShowsTheErrorBoxAndKeepsTheLists)
     write_file("bullion_collection.json", kSmallCollection);
     start();
     fs::create_directory("price_history.json");
-    app->price_history.push_back(JsonValue::object());
+    app->collection.lists.price_history.push_back(JsonValue::object());
 
     EXPECT_FALSE(app->save_all_data());
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -197,8 +197,8 @@ TEST_F(PortfolioWindow, FailedSaveShowsTheErrorBoxAndKeepsTheLists)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("Could not save data: ")));
     EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("price_history.json")));
-    EXPECT_EQ(app->price_history.size(), 1u);
-    EXPECT_EQ(app->bullion_items.size(), 2u);
+    EXPECT_EQ(app->collection.lists.price_history.size(), 1u);
+    EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);
 }
 
 TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)

@@ -40,7 +40,7 @@ protected:
     {
         return find<QTreeView>("tree")->model()->index(0, 7).data().toString();
     }
-    bool wait_for_history(size_t size) { return wait_until([&] { return app->price_history.size() >= size; }); }
+    bool wait_for_history(size_t size) { return wait_until([&] { return app->collection.lists.price_history.size() >= size; }); }
     bool wait_for_label() { return wait_until([&] { return prices_label() != QStringLiteral("Loading prices..."); }); }
 };
 
@@ -51,7 +51,7 @@ TEST_F(PriceCycle, FirstCycleRecordsSavesAndRevalues)
     ASSERT_TRUE(wait_for_history(1));
     ASSERT_TRUE(wait_for_label());
 
-    const JsonValue& snapshot = app->price_history.at(0);
+    const JsonValue& snapshot = app->collection.lists.price_history.at(0);
     EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.65);
     EXPECT_EQ(snapshot.find("currency")->as_text(), "NZD");
     app->finish_saves();
@@ -74,7 +74,7 @@ TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
     EXPECT_TRUE(prices_label().startsWith(
         QStringLiteral("Gold: $3217.50/oz | Silver: $37.95/oz | Platinum: $1567.50/oz | Palladium: $1815.00/oz | "
                        "Copper: $6.27/lb | Currency: NZD | Last update: ")));
-    EXPECT_TRUE(app->price_history.empty());
+    EXPECT_TRUE(app->collection.lists.price_history.empty());
     app->finish_saves();
     EXPECT_FALSE(fs::exists("price_history.json"));
     EXPECT_FALSE(fs::exists("custom_items.json"));
@@ -117,9 +117,9 @@ TEST_F(PriceCycle, HistoryKeepsTheNewestHundred)
     write_file("price_history.json", history + "]");
     server.set_modes(kAllAt100);
     start();
-    ASSERT_TRUE(wait_until([&] { return app->price_history.back().find("gold_price")->as_real() == 165.0; }));
-    ASSERT_EQ(app->price_history.size(), 100u);
-    EXPECT_EQ(app->price_history.front().find("gold_price")->as_real(), 1.5);
+    ASSERT_TRUE(wait_until([&] { return app->collection.lists.price_history.back().find("gold_price")->as_real() == 165.0; }));
+    ASSERT_EQ(app->collection.lists.price_history.size(), 100u);
+    EXPECT_EQ(app->collection.lists.price_history.front().find("gold_price")->as_real(), 1.5);
 }
 
 TEST_F(PriceCycle, TwoQuickRefreshesRecordTwoSnapshots)
@@ -133,7 +133,7 @@ TEST_F(PriceCycle, TwoQuickRefreshesRecordTwoSnapshots)
     button->click();
     ASSERT_TRUE(wait_for_history(3));
     QCoreApplication::processEvents();
-    EXPECT_EQ(app->price_history.size(), 3u);
+    EXPECT_EQ(app->collection.lists.price_history.size(), 3u);
 }
 
 TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
@@ -144,9 +144,9 @@ TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
     currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
     Q_EMIT currency->activated(currency->currentIndex());
     app->refresh_prices();  // the second in USD
-    ASSERT_TRUE(wait_until([&] { return app->price_history.size() >= 2; }, 20000));
+    ASSERT_TRUE(wait_until([&] { return app->collection.lists.price_history.size() >= 2; }, 20000));
     std::set<std::string> codes;
-    for (const JsonValue& snapshot : app->price_history) {
+    for (const JsonValue& snapshot : app->collection.lists.price_history) {
         codes.insert(snapshot.find("currency")->as_text());
         const double gold = snapshot.find("gold_price")->as_real();
         EXPECT_EQ(gold, snapshot.find("currency")->as_text() == "USD" ? 100.0 : 100 / 1.0 * 1.65);
@@ -169,7 +169,7 @@ TEST_F(PriceCycle, FailureAfterSuccessKeepsTheTableAtTheRecordedPrices)
     ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(fallbacks_shown);
     EXPECT_EQ(gold_value(), QStringLiteral("$3300.00"));
-    EXPECT_EQ(app->price_history.size(), 1u);
+    EXPECT_EQ(app->collection.lists.price_history.size(), 1u);
 }
 
 TEST_F(PriceCycle, ExitDuringASlowFetchEndsAtOnceAndDropsTheLateResult)

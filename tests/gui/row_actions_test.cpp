@@ -41,7 +41,7 @@ protected:
     std::string order() const
     {
         std::string out;
-        for (const JsonValue& item : app->bullion_items)
+        for (const JsonValue& item : app->collection.lists.bullion_items)
             out += item.find("name")->as_text() + std::to_string(item.find("id")->as_integer());
         return out;
     }
@@ -131,10 +131,10 @@ TEST_F(RowActions, DuplicateHasNoAttachments)
     select(0);
     app->duplicate_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Duplicated 'A'"));
-    ASSERT_EQ(app->bullion_items.size(), 5u);
-    EXPECT_EQ(app->bullion_items[4].find("id")->as_integer(), 5);
-    EXPECT_FALSE(app->bullion_items[4].contains("invoice"));
-    EXPECT_TRUE(app->bullion_items[0].contains("invoice"));
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 5u);
+    EXPECT_EQ(app->collection.lists.bullion_items[4].find("id")->as_integer(), 5);
+    EXPECT_FALSE(app->collection.lists.bullion_items[4].contains("invoice"));
+    EXPECT_TRUE(app->collection.lists.bullion_items[0].contains("invoice"));
 }
 
 TEST_F(RowActions, DeleteAsksRenumbersAndTheNextItemFollows)
@@ -153,7 +153,7 @@ TEST_F(RowActions, DeleteAsksRenumbersAndTheNextItemFollows)
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Deleted B"));
     select(0);
     app->duplicate_selected();
-    EXPECT_EQ(app->bullion_items.back().find("id")->as_integer(), 4);
+    EXPECT_EQ(app->collection.lists.bullion_items.back().find("id")->as_integer(), 4);
 }
 
 TEST_F(RowActions, ViewingMissingAttachments)
