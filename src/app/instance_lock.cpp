@@ -66,8 +66,9 @@ InstanceLock::Attempt InstanceLock::acquire()
                                "backup), you can open it anyway. If it is, the two would overwrite each other's "
                                "changes.")
                     .arg(shown_folder, host, since)};
-    return {Outcome::Running, QStringLiteral("Velmora is already running in this folder (%1), on computer '%2' since %3.")
-                                  .arg(shown_folder, host, since)};
+    return {Outcome::Running,
+            QStringLiteral("Velmora is already running in this folder (%1), on computer '%2' since %3.")
+                .arg(shown_folder, host, since)};
 }
 
 bool InstanceLock::take_over()
@@ -90,7 +91,8 @@ bool lock_data_folder(InstanceLock& lock, Prompts& prompts)
     case Outcome::Taken:
         return true;
     case Outcome::Elsewhere:
-        if (prompts.question_with(nullptr, QStringLiteral("Folder In Use?"), attempt.text, QStringLiteral("Open Anyway"))) {
+        if (prompts.question_with(nullptr, QStringLiteral("Folder In Use?"), attempt.text,
+                                  QStringLiteral("Open Anyway"))) {
             if (lock.take_over())
                 return true;
             const QString failed = QStringLiteral("Velmora cannot start: the lock '%1' could not be replaced.")

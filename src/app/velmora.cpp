@@ -75,7 +75,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                            [this, text] { platform.prompts.error(root, QStringLiteral("Error"), text); });
     }
     create_widgets();
-    set_status(QStringLiteral("Ready - Loaded %1 items").arg(collection.lists.bullion_items.size()));
+    set_status(QStringLiteral("Ready - Loaded %1 items").arg(holdings().size()));
     set_archive_news(archive_news_);
     refresh_display();
     if (!start_note_.isEmpty())
@@ -290,7 +290,7 @@ void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     main_frame->show_contents(build_portfolio_contents(
-        {collection.lists.bullion_items, prices, current_currency, exchange_rates, currency_symbol}));
+        {holdings(), prices, current_currency, exchange_rates, currency_symbol}));
     table_stale_ = false;
     add_storage_note();
     refresh_history();
@@ -298,7 +298,7 @@ void Velmora::refresh_display()
 
 void Velmora::refresh_values()
 {
-    if (table_stale_ || static_cast<size_t>(main_frame->row_count()) != collection.lists.bullion_items.size() ||
+    if (table_stale_ || static_cast<size_t>(main_frame->row_count()) != holdings().size() ||
         !main_frame->show_values(get_live_prices_for_chart()))
         return refresh_display();
     add_storage_note();

@@ -191,6 +191,9 @@ public:
     QWidget* settings_frame = nullptr;  // the SettingsTab
 
 private:
+    // The collection's holdings, as most operations read them.
+    RecordList& holdings() { return collection.lists.bullion_items; }
+    const RecordList& holdings() const { return collection.lists.bullion_items; }
     // Selects the row of the item with this ID text; says so when it is gone.
     bool select_item_with_row_id(const std::string& id);
     // What the status line keeps saying about saves until they succeed.

@@ -32,7 +32,7 @@ void Velmora::update_chart()
     ChartsTab* tab = charts_tab(charts_frame);
     const ChartDescription description =
         describe_chart(tab->chart_type().toStdString(), tab->time_period().toStdString(),
-                       {collection.lists.price_history, collection.lists.bullion_items, current_currency, exchange_rates, currency_symbol});
+                       {collection.lists.price_history, holdings(), current_currency, exchange_rates, currency_symbol});
     if (!description.drawable) {
         // Damaged data: the chart area stays empty until a redraw succeeds.
         print_line("Could not draw the chart: " + description.problem);

@@ -111,7 +111,7 @@ void Velmora::import_items()
     if (!read.ok)
         return fail(read.error);
     // All rows are converted before any is added: a failing row adds nothing.
-    CsvImport imported = convert_csv_items(read.content, static_cast<std::int64_t>(collection.lists.bullion_items.size()) + 1,
+    CsvImport imported = convert_csv_items(read.content, static_cast<std::int64_t>(holdings().size()) + 1,
                                            current_currency, std::time(nullptr));
     if (!imported.ok)
         return fail(imported.error);

@@ -91,7 +91,7 @@ void Velmora::export_to_excel(QDialog* dialog)
     run_export(*this, dialog, kind, [this](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
         const WorkbookContents contents = workbook_contents(
-            {collection.lists.bullion_items, prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
+            {holdings(), prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
         if (!contents.ok)
             return contents.error;
         return replace_with(path, [&](const std::string& temp) { return write_workbook(contents.sheets, temp); });
@@ -107,7 +107,7 @@ void Velmora::export_to_pdf(QDialog* dialog)
     run_export(*this, dialog, kind, [this, dialog](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
         const PdfContents contents =
-            pdf_contents({collection.lists.bullion_items, prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
+            pdf_contents({holdings(), prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
         if (!contents.ok)
             return contents.error;
         PdfExportProgress progress(dialog ? static_cast<QWidget*>(dialog) : root, contents.rows.size());
@@ -125,8 +125,8 @@ void Velmora::export_data(QDialog* dialog)
                           QStringLiteral("Collection data exported to file"), false};
     run_export(*this, dialog, kind, [this](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
-        const ReportInputs in{collection.lists.bullion_items, prices, current_currency, exchange_rates, currency_symbol};
-        if (auto missing = missing_key(collection.lists.bullion_items, {"id", "name", "metal_type", "weight", "purity", "purchase_price",
+        const ReportInputs in{holdings(), prices, current_currency, exchange_rates, currency_symbol};
+        if (auto missing = missing_key(holdings(), {"id", "name", "metal_type", "weight", "purity", "purchase_price",
                                                        "date_added"}))
             return missing;
         const FileResult written = write_file_atomically(path, text_report(in, std::time(nullptr), kLineEnd),
@@ -141,7 +141,7 @@ void Velmora::show_summary()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     const std::string text =
-        portfolio_summary_text({collection.lists.bullion_items, prices, current_currency, exchange_rates, currency_symbol});
+        portfolio_summary_text({holdings(), prices, current_currency, exchange_rates, currency_symbol});
     platform.prompts.information(root, QStringLiteral("Portfolio Summary"), QString::fromStdString(text));
 }
 

@@ -73,7 +73,7 @@ void Velmora::update_daily_archive()
     const std::int64_t now = std::time(nullptr);
     if (!archive_schedule_.due(now) || !price_feed)
         return;
-    const std::optional<std::string> oldest = oldest_purchase(collection.lists.bullion_items);
+    const std::optional<std::string> oldest = oldest_purchase(holdings());
     const auto range = archive_range(collection.daily_archive, today(), oldest);
     if (!range)
         return;
@@ -97,7 +97,8 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
     if (fetched.left_out > 0)
         done += QStringLiteral(" (%1 implausible closes left out)").arg(fetched.left_out);
     collection.take_archive(fetched.archive, [this, context = save_reports_.get(), done](const FileResult& saved) {
-        QMetaObject::invokeMethod(context, [this, saved, done] { on_archive_saved(saved, done); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [this, saved, done] { on_archive_saved(saved, done); }, Qt::QueuedConnection);
     });
     history_stale_ = true;
     if (notebook && notebook->currentWidget() == history_frame)
@@ -138,10 +139,10 @@ void Velmora::refresh_history()
     const std::string day = today();
     const ChartDescription description =
         describe_history_chart(tab->view().toStdString(), tab->period().toStdString(),
-                               {collection.lists.bullion_items, collection.daily_archive, current_currency, currency_symbol, day});
+                               {holdings(), collection.daily_archive, current_currency, currency_symbol, day});
     tab->show_chart([description] { return render_chart(description); });
     const MetalPrices prices = get_live_prices_for_chart();
-    tab->show_rows(history_table({collection.lists.bullion_items, collection.daily_archive, prices, current_currency, exchange_rates,
+    tab->show_rows(history_table({holdings(), collection.daily_archive, prices, current_currency, exchange_rates,
                                   currency_symbol, day}));
     if (archive_news_.isEmpty() && collection.daily_archive.newest_day()) {
         tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection.daily_archive.oldest_day()) +

@@ -40,13 +40,13 @@ void Velmora::edit_selected()
         platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to edit"));
         return;
     }
-    if (const auto index = find_item_by_row_id(collection.lists.bullion_items, *row_id))
+    if (const auto index = find_item_by_row_id(holdings(), *row_id))
         show_edit_dialog(*index);
 }
 
 void Velmora::show_edit_dialog(size_t item_index)
 {
-    if (item_index >= collection.lists.bullion_items.size() || !collection.lists.bullion_items[item_index].is_object())
+    if (item_index >= holdings().size() || !holdings()[item_index].is_object())
         return;
     auto* dialog = new EditItemDialog(dialog_context(), item_index);
     dialog->show();

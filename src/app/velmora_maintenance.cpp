@@ -91,7 +91,7 @@ void Velmora::cleanup_invoices()
     if (!platform.prompts.question(root, QStringLiteral("Clean Up Invoices"),
                                    QStringLiteral("This will remove invoice files not linked to any items. Continue?")))
         return;
-    const std::optional<int> removed = remove_orphaned_invoices(collection.lists.bullion_items, paths.invoices_dir);
+    const std::optional<int> removed = remove_orphaned_invoices(holdings(), paths.invoices_dir);
     if (!removed)
         return;  // the folder is gone or unreadable: nothing to clean
     platform.prompts.information(root, QStringLiteral("Clean Up Complete"),
@@ -104,7 +104,7 @@ void Velmora::generate_sample_data()
     if (!platform.prompts.question(root, QStringLiteral("Generate Sample Data"),
                                    QStringLiteral("This will add sample items to your collection. Continue?")))
         return;
-    collection.add_items(sample_items(static_cast<std::int64_t>(collection.lists.bullion_items.size()) + 1, std::time(nullptr)),
+    collection.add_items(sample_items(static_cast<std::int64_t>(holdings().size()) + 1, std::time(nullptr)),
                          "Sample Data");
     platform.prompts.information(root, QStringLiteral("Success"), QStringLiteral("Sample data added to your collection!"));
 }

@@ -27,7 +27,7 @@ std::optional<size_t> Velmora::selected_item_index() const
     const auto row_id = main_frame->first_selected_id();
     if (!row_id)
         return std::nullopt;
-    return find_item_by_row_id(collection.lists.bullion_items, *row_id);
+    return find_item_by_row_id(holdings(), *row_id);
 }
 
 bool Velmora::select_item_with_row_id(const std::string& id)
@@ -63,8 +63,8 @@ void Velmora::show_context_menu(int row, const QPoint& global_position)
                 (this->*action)();
         });
     };
-    const bool has_invoice = index && has_text(collection.lists.bullion_items[*index], "invoice");
-    const bool has_image = index && has_text(collection.lists.bullion_items[*index], "image");
+    const bool has_invoice = index && has_text(holdings()[*index], "invoice");
+    const bool has_image = index && has_text(holdings()[*index], "image");
     add(QStringLiteral("✏️ Edit Item"), "edit_item_entry", true, &Velmora::edit_selected);
     add(QStringLiteral("📋 View Invoice"), "view_invoice_entry", has_invoice, &Velmora::view_invoice_of_selected);
     add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, &Velmora::view_image_of_selected);
@@ -88,8 +88,8 @@ void Velmora::view_image_of_selected()
 
 void Velmora::view_invoice_selected(size_t item_index)
 {
-    if (item_index < collection.lists.bullion_items.size() && has_text(collection.lists.bullion_items[item_index], "invoice"))
-        open_invoice_file(QString::fromStdString(collection.lists.bullion_items[item_index].find("invoice")->as_text()));
+    if (item_index < holdings().size() && has_text(holdings()[item_index], "invoice"))
+        open_invoice_file(QString::fromStdString(holdings()[item_index].find("invoice")->as_text()));
     else
         platform.prompts.information(root, QStringLiteral("No Invoice"),
                                      QStringLiteral("This item doesn't have an invoice attached."));
@@ -97,8 +97,8 @@ void Velmora::view_invoice_selected(size_t item_index)
 
 void Velmora::view_image_selected(size_t item_index)
 {
-    if (item_index < collection.lists.bullion_items.size() && has_text(collection.lists.bullion_items[item_index], "image"))
-        open_image_file(QString::fromStdString(collection.lists.bullion_items[item_index].find("image")->as_text()));
+    if (item_index < holdings().size() && has_text(holdings()[item_index], "image"))
+        open_image_file(QString::fromStdString(holdings()[item_index].find("image")->as_text()));
     else
         platform.prompts.information(root, QStringLiteral("No Image"),
                                      QStringLiteral("This item doesn't have an image attached."));
@@ -118,8 +118,8 @@ void Velmora::on_drag_release(int row)
     // recorded before a price cycle still names the pressed item.
     const std::optional<int> source = drag_data.index;
     drag_data = {};
-    if (!source || row < 0 || row == *source || row >= static_cast<int>(collection.lists.bullion_items.size()) ||
-        *source >= static_cast<int>(collection.lists.bullion_items.size()))
+    if (!source || row < 0 || row == *source || row >= static_cast<int>(holdings().size()) ||
+        *source >= static_cast<int>(holdings().size()))
         return;
     collection.move_item(static_cast<size_t>(*source), static_cast<size_t>(row));
     set_status(QStringLiteral("Item reordered successfully"));
@@ -134,7 +134,7 @@ void Velmora::duplicate_selected()
     const std::optional<size_t> index = selected_item_index();
     if (!index)
         return;
-    const QString shown = QString::fromStdString(record_name(collection.lists.bullion_items[*index]));
+    const QString shown = QString::fromStdString(record_name(holdings()[*index]));
     collection.duplicate_item(*index, std::time(nullptr));
     platform.prompts.information(root, QStringLiteral("Success"), QStringLiteral("Duplicated '%1'").arg(shown));
 }
@@ -148,7 +148,7 @@ void Velmora::delete_selected()
     }
     // The item is taken now: the question may stay open across price cycles.
     const std::optional<size_t> index = selected_item_index();
-    const JsonValue chosen = index ? collection.lists.bullion_items[*index] : JsonValue();
+    const JsonValue chosen = index ? holdings()[*index] : JsonValue();
     if (has_attachment(chosen) && refuse_attachment_deletion(root))
         return;
     const QString shown = QString::fromStdString(*name);
@@ -157,7 +157,7 @@ void Velmora::delete_selected()
         return;
     if (!index)
         return;
-    const std::optional<size_t> now = find_record(collection.lists.bullion_items, chosen, *index);
+    const std::optional<size_t> now = find_record(holdings(), chosen, *index);
     if (!now) {
         platform.prompts.warning(root, QStringLiteral("Warning"),
                                  QStringLiteral("'%1' is no longer in the collection; nothing was deleted").arg(shown));
@@ -173,7 +173,7 @@ void Velmora::on_item_double_click()
     const std::optional<size_t> index = selected_item_index();
     if (!index)
         return;
-    const std::string text = item_details_text(collection.lists.bullion_items[*index], get_live_prices_for_chart(), current_currency,
+    const std::string text = item_details_text(holdings()[*index], get_live_prices_for_chart(), current_currency,
                                                exchange_rates, currency_symbol);
     platform.prompts.information(root, QStringLiteral("Item Details"), QString::fromStdString(text));
 }

@@ -2,6 +2,7 @@
 // The collection's files: loading, saving through the writer, backups,
 // restores and the daily archive's file.
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "collection/collection.h"
@@ -9,6 +10,15 @@
 #include "store/backup.h"
 
 namespace velmora {
+namespace {
+
+// The three lists a save writes, borrowed: the caller waits for the save.
+std::array<std::shared_ptr<const RecordList>, 3> borrowed_lists(const DataLists& lists)
+{
+    return {borrowed(lists.bullion_items), borrowed(lists.custom_items), borrowed(lists.price_history)};
+}
+
+}  // namespace
 
 std::vector<std::string> Collection::load()
 {
@@ -18,7 +28,9 @@ std::vector<std::string> Collection::load()
     std::vector<std::string> failed;
     std::vector<std::string> lines = load_all_data(paths_, lists, &failed);
     forget_history();  // what the files hold now cannot be undone into
-    auto did_fail = [&](const std::string& file) { return std::find(failed.begin(), failed.end(), file) != failed.end(); };
+    auto did_fail = [&](const std::string& file) {
+        return std::find(failed.begin(), failed.end(), file) != failed.end();
+    };
     collection_not_read = did_fail(paths_.filename);
     for (const std::string& file : paths_.data_files()) {
         if (did_fail(file))
@@ -31,7 +43,7 @@ std::vector<std::string> Collection::load()
     // form, or missing) is written by the next save of any kind; the price
     // cycle then needs no copy of a list that did not change.
     const auto differs = writer_.adopt(
-        {{borrowed(lists.bullion_items), borrowed(lists.custom_items), borrowed(lists.price_history)}, unreadable_files});
+        {borrowed_lists(lists), unreadable_files});
     mark_unsaved(differs[0], differs[1]);
     return lines;
 }
@@ -51,7 +63,7 @@ SaveOutcome Collection::save()
     items_unsaved_ = false;
     custom_items_unsaved_ = false;
     return writer_.save_now(
-        {{borrowed(lists.bullion_items), borrowed(lists.custom_items), borrowed(lists.price_history)}, unreadable_files});
+        {borrowed_lists(lists), unreadable_files});
 }
 
 void Collection::save_in_background()

@@ -66,8 +66,8 @@ AttachmentCopy copy_attachment_with_progress(QWidget* parent, const std::string&
     progress.setObjectName(QStringLiteral("attachment_progress"));
     progress.setWindowTitle(QStringLiteral("Attaching File"));
     // The file's name is the user's, not markup.
-    progress.setLabel(plain_label(QStringLiteral("Copying %1...").arg(QString::fromStdString(short_display_name(source))),
-                                  &progress));
+    const QString name = QString::fromStdString(short_display_name(source));
+    progress.setLabel(plain_label(QStringLiteral("Copying %1...").arg(name), &progress));
     progress.setCancelButtonText(QStringLiteral("Cancel"));
     progress.setRange(0, 1000);
     progress.setWindowModality(Qt::WindowModal);

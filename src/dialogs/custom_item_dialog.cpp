@@ -32,7 +32,8 @@ CustomItemDialog::CustomItemDialog(const DialogContext& context, std::optional<s
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(5);
     grid->setColumnStretch(1, 1);
-    auto* heading = plain_label(editing ? QStringLiteral("Edit Custom Item") : QStringLiteral("Add New Custom Item"), this);
+    auto* heading =
+        plain_label(editing ? QStringLiteral("Edit Custom Item") : QStringLiteral("Add New Custom Item"), this);
     heading->setFont(arial_font(14, true));
     grid->addWidget(heading, 0, 0, 1, 2, Qt::AlignHCenter);
 
@@ -93,8 +94,9 @@ void CustomItemDialog::save()
     Prompts& prompts = ctx_.prompts;
     const CustomItemFields fields{name_->text().toStdString(), metal_type_->currentText().toStdString(),
                                   weight_->text().toStdString(), purity_->text().toStdString()};
-    CustomItemCheck check = edited_index_ ? check_custom_item_edit(ctx_.collection.lists.custom_items, *edited_index_, fields)
-                                          : check_new_custom_item(ctx_.collection.lists.custom_items, fields);
+    const RecordList& entries = ctx_.collection.lists.custom_items;
+    CustomItemCheck check = edited_index_ ? check_custom_item_edit(entries, *edited_index_, fields)
+                                          : check_new_custom_item(entries, fields);
     if (!check.record) {
         const QString title = QString::fromStdString(check.title);
         const QString text = QString::fromStdString(check.text);

@@ -40,7 +40,8 @@ ExportDialog::ExportDialog(const DialogContext& context) : QDialog(context.root)
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setMinimumWidth(char_width(button, 15));
-        connect(button, &QPushButton::clicked, this, [this, &actions = context.actions, export_to = b.export_to] { (actions.*export_to)(this); });
+        connect(button, &QPushButton::clicked, this,
+                [this, &actions = context.actions, export_to = b.export_to] { (actions.*export_to)(this); });
         formats->addWidget(button);
     }
     grid->addLayout(formats, 2, 0, 1, 2);

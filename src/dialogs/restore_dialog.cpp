@@ -40,7 +40,8 @@ std::optional<std::string> unusable_backup(const std::string& path)
 
 }  // namespace
 
-RestoreDialog::RestoreDialog(const DialogContext& context, const std::vector<std::string>& backups) : QDialog(context.root), ctx_(context)
+RestoreDialog::RestoreDialog(const DialogContext& context, const std::vector<std::string>& backups)
+    : QDialog(context.root), ctx_(context)
 {
     setObjectName(QStringLiteral("restore_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -160,9 +160,9 @@ QChart* render_chart(const ChartDescription& d)
 {
     QChart* chart = themed_chart();
     // What the chart leaves out, in smaller type under its title.
-    chart->setTitle(d.note.empty() ? shown(d.title)
-                                   : shown(d.title) + QStringLiteral("<br><span style=\"font-size:small; font-weight:normal\">") +
-                                         shown(d.note) + QStringLiteral("</span>"));
+    const QString note_style = QStringLiteral("<br><span style=\"font-size:small; font-weight:normal\">");
+    const QString under = d.note.empty() ? QString() : note_style + shown(d.note) + QStringLiteral("</span>");
+    chart->setTitle(shown(d.title) + under);
     if (d.message) {
         chart->legend()->setVisible(false);
         centred_message(chart, text(*d.message));

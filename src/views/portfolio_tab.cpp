@@ -247,7 +247,8 @@ void PortfolioTab::show_totals()
     if (contents.total_gain_unknown)
         clear_text_colour(total_gain_label_);
     else
-        set_text_colour(total_gain_label_, QColor(contents.total_gain_negative ? QStringLiteral("red") : QStringLiteral("green")));
+        set_text_colour(total_gain_label_,
+                        QColor(contents.total_gain_negative ? QStringLiteral("red") : QStringLiteral("green")));
     gold_total_label_->setText(QString::fromStdString(contents.gold_total));
     silver_total_label_->setText(QString::fromStdString(contents.silver_total));
     item_count_label_->setText(QString::fromStdString(contents.item_count));
