@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "collection/collection.h"
+#include "collection/save_reports.h"
 #include "store/data_files.h"
 #include "store/json_writer.h"
 #include "support/temp_work_dir.h"
@@ -259,6 +260,37 @@ TEST(CollectionFiles, AFetchedArchiveIsSavedOnTheWritersThreadUnlessItsFileIsBro
     EXPECT_FALSE(told->ok);
     EXPECT_EQ(read_file(paths.daily_prices_file), "not json");
     EXPECT_EQ(collection.daily_archive, fetched);  // shown all the same
+}
+
+TEST(SaveReports, ARunOfFailuresGetsOneBoxAndANoteUntilASaveSucceeds)
+{
+    SaveReports reports;
+    const std::vector<std::string> files = {"bullion_collection.json", "custom_items.json", "price_history.json"};
+    const std::set<std::string> none;
+    auto outcome = [](std::uint64_t number, bool ok) {
+        SaveOutcome o;
+        o.number = number;
+        o.result = ok ? FileResult{} : FileResult{false, "Cannot write: No space left on device: 'x'"};
+        return o;
+    };
+    const std::string failure = "Could not save data: Cannot write: No space left on device: 'x'";
+
+    SaveReport first = reports.take(outcome(1, false), none, files);
+    EXPECT_EQ(first.box, failure);
+    EXPECT_EQ(first.note, failure);
+    SaveReport again = reports.take(outcome(2, false), none, files);
+    EXPECT_FALSE(again.box);  // told once
+    EXPECT_EQ(again.note, failure);
+    EXPECT_TRUE(reports.take(outcome(2, true), none, files).told_already);  // older than one already told
+
+    SaveReport fixed = reports.take(outcome(3, true), none, files);
+    EXPECT_EQ(fixed.note, "");
+    EXPECT_TRUE(fixed.note_changed);  // the note goes from the status line
+    EXPECT_FALSE(reports.take(outcome(4, true), none, files).note_changed);
+    EXPECT_EQ(reports.take(outcome(5, false), none, files).box, failure);  // a new run is told again
+
+    SaveReport passed_over = reports.take(outcome(6, true), {"custom_items.json"}, files);
+    EXPECT_EQ(passed_over.note, "custom_items.json was not saved: it could not be read at start and has no backup");
 }
 
 }  // namespace

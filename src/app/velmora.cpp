@@ -33,14 +33,14 @@ constexpr int kStartNoteMs = 60 * 1000;
 }  // namespace
 
 Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
-    : root(main_window), platform(platform_seams), developer_credit(kDeveloperCredit), rights_credit(kRightsCredit),
+    : root(main_window), platform(platform_seams),
       save_reports_(std::make_unique<QObject>()),
       collection(DataPaths{}, [this](const SaveOutcome& outcome) {
           QMetaObject::invokeMethod(
               save_reports_.get(), [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
       })
 {
-    root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromStdString(developer_credit));
+    root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromUtf8(kDeveloperCredit));
     // 1400 by 950, or the screen's size where it is smaller (a small
     // screen, or a scale factor of 2).
     QSize size(1400, 950);
@@ -126,41 +126,20 @@ void Velmora::note_collection_changed()
 
 void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
 {
-    // A later save's outcome is already shown; an older one says nothing new.
-    if (outcome.number <= reported_save_)
+    const SaveReport report = save_notes_.take(outcome, collection.unreadable_files, paths.data_files());
+    if (report.told_already)
         return;
-    reported_save_ = outcome.number;
-    const FileResult& saved = outcome.result;
-    const bool had_note = !storage_note_.empty();
-    storage_note_.clear();
-    for (const std::string& file : paths.data_files()) {
-        if (!collection.unreadable_files.contains(file))
-            continue;
-        if (!storage_note_.empty())
-            storage_note_ += " | ";
-        storage_note_ += file + " was not saved: it could not be read at start and has no backup";
-    }
-    if (!saved.ok) {
-        // What this save should have written is written by the next one.
-        collection.mark_unsaved(true, true);
-        const QString text = QStringLiteral("Could not save data: ") + QString::fromStdString(saved.error);
-        // A failure that repeats every cycle is told once in a box, then on
-        // the status line until a save succeeds again.
-        if (!save_failing_) {
-            save_failing_ = true;
-            platform.prompts.error(root, QStringLiteral("Error"), text);
-        }
-        storage_note_ += (storage_note_.empty() ? "" : " | ") + text.toStdString();
-    } else {
-        save_failing_ = false;
-    }
+    if (!outcome.result.ok)
+        collection.mark_unsaved(true, true);  // written by the next save instead
+    if (report.box)
+        platform.prompts.error(root, QStringLiteral("Error"), QString::fromStdString(*report.box));
     if (in_background) {
         // The price cycle's table refresh came first: the note joins its totals.
-        if (!storage_note_.empty() || had_note)
+        if (report.note_changed)
             set_status(QString::fromStdString(main_frame->totals_status() +
-                                              (storage_note_.empty() ? "" : " | " + storage_note_)));
-    } else if (!storage_note_.empty()) {
-        set_status(QString::fromStdString(storage_note_));
+                                              (report.note.empty() ? "" : " | " + report.note)));
+    } else if (!report.note.empty()) {
+        set_status(QString::fromStdString(report.note));
     }
 }
 
@@ -308,8 +287,8 @@ void Velmora::add_storage_note()
 {
     if (!start_note_.isEmpty())
         set_status(status() + QStringLiteral(" | ") + start_note_);
-    if (!storage_note_.empty())
-        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(storage_note_));
+    if (!save_notes_.note().empty())
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(save_notes_.note()));
 }
 
 void Velmora::on_currency_change()

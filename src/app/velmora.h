@@ -10,6 +10,7 @@
 #include <string>
 
 #include "collection/collection.h"
+#include "collection/save_reports.h"
 #include "dialogs/dialog_context.h"
 #include "prices/archive_schedule.h"
 #include "prices/metal_prices.h"
@@ -161,9 +162,6 @@ public:
 
     QMainWindow* const root;
     Platform platform;
-    const std::string version = "2.1";
-    const std::string developer_credit;
-    const std::string rights_credit;
 
 private:
     // Declared before the collection: its writer's reports are posted to this
@@ -197,14 +195,12 @@ private:
     // Selects the row of the item with this ID text; says so when it is gone.
     bool select_item_with_row_id(const std::string& id);
     // What the status line keeps saying about saves until they succeed.
-    std::string storage_note_;
+    SaveReports save_notes_;
     // What the start did to the files (made them private), shown for a while.
     QString start_note_;
-    bool save_failing_ = false;
     void report_save(const SaveOutcome& outcome, bool in_background);
     // The totals text a refresh set, followed by what saves keep saying.
     void add_storage_note();
-    std::uint64_t reported_save_ = 0;
     bool table_stale_ = false;
 
     ArchiveSchedule archive_schedule_;

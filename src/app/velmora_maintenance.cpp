@@ -30,7 +30,7 @@ void Velmora::setup_settings_tab()
         [this] { update_exchange_rates(); },
         [](const QString& theme) { apply_theme(theme); },
     };
-    settings_frame = new SettingsTab(version, std::move(actions), notebook);
+    settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
 }
 
 void Velmora::restore_backup()
@@ -128,7 +128,7 @@ void Velmora::update_exchange_rates()
 
 void Velmora::show_about()
 {
-    platform.prompts.information(root, QStringLiteral("About Velmora"), QString::fromStdString(about_text(version)));
+    platform.prompts.information(root, QStringLiteral("About Velmora"), QString::fromStdString(about_text(kVersion)));
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@ namespace velmora {
 
 // Who made Velmora and who holds its rights, as the title bar, the About box
 // and the Settings tab name them.
+inline constexpr const char* kVersion = "2.1";
 inline constexpr const char* kDeveloperCredit = "Developed by the Velmora developers";
 inline constexpr const char* kRightsCredit = "© The Velmora project";
 
