@@ -40,8 +40,7 @@ void Velmora::on_price_result(const PriceResult& result)
 
 void Velmora::save_price_history(const PriceResult& result)
 {
-    record_snapshot(collection.lists.price_history, result, std::time(nullptr));
-    save_in_background();
+    collection.record_prices(result, std::time(nullptr));
 }
 
 void Velmora::update_price_display(const PriceResult& result)

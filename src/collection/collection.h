@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collection/command.h"
+#include "prices/price_fetch.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
 #include "store/data_writer.h"
@@ -69,6 +70,8 @@ public:
     std::optional<std::string> back_up(std::time_t moment);
     // Puts a backup in the collection file's place and loads it again.
     std::optional<std::string> restore(const std::string& backup);
+    // Records a price cycle's prices (the newest 100 are kept) and saves in the background.
+    void record_prices(const PriceResult& result, std::time_t moment);
     // Takes a fetched archive and saves it on the writer's thread; saved is
     // told the outcome there. A broken archive file is never replaced.
     void take_archive(DailyArchive archive, std::function<void(const FileResult&)> saved);

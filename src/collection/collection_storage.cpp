@@ -107,6 +107,12 @@ std::optional<std::string> Collection::restore(const std::string& backup)
     return std::nullopt;
 }
 
+void Collection::record_prices(const PriceResult& result, std::time_t moment)
+{
+    record_snapshot(lists.price_history, result, moment);
+    save_in_background();
+}
+
 void Collection::take_archive(DailyArchive archive, std::function<void(const FileResult&)> saved)
 {
     daily_archive = std::move(archive);
