@@ -108,8 +108,7 @@ TEST(AppProcessTest, FirstCycleWritesTheExactFiles)
     FakeQuotesServer server;
     server.set_modes(R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "norows", "HG=F": "ok:4.5"})");
     write_file("bullion_collection.json", kHandWritten);
-    const std::string reference = run_python(
-        "import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", kHandWritten);
+    const std::string reference = python_json_dump(kHandWritten);
 
     AppProcess app(server.url());
     ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json"); })) << read_file("stderr.txt");

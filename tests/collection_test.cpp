@@ -42,15 +42,10 @@ protected:
     void SetUp() override
     {
         // The files as python writes them: what every undo must give back.
-        write_file(paths.filename, python_form(kItems));
-        write_file(paths.custom_items_file, python_form(kCustom));
+        write_file(paths.filename, test::python_json_dump(kItems));
+        write_file(paths.custom_items_file, test::python_json_dump(kCustom));
         load_all_data(paths, collection.lists);
         collection.add_listener(&recorder);
-    }
-    static std::string python_form(const std::string& json)
-    {
-        return test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n",
-                                json);
     }
     std::string items_file() const { return write_record_list(collection.lists.bullion_items); }
     std::string custom_file() const { return write_record_list(collection.lists.custom_items); }
@@ -144,7 +139,7 @@ TEST_F(CollectionTest, IdsOfAHandEditedFileComeBackAsTheyWere)
 {
     // Ids out of order, one a real number, one missing: a delete and a
     // reorder renumber them 1..n, and their undo gives each its own back.
-    const std::string odd = python_form(R"([{"id": 7, "name": "A"}, {"name": "B"}, {"id": 2.0, "name": "C"},
+    const std::string odd = test::python_json_dump(R"([{"id": 7, "name": "A"}, {"name": "B"}, {"id": 2.0, "name": "C"},
                                             {"id": 7, "name": "D"}])");
     write_file(paths.filename, odd);
     load_all_data(paths, collection.lists);

@@ -21,8 +21,7 @@ TEST(DailyArchive, FileFormIsWhatPythonWritesAndReadsBack)
     merge_days(archive.of("NZD=X"), {{"2024-01-02", 1.5873015873015872}});
     const std::string written = write_record_list(archive_records(archive));
 
-    EXPECT_EQ(test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n",
-                               written),
+    EXPECT_EQ(test::python_json_dump(written),
               written);
     EXPECT_EQ(written.rfind("[\n  {\n    \"symbol\": \"GC=F\",\n    \"days\": [\n      [\n        \"2024-01-02\",\n"
                             "        2050.3\n      ],\n",

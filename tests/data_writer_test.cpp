@@ -65,8 +65,7 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     const auto history = list_of(R"([{"timestamp": "2024-01-01 10:00:00", "gold_price": 3000.5}])");
     ASSERT_TRUE(writer.save_now({{collection, list_of("[]"), history}, {}}).result.ok);
     const std::string written = test::read_file(paths.filename);
-    EXPECT_EQ(test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n",
-                               written),
+    EXPECT_EQ(test::python_json_dump(written),
               written);
     EXPECT_EQ(test::read_file(paths.custom_items_file), "[]");
 

@@ -191,7 +191,7 @@ TEST(JsonFile, NumbersBeyondTheDoubleRangeReadAsPythonReadsThem)
     const JsonParseResult ours = parse_json(text);
     ASSERT_TRUE(ours.ok) << ours.error;
     const std::string python =
-        test::run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", text);
+        test::python_json_dump(text);
     EXPECT_EQ(write_json(ours.value), python);
     EXPECT_EQ(ours.value.items()[0], JsonValue::real(std::numeric_limits<double>::infinity()));
     EXPECT_EQ(ours.value.items()[6], JsonValue::real(2.5));

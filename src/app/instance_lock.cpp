@@ -17,7 +17,7 @@
 namespace velmora {
 
 InstanceLock::InstanceLock(const QString& folder)
-    : folder_(folder), lock_(QDir(folder).filePath(QString::fromLatin1(kFileName)))
+    : folder_(folder), path_(QDir(folder).filePath(QString::fromLatin1(kFileName))), lock_(path_)
 {
     // Only a lock whose process is gone is stale, however long the holder runs.
     lock_.setStaleLockTime(0);
@@ -28,20 +28,18 @@ InstanceLock::~InstanceLock()
     release();
 }
 
-QString InstanceLock::path() const { return QDir(folder_).filePath(QString::fromLatin1(kFileName)); }
-
 InstanceLock::Attempt InstanceLock::acquire()
 {
     using Outcome = Attempt::Outcome;
     const QString shown_folder = QDir::toNativeSeparators(folder_);
     struct stat info {};
-    if (::lstat(QFile::encodeName(path()).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+    if (::lstat(QFile::encodeName(path_).constData(), &info) == 0 && !S_ISREG(info.st_mode))
         return {Outcome::NotAFile,
                 QStringLiteral("Velmora cannot start: '%1' in this folder (%2) is not a file. Remove it and start "
                                "Velmora again.")
                     .arg(QString::fromLatin1(kFileName), shown_folder)};
     if (lock_.tryLock(0)) {
-        ::chmod(QFile::encodeName(path()).constData(), kPrivateFileMode);
+        ::chmod(QFile::encodeName(path_).constData(), kPrivateFileMode);
         return {};
     }
     // A folder where no lock can be written (read-only media) is not a second
@@ -49,7 +47,7 @@ InstanceLock::Attempt InstanceLock::acquire()
     if (lock_.error() != QLockFile::LockFailedError)
         return {};
 
-    const QString since = QFileInfo(path()).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString since = QFileInfo(path_).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     qint64 pid = 0;
     QString host;
     QString application;

@@ -35,8 +35,8 @@ public:
     static constexpr const char* kFileName = ".velmora.lock";
 
 private:
-    QString path() const;
     QString folder_;
+    QString path_;  // of the lock file
     QLockFile lock_;
 };
 

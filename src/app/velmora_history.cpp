@@ -13,7 +13,6 @@
 #include "prices/archive_fetch.h"
 #include "prices/archive_schedule.h"
 #include "prices/worth_by_day.h"
-#include "store/archive_file.h"
 #include "store/console.h"
 #include "store/local_time.h"
 #include "views/chart_renderer.h"
@@ -56,14 +55,8 @@ void Velmora::setup_history_tab()
 
 void Velmora::load_daily_archive()
 {
-    // No market has closed a day after tomorrow: such days are a hand edit
-    // or a broken answer, and would stop every later refresh.
-    ArchiveLoad load = velmora::load_daily_archive(paths.daily_prices_file,
-                                                   {{}, utc_date(std::time(nullptr) + 24 * 60 * 60)});
-    collection.daily_archive = std::move(load.archive);
-    if (load.error) {
-        collection.unreadable_files.insert(paths.daily_prices_file);
-        print_line("Error loading daily prices: " + *load.error);
+    if (const auto error = collection.load_archive(std::time(nullptr))) {
+        print_line("Error loading daily prices: " + *error);
         archive_news_ = QStringLiteral("📅 Daily prices could not be read: they are fetched again");
     }
 }

@@ -70,6 +70,9 @@ public:
     std::optional<std::string> back_up(std::time_t moment);
     // Puts a backup in the collection file's place and loads it again.
     std::optional<std::string> restore(const std::string& backup);
+    // Reads the daily archive file; why it could not be read, if so (it is
+    // then kept in unreadable_files and the archive starts empty).
+    std::optional<std::string> load_archive(std::time_t now);
     // Records a price cycle's prices (the newest 100 are kept) and saves in the background.
     void record_prices(const PriceResult& result, std::time_t moment);
     // Takes a fetched archive and saves it on the writer's thread; saved is

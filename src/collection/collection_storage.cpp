@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "collection/collection.h"
+#include "prices/archive_fetch.h"
 #include "store/archive_file.h"
 #include "store/backup.h"
 
@@ -105,6 +106,17 @@ std::optional<std::string> Collection::restore(const std::string& backup)
     if (auto error = copy_with_times(backup, paths_.filename))
         return error;
     return std::nullopt;
+}
+
+std::optional<std::string> Collection::load_archive(std::time_t now)
+{
+    // No market has closed a day after tomorrow: such days are a hand edit
+    // or a broken answer, and would stop every later refresh.
+    ArchiveLoad load = load_daily_archive(paths_.daily_prices_file, {{}, utc_date(now + 24 * 60 * 60)});
+    daily_archive = std::move(load.archive);
+    if (load.error)
+        unreadable_files.insert(paths_.daily_prices_file);
+    return load.error;
 }
 
 void Collection::record_prices(const PriceResult& result, std::time_t moment)

@@ -3,7 +3,6 @@
 
 #include <iterator>
 
-#include "store/attachments.h"
 #include "store/collection_ops.h"
 
 namespace velmora {
@@ -66,15 +65,8 @@ Change RemoveRecord::touches() const { return change_of(list_); }
 
 void RemoveRecord::settle(const DataPaths& paths)
 {
-    if (list_ != ListOf::Items)
-        return;
-    const std::pair<const char*, const std::string&> attachments[] = {{"invoice", paths.invoices_dir},
-                                                                      {"image", paths.images_dir}};
-    for (const auto& [key, folder] : attachments) {
-        const JsonValue* path = removed_.find(key);
-        if (path && path->is_text() && !path->as_text().empty())
-            delete_attachment(path->as_text(), folder);  // a failure leaves the file, as a delete always did
-    }
+    if (list_ == ListOf::Items)
+        delete_attachment_files(removed_, paths);
 }
 
 MoveItem::MoveItem(size_t from, size_t to) : Command("Reorder"), from_(from), to_(to) {}

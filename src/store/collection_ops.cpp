@@ -2,6 +2,8 @@
 #include "store/collection_ops.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "store/attachments.h"
 #include "store/local_time.h"
@@ -36,28 +38,39 @@ JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t
     return copy;
 }
 
+namespace {
+
+// The attachment keys of a record and the folders their files must lie in.
+std::array<std::pair<const char*, const std::string*>, 2> attachment_keys(const DataPaths& paths)
+{
+    return {{{"invoice", &paths.invoices_dir}, {"image", &paths.images_dir}}};
+}
+
+const std::string* attachment_path(const JsonValue& item, const char* key)
+{
+    const JsonValue* path = item.find(key);
+    return path && path->is_text() && !path->as_text().empty() ? &path->as_text() : nullptr;
+}
+
+}  // namespace
+
 bool has_attachment(const JsonValue& item)
 {
-    for (const char* key : {"invoice", "image"}) {
-        const JsonValue* path = item.find(key);
-        if (path && path->is_text() && !path->as_text().empty())
-            return true;
-    }
-    return false;
+    return attachment_path(item, "invoice") || attachment_path(item, "image");
+}
+
+void delete_attachment_files(const JsonValue& item, const DataPaths& paths)
+{
+    for (const auto& [key, folder] : attachment_keys(paths))
+        if (const std::string* path = attachment_path(item, key))
+            delete_attachment(*path, *folder);  // a failure leaves the file, not the item
 }
 
 void delete_item(RecordList& items, size_t index, const DataPaths& paths)
 {
     if (index >= items.size())
         return;
-    const JsonValue& item = items[index];
-    const std::pair<const char*, const std::string&> attachments[] = {{"invoice", paths.invoices_dir},
-                                                                      {"image", paths.images_dir}};
-    for (const auto& [key, folder] : attachments) {
-        const JsonValue* path = item.find(key);
-        if (path && path->is_text() && !path->as_text().empty())
-            delete_attachment(path->as_text(), folder);  // a failure leaves the file, not the item
-    }
+    delete_attachment_files(items[index], paths);
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
     renumber_items(items);
 }

@@ -27,6 +27,10 @@ void delete_item(RecordList& items, size_t index, const DataPaths& paths);
 // Whether the record names an invoice or a picture file.
 bool has_attachment(const JsonValue& item);
 
+// Deletes the record's invoice and picture files that lie inside their own
+// folders; failures are ignored.
+void delete_attachment_files(const JsonValue& item, const DataPaths& paths);
+
 // Where a record taken from the list earlier stands now: at hint when it is
 // still there, else the first record equal to it but for its id (the ids are
 // renumbered when items are removed or moved). Nothing when it is gone.

@@ -54,6 +54,75 @@ void sync_folder(const std::string& folder)
     }
 }
 
+// The temporary file a whole-file write goes to, beside the file it replaces
+// (where that file's links lead); renamed over it by replace(), removed when
+// it goes without. Failures are described with the path asked for.
+class Replacement {
+public:
+    explicit Replacement(const std::string& path) : path_(path), target_(file_written_through(path))
+    {
+        namespace fs = std::filesystem;
+        const fs::path target(target_);
+        folder_ = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+        temp_ = (fs::path(folder_) / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
+        fd_ = ::mkstemp(temp_.data());
+        if (fd_ < 0)
+            error_ = describe("Cannot create a file beside", errno, path_);
+        created_ = fd_ >= 0;
+    }
+    ~Replacement()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (created_ && !replaced_)
+            ::unlink(temp_.c_str());
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    int fd() const { return fd_; }
+    const std::string& temp() const { return temp_; }
+    const std::string& target() const { return target_; }
+
+    // Describes the failure of the last call, with errno as it left it.
+    bool fail(const char* what)
+    {
+        error_ = describe(what, errno, path_);
+        return false;
+    }
+    // Gives the file its permissions, flushes it to disk and closes it.
+    bool finish(mode_t mode)
+    {
+        if (::fchmod(fd_, mode) != 0)
+            return fail("Cannot set permissions of");
+        if (::fsync(fd_) != 0)
+            return fail("Cannot flush");
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 || fail("Cannot write");
+    }
+    bool replace()
+    {
+        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+            return fail("Cannot replace");
+        replaced_ = true;
+        sync_folder(folder_);
+        return true;
+    }
+
+private:
+    std::string path_;
+    std::string target_;
+    std::string folder_;
+    std::string temp_;
+    std::string error_;
+    int fd_ = -1;
+    bool created_ = false;
+    bool replaced_ = false;
+};
+
 }  // namespace
 
 ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece)
@@ -153,7 +222,6 @@ bool same_bytes(const std::string& a, const std::string& b)
 
 CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode, const CopyProgress& progress)
 {
-    namespace fs = std::filesystem;
     CopyOutcome outcome;
     auto failed = [&outcome](std::string error) {
         outcome.ok = false;
@@ -164,77 +232,37 @@ CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0)
         return failed(describe("Cannot read", errno, from));
-    // A target that is a symbolic link stays one, as with every save.
-    const std::string written = file_written_through(to);
-    const fs::path target(written);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return failed(describe("Cannot create a file beside", errno, to));
-    bool fd_open = true;
-    auto discard = [&] {
-        if (fd_open)
-            ::close(fd);
-        ::unlink(temp.c_str());
-    };
+    Replacement copy(to);
+    if (!copy.ok())
+        return failed(copy.error());
 
     const auto total = static_cast<std::uint64_t>(info.st_size);
     std::uint64_t copied = 0;
-    int write_error = 0;
     const ReadResult read = read_regular_file(from, [&](std::string_view piece) {
-        if (!write_all(fd, piece)) {
-            write_error = errno;
-            return false;
-        }
+        if (!write_all(copy.fd(), piece))
+            return copy.fail("Cannot write");
         copied += piece.size();
-        if (progress && !progress(copied, total)) {
-            outcome.cancelled = true;
-            return false;
-        }
-        return true;
+        outcome.cancelled = progress && !progress(copied, total);
+        return !outcome.cancelled;
     });
     if (outcome.cancelled) {
-        discard();
         outcome.ok = false;
         return outcome;
     }
-    if (!read.ok) {
-        discard();
+    if (!read.ok)
         return failed(read.error);
-    }
-    if (write_error != 0) {
-        discard();
-        return failed(describe("Cannot write", write_error, to));
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-        const int saved = errno;
-        discard();
-        return failed(describe("Cannot write", saved, to));
-    }
-    fd_open = false;
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        discard();
-        return failed(describe("Cannot write", saved, to));
-    }
+    if (!copy.ok() || !copy.finish(mode))
+        return failed(copy.error());
     // The copy gets the name only once it is known to be whole.
-    if (!same_bytes(from, temp)) {
-        discard();
+    if (!same_bytes(from, copy.temp()))
         return failed("The copy of '" + from + "' in '" + to + "' does not match it");
-    }
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
-    if (::utimensat(AT_FDCWD, temp.c_str(), times, 0) != 0) {
-        const int saved = errno;
-        discard();
-        return failed(describe("Cannot set the times of", saved, to));
+    if (::utimensat(AT_FDCWD, copy.temp().c_str(), times, 0) != 0) {
+        copy.fail("Cannot set the times of");
+        return failed(copy.error());
     }
-    if (::rename(temp.c_str(), written.c_str()) != 0) {
-        const int saved = errno;
-        discard();
-        return failed(describe("Cannot replace", saved, to));
-    }
-    sync_folder(folder.string());
+    if (!copy.replace())
+        return failed(copy.error());
     return outcome;
 }
 
@@ -259,57 +287,19 @@ std::string file_written_through(const std::string& path)
 FileResult write_file_atomically(const std::string& path, std::string_view content, std::optional<mode_t> mode,
                                  NewFile new_file)
 {
-    namespace fs = std::filesystem;
-    const std::string written = file_written_through(path);
-    const fs::path target(written);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + kTemporarySuffix + "XXXXXX")).string();
-
-    FileResult result;
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        result.ok = false;
-        result.error = describe("Cannot create a file beside", errno, path);
-        return result;
+    Replacement file(path);
+    if (file.ok()) {
+        struct stat old_info {};
+        if (!mode)
+            mode = ::stat(file.target().c_str(), &old_info) == 0 ? (old_info.st_mode & 07777)
+                   : new_file == NewFile::Private                   ? kPrivateFileMode
+                                                                    : default_create_mode();
+        if (!write_all(file.fd(), content))
+            file.fail("Cannot write");
+        else if (file.finish(*mode))
+            file.replace();
     }
-
-    struct stat old_info {};
-    if (!mode)
-        mode = ::stat(written.c_str(), &old_info) == 0 ? (old_info.st_mode & 07777)
-               : new_file == NewFile::Private           ? kPrivateFileMode
-                                                        : default_create_mode();
-
-    auto fail = [&](const char* what) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        result.ok = false;
-        result.error = describe(what, saved, path);
-        return result;
-    };
-
-    if (!write_all(fd, content))
-        return fail("Cannot write");
-    if (::fchmod(fd, *mode) != 0)
-        return fail("Cannot set permissions of");
-    if (::fsync(fd) != 0)
-        return fail("Cannot flush");
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        result.ok = false;
-        result.error = describe("Cannot write", saved, path);
-        return result;
-    }
-    if (::rename(temp.c_str(), written.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        result.ok = false;
-        result.error = describe("Cannot replace", saved, path);
-        return result;
-    }
-    sync_folder(folder.string());
-    return result;
+    return file.ok() ? FileResult{} : FileResult{false, file.error()};
 }
 
 TempFileBeside::TempFileBeside(const std::string& target) : target_(target)

@@ -10,12 +10,10 @@ namespace velmora {
 QLabel* plain_label(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    make_plain(label);
+    label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return label;
 }
-
-void make_plain(QLabel* label) { label->setTextFormat(Qt::PlainText); }
 
 void make_plain(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
 

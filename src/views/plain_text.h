@@ -15,7 +15,6 @@ namespace velmora {
 
 // A label that never reads its text as markup.
 QLabel* plain_label(const QString& text, QWidget* parent);
-void make_plain(QLabel* label);
 void make_plain(QMessageBox& box);
 
 // For places that only take rich text (tooltips): the text escaped and

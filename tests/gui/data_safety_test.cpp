@@ -261,7 +261,7 @@ TEST_F(DataSafety, AnUndoAfterAFailedSaveLeavesTheFileAsItWas)
     const std::string collection = R"([{"id": 1, "name": "A", "notes": ")" + std::string(20000, 'x') + R"("}])";
     // As python writes it: what the collection's files hold once saved.
     const std::string before =
-        run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", collection);
+        python_json_dump(collection);
     write_file("bullion_collection.json", before);
     start();
     app->main_frame->select_only(0);

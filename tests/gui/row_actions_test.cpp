@@ -175,7 +175,7 @@ TEST_F(RowActions, DeleteIsUndoneWithCtrlZAndRedoneWithCtrlY)
     EXPECT_FALSE(undo->isEnabled());
     // The file as python writes the hand-written one: what the undo writes back.
     const std::string before =
-        run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", kFour);
+        python_json_dump(kFour);
 
     select(1);
     prompts.answers = {true};

@@ -45,6 +45,11 @@ void write_file(const std::filesystem::path& path, const std::string& content)
     out << content;
 }
 
+std::string python_json_dump(const std::string& json)
+{
+    return run_python("import json, sys\nsys.stdout.write(json.dumps(json.load(sys.stdin), indent=2))\n", json);
+}
+
 long process_memory_kib(const std::string& field)
 {
     std::ifstream status("/proc/self/status");
