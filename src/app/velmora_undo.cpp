@@ -30,14 +30,16 @@ void Velmora::update_undo_actions()
 {
     if (!undo_action_)
         return;
-    const auto undo_name = collection.undo_name();
-    const auto redo_name = collection.redo_name();
-    undo_action_->setText(undo_name ? QStringLiteral("Undo ") + QString::fromStdString(*undo_name)
-                                    : QStringLiteral("Undo"));
-    undo_action_->setEnabled(undo_name.has_value());
-    redo_action_->setText(redo_name ? QStringLiteral("Redo ") + QString::fromStdString(*redo_name)
-                                    : QStringLiteral("Redo"));
-    redo_action_->setEnabled(redo_name.has_value());
+    // An item's name is shown as it is: a menu would take its "&" for a shortcut mark.
+    auto named = [](const char* verb, const std::optional<std::string>& what) {
+        return what ? QString::fromLatin1(verb) + QLatin1Char(' ') +
+                          QString::fromStdString(*what).replace(QLatin1Char('&'), QStringLiteral("&&"))
+                    : QString::fromLatin1(verb);
+    };
+    undo_action_->setText(named("Undo", collection.undo_name()));
+    undo_action_->setEnabled(collection.undo_name().has_value());
+    redo_action_->setText(named("Redo", collection.redo_name()));
+    redo_action_->setEnabled(collection.redo_name().has_value());
 }
 
 void Velmora::undo()

@@ -203,5 +203,19 @@ TEST_F(RowActions, DeleteIsUndoneWithCtrlZAndRedoneWithCtrlY)
     EXPECT_EQ(order(), "A1C2D3");
 }
 
+TEST_F(RowActions, UndoNamesAnItemWithAnAmpersandAsItIs)
+{
+    QAction* undo = root->findChild<QAction*>(QStringLiteral("undo_action"));
+    ASSERT_NE(undo, nullptr);
+    JsonValue renamed = app->collection.lists.bullion_items[0];
+    renamed.set("name", JsonValue::text("Gold & Silver"));
+    app->collection.edit_item(0, std::move(renamed));
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Edit 'A'"));
+    select(0);
+    prompts.answers = {true};
+    app->delete_selected();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Delete 'Gold && Silver'"));  // shown as "Gold & Silver"
+}
+
 }  // namespace
 }  // namespace velmora::test
