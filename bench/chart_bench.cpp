@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_data.h"
-#include "prices/worth_by_day.h"
+#include "ledger/worth_by_day.h"
 #include "store/archive_file.h"
 #include "present/chart_contents.h"
 #include "present/history_table.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "prices/worth_by_day.h"
+#include "ledger/worth_by_day.h"
 #include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 

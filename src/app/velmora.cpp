@@ -130,7 +130,7 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
     if (report.told_already)
         return;
     if (!outcome.result.ok)
-        collection.mark_unsaved(true, true);  // written by the next save instead
+        collection.mark_unsaved(true, true, true);  // written by the next save instead
     if (report.box)
         platform.prompts.error(root, QStringLiteral("Error"), QString::fromStdString(*report.box));
     if (in_background) {

@@ -55,7 +55,7 @@ public:
 
     // Storage.
     void load_all_data();
-    // Writes the three files before it returns; shows the error box and
+    // Writes the data files before it returns; shows the error box and
     // returns false when a file cannot be written.
     bool save_all_data();
     // A price cycle's save: the price history, and the collection when it

@@ -12,7 +12,7 @@
 #include "app/velmora.h"
 #include "prices/archive_fetch.h"
 #include "prices/archive_schedule.h"
-#include "prices/worth_by_day.h"
+#include "ledger/worth_by_day.h"
 #include "store/console.h"
 #include "store/local_time.h"
 #include "views/chart_renderer.h"

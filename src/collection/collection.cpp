@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "collection/list_commands.h"
+#include "collection/record_sale.h"
 #include "store/collection_ops.h"
 
 namespace velmora {
@@ -92,6 +93,18 @@ bool Collection::edit_item(size_t index, JsonValue edited)
         return false;
     const std::string name = quoted("Edit", lists.bullion_items[index]);
     run(std::make_unique<ReplaceRecord>(name, ListOf::Items, index, std::move(edited)));
+    return true;
+}
+
+bool Collection::record_sale(size_t index, const SaleInput& sale, std::time_t now)
+{
+    if (index >= lists.bullion_items.size() || !sale.ok)
+        return false;
+    const JsonValue& item = lists.bullion_items[index];
+    if (sale.quantity < 1 || sale.quantity > pieces_held(item))
+        return false;
+    JsonValue record = new_sale_record(next_sale_id(lists.sales), sale, item, now);
+    run(std::make_unique<RecordSale>(quoted("Sale of", item), index, std::move(record)));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "store/daily_archive.h"
 #include "store/data_files.h"
 #include "store/data_writer.h"
+#include "store/sale_record.h"
 
 namespace velmora {
 
@@ -53,10 +54,10 @@ public:
 
     const DataPaths& paths() const { return paths_; }
 
-    // Storage (collection_storage.cpp). Reads the three data files, forgets
+    // Storage (collection_storage.cpp). Reads the data files, forgets
     // the undo history and returns the lines to print about what failed.
     std::vector<std::string> load();
-    // Writes the three lists before it returns.
+    // Writes the lists before it returns.
     SaveOutcome save();
     // A price cycle's save: the price history, and the lists that changed
     // without a save, written on the writer's thread.
@@ -65,7 +66,7 @@ public:
     void finish_saves();
     // The lists are written by the next save of any kind (a failed save, a
     // change made without one).
-    void mark_unsaved(bool items, bool custom_items);
+    void mark_unsaved(bool items, bool custom_items, bool sales = false);
     // Copies the data files and the archive into the backups; the failure's description.
     std::optional<std::string> back_up(std::time_t moment);
     // Puts a backup in the collection file's place and loads it again.
@@ -88,6 +89,9 @@ public:
     bool duplicate_item(size_t index, std::time_t now);
     bool move_item(size_t from, size_t to);
     bool edit_item(size_t index, JsonValue edited);
+    // Records the sale of some or all pieces of a holding; false when the
+    // index is out of range or the sale is not checked (parse_sale).
+    bool record_sale(size_t index, const SaleInput& sale, std::time_t now);
     // Custom items.
     void add_custom_item(JsonValue record);
     bool edit_custom_item(size_t index, JsonValue edited);
@@ -118,6 +122,7 @@ private:
     DataPaths paths_;
     bool items_unsaved_ = false;
     bool custom_items_unsaved_ = false;
+    bool sales_unsaved_ = false;
     DataWriter writer_;
     std::vector<CollectionListener*> listeners_;
     History done_;

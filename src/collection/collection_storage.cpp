@@ -13,10 +13,14 @@
 namespace velmora {
 namespace {
 
-// The three lists a save writes, borrowed: the caller waits for the save.
-std::array<std::shared_ptr<const RecordList>, 3> borrowed_lists(const DataLists& lists)
+// The lists a save writes, borrowed: the caller waits for the save.
+std::array<std::shared_ptr<const RecordList>, kDataFileCount> borrowed_lists(const DataLists& lists)
 {
-    return {borrowed(lists.bullion_items), borrowed(lists.custom_items), borrowed(lists.price_history)};
+    std::array<std::shared_ptr<const RecordList>, kDataFileCount> all;
+    const auto in_order = lists.in_file_order();
+    for (size_t i = 0; i < kDataFileCount; ++i)
+        all[i] = borrowed(*in_order[i]);
+    return all;
 }
 
 }  // namespace
@@ -24,8 +28,7 @@ std::array<std::shared_ptr<const RecordList>, 3> borrowed_lists(const DataLists&
 std::vector<std::string> Collection::load()
 {
     writer_.wait();
-    items_unsaved_ = false;
-    custom_items_unsaved_ = false;
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
     std::vector<std::string> failed;
     std::vector<std::string> lines = load_all_data(paths_, lists, &failed);
     forget_history();  // what the files hold now cannot be undone into
@@ -45,7 +48,7 @@ std::vector<std::string> Collection::load()
     // cycle then needs no copy of a list that did not change.
     const auto differs = writer_.adopt(
         {borrowed_lists(lists), unreadable_files});
-    mark_unsaved(differs[0], differs[1]);
+    mark_unsaved(differs[0], differs[1], differs[3]);
     return lines;
 }
 
@@ -54,15 +57,14 @@ void Collection::forget_files_held_in_backups()
     std::erase_if(unreadable_files, [this](const std::string& file) {
         if (!held_in_backups(paths_, file))
             return false;
-        mark_unsaved(file == paths_.filename, file == paths_.custom_items_file);
+        mark_unsaved(file == paths_.filename, file == paths_.custom_items_file, file == paths_.sales_file);
         return true;
     });
 }
 
 SaveOutcome Collection::save()
 {
-    items_unsaved_ = false;
-    custom_items_unsaved_ = false;
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
     return writer_.save_now(
         {borrowed_lists(lists), unreadable_files});
 }
@@ -75,17 +77,19 @@ void Collection::save_in_background()
     if (custom_items_unsaved_)
         request.lists[1] = std::make_shared<const RecordList>(lists.custom_items);
     request.lists[2] = std::make_shared<const RecordList>(lists.price_history);
-    items_unsaved_ = false;
-    custom_items_unsaved_ = false;
+    if (sales_unsaved_)
+        request.lists[3] = std::make_shared<const RecordList>(lists.sales);
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
     writer_.queue(std::move(request));
 }
 
 void Collection::finish_saves() { writer_.wait(); }
 
-void Collection::mark_unsaved(bool items, bool custom_items)
+void Collection::mark_unsaved(bool items, bool custom_items, bool sales)
 {
     items_unsaved_ = items_unsaved_ || items;
     custom_items_unsaved_ = custom_items_unsaved_ || custom_items;
+    sales_unsaved_ = sales_unsaved_ || sales;
 }
 
 std::optional<std::string> Collection::back_up(std::time_t moment)

@@ -14,6 +14,7 @@ namespace velmora {
 struct Change {
     bool items = false;
     bool custom_items = false;
+    bool sales = false;
 };
 
 // One change of the holdings or the custom items that knows its inverse:

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "prices/currency.h"
-#include "prices/worth_by_day.h"
+#include "ledger/worth_by_day.h"
 #include "prices/metal_prices.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
@@ -39,9 +39,9 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
     if (!has_metal_days(in.archive))
         return message_chart(kNoDailyHistory, title);
     size_t not_finite = 0;
-    const std::vector<DayWorth> worth = worth_by_day(in.items, in.archive, in.currency, &not_finite);
+    const std::vector<DayWorth> worth = worth_by_day({in.items, in.sales, in.archive, in.currency, in.rates}, &not_finite);
     if (worth.empty())
-        return message_chart(in.items.empty() ? "No holdings yet: add items to see what they were worth each day"
+        return message_chart(in.items.empty() && in.sales.empty() ? "No holdings yet: add items to see what they were worth each day"
                                               : "No daily closes since your first purchase yet",
                              title);
     ChartDescription d;

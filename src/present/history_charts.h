@@ -5,6 +5,7 @@
 
 #include "store/daily_archive.h"
 #include "present/chart_contents.h"
+#include "present/history_inputs.h"
 
 namespace velmora {
 
@@ -14,19 +15,11 @@ inline constexpr const char* kHistoryPeriods[] = {"1 Month", "6 Months", "1 Year
 inline constexpr const char* kNoDailyHistory =
     "No daily history yet: it is fetched when the quotes service can be reached";
 
-struct HistoryInputs {
-    const RecordList& items;
-    const DailyArchive& archive;
-    const std::string& currency;  // the display currency
-    const std::string& symbol;
-    const std::string& today;  // "YYYY-MM-DD"
-};
-
 // The first day a period shows; "" for all days.
 std::string period_start(const std::string& period, const std::string& today);
 
-// The collection's value and cost by day, or one metal's close by day, in
-// the display currency at each day's rate.
+// The collection's value and cost by day (worth_by_day), or one metal's
+// close by day in the display currency at each day's rate.
 ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in);
 
 }  // namespace velmora

@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/history_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 
-#include "prices/holding_returns.h"
-#include "prices/valuation.h"
-#include "prices/worth_by_day.h"
+#include "ledger/holding_figures.h"
 #include "store/item_fields.h"
+#include "store/local_time.h"
 #include "store/number_text.h"
 
 namespace velmora {
+
+const std::array<const char*, 7> kHistoryColumnTips = {
+    "The holding's name, or the group a total row sums.",
+    "The metal the holding's value follows; anything else is valued at its price.",
+    "What was paid, price times quantity plus the dealer fee, at the exchange rate of the purchase day (≈: at "
+    "today's rate, the archive has no rate for that day).",
+    "The fine metal at the newest daily close, or the price of a collectible, at the newest exchange rates.",
+    "Value Now less Cost.",
+    "How much more than the melt value of its metal on the purchase day was paid, dealer fee included.",
+    "Value Now against Cost: a simple return for holdings owned under a year, the money-weighted return per "
+    "year (p.a.) for longer ones.",
+};
+
 namespace {
 
 constexpr const char* kUnknown = "—";
@@ -21,6 +34,7 @@ struct Group {
     size_t holdings = 0;
     double cost = 0.0;
     double value = 0.0;
+    bool estimated = false;
     PaidAndMelt bought;  // in US dollars, over the holdings with a premium
     std::map<std::string, double> paid_by_day;  // the payments of the holdings with a known first day
     double dated_value = 0.0;                   // today's value of those holdings
@@ -36,35 +50,14 @@ std::string premium_text(const PaidAndMelt& bought)
     return percent_text(bought.melt > 0 ? std::optional<double>(bought.premium()) : std::nullopt);
 }
 
-std::string return_text(const std::optional<double>& yearly_rate)
-{
-    return percent_text(yearly_rate ? std::optional<double>(*yearly_rate * 100.0) : std::nullopt);
-}
-
-// The purchase price times the quantity in the display currency at the
-// rates of a day; at the current rates when the archive lacks one of them.
-double cost_on(const JsonValue& item, const ItemValuation& v, const std::string& day, const HistoryTableInputs& in)
-{
-    const std::string bought_in = purchase_currency_of(item, in.currency);
-    ExchangeRates that_day{{"USD", 1.0}};
-    for (const std::string& code : {bought_in, in.currency}) {
-        const auto rate = rate_on(in.archive, code, day);
-        if (!rate)
-            return v.cost;
-        that_day[code] = *rate;
-    }
-    return convert_currency(that_day, number_of(item, "purchase_price") * v.quantity, bought_in, in.currency)
-        .as_double();
-}
-
-HistoryRow money_row(HistoryRow::Kind kind, std::string name, std::string metal, double cost, double value,
-                     const std::string& symbol)
+HistoryRow money_row(HistoryRow::Kind kind, std::string name, std::string metal, double cost, bool estimated,
+                     double value, const std::string& symbol)
 {
     HistoryRow row;
     row.kind = kind;
     row.cells[0] = std::move(name);
     row.cells[1] = std::move(metal);
-    row.cells[2] = symbol + two_decimal(cost);
+    row.cells[2] = (estimated ? "≈" : "") + symbol + two_decimal(cost);
     row.cells[3] = symbol + two_decimal(value);
     row.cells[4] = symbol + signed_two_decimal(value - cost);
     row.loss = value - cost < 0;
@@ -76,6 +69,7 @@ void add_totals(const Group& from, Group& to)
 {
     to.cost += from.cost;
     to.value += from.value;
+    to.estimated = to.estimated || from.estimated;
     to.bought.paid += from.bought.paid;
     to.bought.melt += from.bought.melt;
     for (const auto& [day, amount] : from.paid_by_day)
@@ -84,69 +78,106 @@ void add_totals(const Group& from, Group& to)
 }
 
 HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal, const Group& group,
-                     const HistoryTableInputs& in)
+                     const HistoryInputs& in)
 {
-    HistoryRow row = money_row(kind, std::move(name), std::move(metal), group.cost, group.value, in.symbol);
+    HistoryRow row =
+        money_row(kind, std::move(name), std::move(metal), group.cost, group.estimated, group.value, in.symbol);
+    if (group.estimated)
+        row.cost_note = "Some costs are at today's exchange rate: the daily archive has no rate for their purchase day";
     row.cells[5] = premium_text(group.bought);
-    std::vector<CashFlow> flows(group.paid_by_day.begin(), group.paid_by_day.end());
-    flows.emplace_back(in.today, group.dated_value);
-    row.cells[6] = return_text(annual_return(flows));
+    row.cells[6] = return_text({group.paid_by_day.begin(), group.paid_by_day.end()}, group.dated_value, in.today);
     return row;
 }
 
 }  // namespace
 
-std::vector<HistoryRow> history_table(const HistoryTableInputs& in)
+std::string return_text(const std::vector<std::pair<std::string, double>>& paid, double value_today,
+                        const std::string& today)
 {
+    if (paid.empty() || !is_calendar_date(today))
+        return kUnknown;
+    std::string first = today;
+    double cost = 0;
+    for (const auto& [day, amount] : paid) {
+        first = std::min(first, day);
+        cost -= amount;
+    }
+    if (days_between(first, today) < kDaysForYearlyReturn)
+        return cost > 0 ? percent_text((value_today / cost - 1.0) * 100.0) : kUnknown;
+    std::vector<CashFlow> flows(paid.begin(), paid.end());
+    flows.emplace_back(today, value_today);
+    const auto rate = annual_return(flows);
+    return rate ? signed_one_decimal(*rate * 100.0) + "% p.a." : kUnknown;
+}
+
+TableContents holdings_contents(const std::vector<HistoryRow>& rows)
+{
+    TableContents table;
+    table.columns.assign(kHistoryColumns.begin(), kHistoryColumns.end());
+    table.tips.assign(kHistoryColumnTips.begin(), kHistoryColumnTips.end());
+    table.name_columns = 2;
+    table.rows.reserve(rows.size());
+    for (const HistoryRow& row : rows) {
+        TableRow shown;
+        shown.total = row.kind != HistoryRow::Kind::Holding;
+        shown.cells.assign(row.cells.begin(), row.cells.end());
+        if (!row.cost_note.empty())
+            shown.notes = {"", "", row.cost_note};
+        if (!row.unknown)
+            shown.set_tone(4, row.loss ? -1.0 : 1.0);
+        table.rows.push_back(std::move(shown));
+    }
+    return table;
+}
+
+std::vector<HistoryRow> history_table(const HistoryInputs& in)
+{
+    const ValuedNow now = valued_now(in.archive, in.live, in.currency, in.rates);
+    const std::vector<HoldingFigures> figures = holding_figures(in.items, in.archive, now, in.currency);
     std::array<Group, kOtherGroup + 1> groups;
     // The holdings' rows in collection order with their groups; one pass
     // then lays them out group by group.
     std::vector<HistoryRow> holdings;
     std::vector<unsigned char> group_of;
-    holdings.reserve(in.items.size());
-    group_of.reserve(in.items.size());
-    for (const JsonValue& item : in.items) {
-        if (!item.is_object() || !item.find("id") || !item.find("name"))
-            continue;
-        const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
-        if (!v.complete)
-            continue;
-        const size_t g = v.metal ? static_cast<size_t>(*v.metal) : kOtherGroup;
+    holdings.reserve(figures.size());
+    group_of.reserve(figures.size());
+    for (const HoldingFigures& f : figures) {
+        const size_t g = f.metal ? static_cast<size_t>(*f.metal) : kOtherGroup;
         Group& group = groups[g];
-        HistoryRow row =
-            money_row(HistoryRow::Kind::Holding, text_of(item, "name"), text_of(item, "metal_type"), v.cost, v.value, in.symbol);
-        if (!std::isfinite(v.cost) || !std::isfinite(v.value)) {
+        HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, "name"), text_of(*f.item, "metal_type"),
+                                   f.cost.amount, f.cost.estimated, f.value, in.symbol);
+        ++group.holdings;
+        group_of.push_back(static_cast<unsigned char>(g));
+        if (!f.finite) {
             // A weight of "inf" and the like: shown as it is, left out of every sum.
             row.cells[5] = row.cells[6] = kUnknown;
-            ++group.holdings;
             holdings.push_back(std::move(row));
-            group_of.push_back(static_cast<unsigned char>(g));
             continue;
         }
-        group.cost += v.cost;
-        group.value += v.value;
-
-        const PaidAndMelt bought = paid_and_melt(item, in.archive).value_or(PaidAndMelt{});
-        group.bought.paid += bought.paid;
-        group.bought.melt += bought.melt;
-        row.cells[5] = premium_text(bought);
-
-        std::optional<double> rate;
-        const std::string first_day = first_owned_day(item);
-        if (!first_day.empty() && first_day <= in.today) {
-            const double paid_then = cost_on(item, v, first_day, in);
-            group.paid_by_day[first_day] -= paid_then;
-            group.dated_value += v.value;
-            rate = annual_return({{first_day, -paid_then}, {in.today, v.value}});
+        if (f.cost.estimated)
+            row.cost_note = f.cost.day.empty()
+                                ? "At today's exchange rate: the holding has no purchase date"
+                                : "At today's exchange rate: the daily archive has no rate for " + f.cost.day;
+        group.cost += f.cost.amount;
+        group.value += f.value;
+        group.estimated = group.estimated || f.cost.estimated;
+        if (f.bought) {
+            group.bought.paid += f.bought->paid;
+            group.bought.melt += f.bought->melt;
         }
-        row.cells[6] = return_text(rate);
-        ++group.holdings;
+        row.cells[5] = premium_text(f.bought.value_or(PaidAndMelt{}));
+        if (!f.first_day.empty() && f.first_day <= in.today) {
+            group.paid_by_day[f.first_day] -= f.cost.amount;
+            group.dated_value += f.value;
+            row.cells[6] = return_text({{f.first_day, -f.cost.amount}}, f.value, in.today);
+        } else {
+            row.cells[6] = kUnknown;
+        }
         holdings.push_back(std::move(row));
-        group_of.push_back(static_cast<unsigned char>(g));
     }
 
     std::vector<HistoryRow> rows;
-    rows.reserve(in.items.size() + groups.size() + 1);
+    rows.reserve(holdings.size() + groups.size() + 1);
     Group collection;
     for (size_t g = 0; g < groups.size(); ++g) {
         const Group& group = groups[g];

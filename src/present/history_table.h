@@ -5,38 +5,46 @@
 #include <string>
 #include <vector>
 
-#include "prices/metal_prices.h"
-#include "store/daily_archive.h"
+#include "present/history_inputs.h"
+#include "present/table_contents.h"
 
 namespace velmora {
 
 inline constexpr std::array<const char*, 7> kHistoryColumns = {
-    "Item", "Metal", "Cost", "Value Now", "Gain/Loss", "Premium Paid", "Annual Return"};
+    "Item", "Metal", "Cost", "Value Now", "Gain/Loss", "Premium Paid", "Return"};
+// What each column means, one sentence each, for the headings' tooltips.
+extern const std::array<const char*, 7> kHistoryColumnTips;
 
 struct HistoryRow {
     enum class Kind { Holding, MetalTotal, CollectionTotal } kind = Kind::Holding;
     std::array<std::string, kHistoryColumns.size()> cells;
     bool loss = false;  // the gain is below zero
     bool unknown = false;  // the gain is not a number: neither gain nor loss
+    std::string cost_note;  // why the cost is marked "≈"
 };
 
-struct HistoryTableInputs {
-    const RecordList& items;
-    const DailyArchive& archive;
-    const MetalPrices& prices;  // the current prices, in the display currency
-    const std::string& currency;
-    const ExchangeRates& rates;  // the current rates
-    const std::string& symbol;
-    const std::string& today;  // "YYYY-MM-DD"
-};
+// Return texts: a simple return for what was owned under a year, else a
+// yearly one marked "p.a.".
+inline constexpr long kDaysForYearlyReturn = 365;
 
 // The holdings grouped by metal (gold, silver, platinum, palladium, copper,
-// then everything valued at its cost), each group followed by its total,
-// then the collection's total. Cost, value and gain are the Portfolio tab's.
-// The premium is what was paid over the melt value on the purchase day; a
-// group's premium weighs its holdings by what they cost. The annual return
-// is money-weighted: each holding's cost, at the rates of the day it was
-// first owned, paid that day, against its value today.
-std::vector<HistoryRow> history_table(const HistoryTableInputs& in);
+// then everything valued at its price), each group followed by its total,
+// then the collection's total. Cost is what was paid, dealer fee included,
+// at the rates of the purchase day ("≈" when the archive has none and
+// today's rate stands in); Value Now is at the archive's newest closes and
+// the newest rates (valued_now); Gain/Loss is their difference, so gain and
+// return share their sign. The premium is what was paid over the melt value
+// on the purchase day; a group's premium weighs its holdings by what they
+// cost. A group's return counts each holding's cost on the day it was first
+// owned against their value today.
+std::vector<HistoryRow> history_table(const HistoryInputs& in);
+
+// The rows as a table to show: totals in bold, the gain coloured, the cost's note as its tooltip.
+TableContents holdings_contents(const std::vector<HistoryRow>& rows);
+
+// "+5.2%" for a holding owned under a year, "+5.2% p.a." otherwise; "—"
+// when it cannot be told. Flows: what was paid (negative) by day, and the value today.
+std::string return_text(const std::vector<std::pair<std::string, double>>& paid, double value_today,
+                        const std::string& today);
 
 }  // namespace velmora

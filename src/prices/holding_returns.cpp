@@ -10,6 +10,7 @@
 #include "prices/valuation.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
+#include "store/sale_record.h"
 
 namespace velmora {
 namespace {
@@ -53,8 +54,8 @@ std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchi
     if (!rate)
         return std::nullopt;
     const ExchangeRates rates{{"USD", 1.0}, {currency, *rate}};
-    const double paid =
-        convert_currency(rates, number_of(item, "purchase_price") * v.quantity, currency, "USD").as_double();
+    const Number line = number_of(item, "purchase_price") * v.quantity + Number::of_real(purchase_fee_of(item));
+    const double paid = convert_currency(rates, line, currency, "USD").as_double();
     MetalPrices that_day;
     that_day.prices.fill(Number::of_real(*metal_close));
     const double melt = metal_value(v.pure_grams, *v.metal, that_day);

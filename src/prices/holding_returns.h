@@ -18,7 +18,7 @@ std::optional<double> close_on(const DailyArchive& archive, const std::string& s
 // US dollar, none for a currency the archive does not keep.
 std::optional<double> rate_on(const DailyArchive& archive, const std::string& code, const std::string& day);
 
-// What a holding cost and the melt value of its metal on its purchase day,
+// What a holding cost (with its dealer fee) and the melt value of its metal on its purchase day,
 // both in US dollars at that day's rate and close; none where premium_paid
 // has none.
 struct PaidAndMelt {

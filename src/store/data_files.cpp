@@ -78,6 +78,7 @@ std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
         {paths.filename, lists.bullion_items, "Error loading collection: "},
         {paths.custom_items_file, lists.custom_items, "Error loading custom items: "},
         {paths.price_history_file, lists.price_history, "Error loading price history: "},
+        {paths.sales_file, lists.sales, "Error loading sales: "},
     };
     for (const auto& file : files) {
         if (auto error = load_record_file(file.path, file.list)) {
@@ -96,15 +97,12 @@ std::string write_record_list(const RecordList& list)
 
 FileResult save_all_data(const DataPaths& paths, const DataLists& lists, const std::set<std::string>& keep_untouched)
 {
-    const std::pair<const std::string&, const RecordList&> files[] = {
-        {paths.filename, lists.bullion_items},
-        {paths.custom_items_file, lists.custom_items},
-        {paths.price_history_file, lists.price_history},
-    };
-    for (const auto& [path, list] : files) {
-        if (keep_untouched.contains(path))
+    const std::vector<std::string> files = paths.data_files();
+    const auto in_order = lists.in_file_order();
+    for (size_t i = 0; i < kDataFileCount; ++i) {
+        if (keep_untouched.contains(files[i]))
             continue;
-        FileResult written = write_file_atomically(path, write_record_list(list));
+        FileResult written = write_file_atomically(files[i], write_record_list(*in_order[i]));
         if (!written.ok)
             return written;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,23 +18,38 @@ struct DataPaths {
     std::string custom_items_file = "custom_items.json";
     std::string price_history_file = "price_history.json";
     std::string daily_prices_file = "daily_prices.json";
+    std::string sales_file = "sales.json";
+    std::string settings_file = "settings.json";
     std::string invoices_dir = "invoices";
     std::string backup_dir = "backups";
     std::string images_dir = "item_images";
 
-    // The three data files in load, save and backup order.
-    std::vector<std::string> data_files() const { return {filename, custom_items_file, price_history_file}; }
+    // The data files in load, save and backup order.
+    std::vector<std::string> data_files() const
+    {
+        return {filename, custom_items_file, price_history_file, sales_file};
+    }
     // What a backup copies: the data files, then the daily price archive.
     std::vector<std::string> backup_files() const
     {
-        return {filename, custom_items_file, price_history_file, daily_prices_file};
+        return {filename, custom_items_file, price_history_file, sales_file, daily_prices_file};
     }
 };
+
+inline constexpr size_t kDataFileCount = 4;
 
 struct DataLists {
     RecordList bullion_items;
     RecordList custom_items;
     RecordList price_history;
+    RecordList sales;  // what was sold, oldest first
+
+    // In the order of DataPaths::data_files.
+    std::array<RecordList*, kDataFileCount> in_file_order() { return {&bullion_items, &custom_items, &price_history, &sales}; }
+    std::array<const RecordList*, kDataFileCount> in_file_order() const
+    {
+        return {&bullion_items, &custom_items, &price_history, &sales};
+    }
 };
 
 // Creates each missing data folder in order; a name that exists as a folder
@@ -52,7 +68,7 @@ std::optional<std::string> load_record_file(const std::string& path, RecordList&
 std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
                                        std::vector<std::string>* failed = nullptr);
 
-// Writes the collection, custom items and price history files in that order,
+// Writes the collection, custom items, price history and sales files in that order,
 // each replaced as a whole, stopping at the first failure. Files named in
 // keep_untouched are passed over.
 FileResult save_all_data(const DataPaths& paths, const DataLists& lists,

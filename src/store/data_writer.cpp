@@ -55,7 +55,7 @@ SaveOutcome DataWriter::save_now(SaveRequest request)
     return ask(std::move(request), Task::Save);
 }
 
-std::array<bool, 3> DataWriter::adopt(SaveRequest request)
+std::array<bool, kDataFileCount> DataWriter::adopt(SaveRequest request)
 {
     return ask(std::move(request), Task::Adopt).differs;
 }
@@ -111,9 +111,9 @@ void DataWriter::run()
 bool DataWriter::for_each_file(const SaveRequest& request,
                                const std::function<bool(size_t, const std::string&, const std::string&)>& visit)
 {
-    const std::string* files[] = {&paths_.filename, &paths_.custom_items_file, &paths_.price_history_file};
-    for (size_t i = 0; i < 3; ++i) {
-        const std::string& path = *files[i];
+    const std::vector<std::string> files = paths_.data_files();
+    for (size_t i = 0; i < kDataFileCount; ++i) {
+        const std::string& path = files[i];
         if (!request.lists[i] || request.keep_untouched.contains(path))
             continue;
         if (!visit(i, path, write_record_list(*request.lists[i])))
@@ -144,9 +144,9 @@ FileResult DataWriter::write(const SaveRequest& request)
     return failed;
 }
 
-std::array<bool, 3> DataWriter::compare(const SaveRequest& request)
+std::array<bool, kDataFileCount> DataWriter::compare(const SaveRequest& request)
 {
-    std::array<bool, 3> differs{};
+    std::array<bool, kDataFileCount> differs{};
     for_each_file(request, [&](size_t i, const std::string& path, const std::string& content) {
         differs[i] = !file_holds(path, content);
         if (!differs[i])

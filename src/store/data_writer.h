@@ -21,11 +21,11 @@
 
 namespace velmora {
 
-// One save: the collection, custom items and price history to write, in
-// that order; an empty pointer leaves that file as it is, and so do the
+// One save: the collection, custom items, price history and sales to write,
+// in that order; an empty pointer leaves that file as it is, and so do the
 // files named in keep_untouched.
 struct SaveRequest {
-    std::array<std::shared_ptr<const RecordList>, 3> lists;
+    std::array<std::shared_ptr<const RecordList>, kDataFileCount> lists;
     std::set<std::string> keep_untouched;
 };
 
@@ -38,7 +38,7 @@ inline std::shared_ptr<const RecordList> borrowed(const RecordList& list)
 struct SaveOutcome {
     std::uint64_t number = 0;  // saves are numbered 1, 2, ... in the order asked for
     FileResult result;
-    std::array<bool, 3> differs{};  // adopt's answer
+    std::array<bool, kDataFileCount> differs{};  // adopt's answer
 };
 
 // Serialises and writes the data files on a thread of its own, one save after
@@ -66,7 +66,7 @@ public:
     // replaced since) and tells which lists would write other bytes than
     // their files hold; the files that hold them count as written by this
     // writer. The lists may be borrowed.
-    std::array<bool, 3> adopt(SaveRequest request);
+    std::array<bool, kDataFileCount> adopt(SaveRequest request);
     // Writes a file of its own (the daily archive) in turn with the saves;
     // done is told the outcome on the writer's thread.
     void queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done);
@@ -96,7 +96,7 @@ private:
     bool for_each_file(const SaveRequest& request,
                        const std::function<bool(size_t, const std::string&, const std::string&)>& visit);
     FileResult write(const SaveRequest& request);
-    std::array<bool, 3> compare(const SaveRequest& request);
+    std::array<bool, kDataFileCount> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
     bool still_written(const std::string& path, std::size_t hash, std::size_t size) const;
     void remember(const std::string& path, std::size_t hash, std::size_t size);

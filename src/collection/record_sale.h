@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "collection/command.h"
+
+namespace velmora {
+
+// A sale appended to the sales, and the holding's pieces taken down by those
+// sold; a holding sold whole leaves the holdings, which are renumbered. The
+// sale keeps the holding as it was, its attachments with it.
+class RecordSale final : public Command {
+public:
+    RecordSale(std::string name, size_t index, JsonValue sale);
+    void apply(DataLists& lists) override;
+    void revert(DataLists& lists) override;
+    Change touches() const override { return {true, false, true}; }
+
+private:
+    size_t index_;
+    JsonValue sale_;
+    JsonValue before_;
+    bool sold_whole_ = false;
+    IdSnapshot ids_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/holding_cost.h"
+
+#include "prices/holding_returns.h"
+#include "prices/valuation.h"
+#include "ledger/worth_by_day.h"
+#include "store/item_fields.h"
+#include "store/sale_record.h"
+
+namespace velmora {
+
+DatedAmount in_display_on(double amount, const std::string& currency, const std::string& day,
+                          const DailyArchive& archive, const std::string& display_currency,
+                          const ExchangeRates& current)
+{
+    DatedAmount result{amount, false, day};
+    if (currency == display_currency)
+        return result;
+    ExchangeRates that_day{{"USD", 1.0}};
+    for (const std::string& code : {currency, display_currency}) {
+        if (!current.contains(code))
+            continue;  // counted as US dollars, as convert_currency counts it
+        const auto rate = day.empty() ? std::nullopt : rate_on(archive, code, day);
+        if (!rate) {
+            result.amount = convert_currency(current, Number::of_real(amount), currency, display_currency).as_double();
+            result.estimated = true;
+            return result;
+        }
+        that_day[code] = *rate;
+    }
+    result.amount = convert_currency(that_day, Number::of_real(amount), currency, display_currency).as_double();
+    return result;
+}
+
+DatedAmount purchase_cost(const JsonValue& item, double share, const DailyArchive& archive,
+                          const std::string& display_currency, const ExchangeRates& current)
+{
+    const double line = (number_of(item, "purchase_price") * item_quantity(item)).as_double() + purchase_fee_of(item);
+    return in_display_on(line * share, purchase_currency_of(item, display_currency), first_owned_day(item), archive,
+                         display_currency, current);
+}
+
+MetalPrices newest_prices(const DailyArchive& archive, const MetalPrices& live, const std::string& display_currency,
+                          const ExchangeRates& rates)
+{
+    MetalPrices prices = live;
+    for (size_t m = 0; m < kMetals.size(); ++m) {
+        const DailySeries* closes = archive.of(kArchiveSymbols[m]);
+        if (!closes || closes->days.empty())
+            continue;
+        prices.prices[m] =
+            convert_currency(rates, Number::of_real(closes->days.back().second), "USD", display_currency);
+    }
+    return prices;
+}
+
+}  // namespace velmora

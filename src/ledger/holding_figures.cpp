@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/holding_figures.h"
+
+#include <cmath>
+
+#include "ledger/rate_basis.h"
+#include "ledger/worth_by_day.h"
+#include "prices/valuation.h"
+
+namespace velmora {
+
+ValuedNow valued_now(const DailyArchive& archive, const MetalPrices& live, const std::string& display_currency,
+                     const ExchangeRates& rates)
+{
+    RateBasis basis{rates, {}};
+    if (const auto from_archive = archive_rates(archive, basis))
+        basis = *from_archive;
+    // Live prices came at the given rates: turned back into US dollars and
+    // out again at the newest, a metal the archive lacks agrees too.
+    MetalPrices live_now = live;
+    for (Number& price : live_now.prices)
+        price = convert_currency(basis.rates, convert_currency(rates, price, display_currency, "USD"), "USD",
+                                 display_currency);
+    return {newest_prices(archive, live_now, display_currency, basis.rates), basis.rates};
+}
+
+std::vector<HoldingFigures> holding_figures(const RecordList& items, const DailyArchive& archive,
+                                            const ValuedNow& now, const std::string& display_currency)
+{
+    std::vector<HoldingFigures> figures;
+    figures.reserve(items.size());
+    for (const JsonValue& item : items) {
+        if (!item.is_object() || !item.find("id") || !item.find("name"))
+            continue;
+        const ItemValuation v = value_item(item, now.prices, display_currency, now.rates);
+        if (!v.complete)
+            continue;
+        HoldingFigures f;
+        f.item = &item;
+        f.metal = v.metal;
+        f.pure_grams = v.pure_grams;
+        f.cost = purchase_cost(item, 1.0, archive, display_currency, now.rates);
+        f.value = v.value;
+        f.finite = std::isfinite(f.cost.amount) && std::isfinite(v.value) && std::isfinite(v.pure_grams);
+        if (f.finite)
+            f.bought = paid_and_melt(item, archive);
+        f.first_day = first_owned_day(item);
+        figures.push_back(std::move(f));
+    }
+    return figures;
+}
+
+}  // namespace velmora

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ledger/holding_cost.h"
+#include "prices/holding_returns.h"
+#include "prices/metal_prices.h"
+#include "store/daily_archive.h"
+
+namespace velmora {
+
+// What the History tab counts now: the archive's newest closes and the
+// newest rates (newer_rates), live prices for a metal it has no close of.
+struct ValuedNow {
+    MetalPrices prices;
+    ExchangeRates rates;
+};
+ValuedNow valued_now(const DailyArchive& archive, const MetalPrices& live, const std::string& display_currency,
+                     const ExchangeRates& rates);
+
+// One holding as the History tab counts it, in the display currency.
+struct HoldingFigures {
+    const JsonValue* item = nullptr;
+    std::optional<Metal> metal;  // none: worth its price
+    double pure_grams = 0.0;
+    DatedAmount cost;   // what was paid, dealer fee included, at the purchase day's rates
+    double value = 0.0;  // at valued_now
+    bool finite = true;  // weight, price and value are numbers; else counted in no sum
+    std::optional<PaidAndMelt> bought;  // in US dollars on the purchase day
+    std::string first_day;  // first_owned_day, "" when unknown
+    double gain() const { return value - cost.amount; }
+};
+
+// The holdings the table shows as complete, in collection order.
+std::vector<HoldingFigures> holding_figures(const RecordList& items, const DailyArchive& archive,
+                                            const ValuedNow& now, const std::string& display_currency);
+
+}  // namespace velmora

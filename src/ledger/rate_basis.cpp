@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/rate_basis.h"
+
+#include <cmath>
+
+namespace velmora {
+
+RateBasis kept_rates(const std::optional<SavedRates>& saved)
+{
+    RateBasis basis;
+    if (!saved)
+        return basis;
+    for (const auto& [code, rate] : saved->rates)
+        if (basis.rates.contains(code) && std::isfinite(rate) && rate > 0)
+            basis.rates[code] = rate;
+    basis.rates["USD"] = 1.0;
+    basis.date = saved->date;
+    return basis;
+}
+
+std::optional<RateBasis> archive_rates(const DailyArchive& archive, const RateBasis& basis)
+{
+    RateBasis found{basis.rates, {}};
+    for (const char* code : kCurrencyCodes) {
+        if (std::string(code) == "USD")
+            continue;
+        const DailySeries* series = archive.of(std::string(code) + "=X");
+        if (!series || series->days.empty())
+            continue;
+        const auto& [day, close] = series->days.back();
+        if (!std::isfinite(close) || close <= 0)
+            continue;
+        found.rates[code] = close;
+        if (day > found.date)
+            found.date = day;
+    }
+    if (found.date.empty())
+        return std::nullopt;
+    return found;
+}
+
+RateBasis newer_rates(const RateBasis& basis, const DailyArchive& archive)
+{
+    std::optional<RateBasis> from_archive = archive_rates(archive, basis);
+    if (from_archive && from_archive->date >= basis.date)
+        return *from_archive;
+    return basis;
+}
+
+SavedRates saved_form(const RateBasis& basis)
+{
+    return {basis.date, {basis.rates.begin(), basis.rates.end()}};
+}
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/realised_gains.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "prices/valuation.h"
+#include "ledger/worth_by_day.h"
+#include "store/item_fields.h"
+#include "store/local_time.h"
+#include "store/sale_record.h"
+
+namespace velmora {
+
+std::string first_anniversary(const std::string& day)
+{
+    const std::string year = std::to_string(std::stoi(day.substr(0, 4)) + 1);
+    const std::string month_day = day.substr(4) == "-02-29" ? "-02-28" : day.substr(4);
+    return std::string(4 - std::min<size_t>(4, year.size()), '0') + year + month_day;
+}
+
+std::optional<SoldPieces> sold_pieces(const JsonValue& sale)
+{
+    if (!sale.is_object())
+        return std::nullopt;
+    const JsonValue* date = sale.find("sale_date");
+    const JsonValue* quantity = sale.find("quantity");
+    const JsonValue* item = sale.find("item");
+    if (!date || !date->is_text() || !is_calendar_date(date->as_text()) || !quantity || !quantity->is_integer() ||
+        quantity->as_integer() < 1 || !item || !item->is_object())
+        return std::nullopt;
+    const std::int64_t held = pieces_held(*item);
+    if (held < quantity->as_integer())
+        return std::nullopt;
+    return SoldPieces{item, static_cast<double>(quantity->as_integer()) / static_cast<double>(held),
+                      quantity->as_integer(), date->as_text()};
+}
+
+std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
+                                      const std::string& display_currency, const ExchangeRates& current)
+{
+    std::vector<SaleFigures> figures;
+    figures.reserve(sales.size());
+    for (const JsonValue& sale : sales) {
+        const auto sold = sold_pieces(sale);
+        if (!sold)
+            continue;
+        const double price = number_of(sale, "sale_price").as_double();
+        const double fee = number_of(sale, "sale_fee").as_double();
+        if (!std::isfinite(price) || !std::isfinite(fee))
+            continue;
+        const JsonValue* currency = sale.find("sale_currency");
+        const std::string sold_in = currency && currency->is_text() ? currency->as_text() : display_currency;
+        SaleFigures f;
+        f.sale_date = sold->sale_date;
+        f.item = text_of(*sold->item, "name");
+        f.metal = value_basis(*sold->item).metal;
+        f.pieces = sold->pieces;
+        f.proceeds = in_display_on(price * static_cast<double>(sold->pieces) - fee, sold_in, f.sale_date, archive,
+                                   display_currency, current);
+        f.cost = purchase_cost(*sold->item, sold->share, archive, display_currency, current);
+        const std::string bought = first_owned_day(*sold->item);
+        if (!bought.empty() && bought <= f.sale_date) {
+            f.days_held = days_between(bought, f.sale_date);
+            f.over_a_year = f.sale_date > first_anniversary(bought);
+        }
+        figures.push_back(std::move(f));
+    }
+    std::stable_sort(figures.begin(), figures.end(),
+                     [](const SaleFigures& a, const SaleFigures& b) { return a.sale_date < b.sale_date; });
+    return figures;
+}
+
+}  // namespace velmora

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "prices/currency.h"
+#include "ledger/holding_cost.h"
+#include "prices/metal_prices.h"
+#include "store/daily_archive.h"
+
+namespace velmora {
+
+// One recorded sale in the display currency.
+struct SaleFigures {
+    std::string sale_date;
+    std::string item;
+    std::optional<Metal> metal;  // none: a collectible
+    std::int64_t pieces = 0;
+    DatedAmount proceeds;  // price times pieces, less the fee, at the sale day's rates
+    DatedAmount cost;      // the pieces' share of price and dealer fee, at the purchase day's rates
+    double gain() const { return proceeds.amount - cost.amount; }
+    std::optional<long> days_held;  // none without a known purchase day
+    // Held more than a year: sold after the first anniversary of the purchase.
+    bool over_a_year = false;
+};
+
+// Every sale whose record can be read (a date, whole pieces, a price and the
+// holding), oldest sale first, in recorded order within a day.
+std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
+                                      const std::string& display_currency, const ExchangeRates& current);
+
+// The day a year after a date; the 28th of February for the 29th.
+std::string first_anniversary(const std::string& day);
+
+// The pieces a sale took and the line they came from, for the daily value:
+// none for a record that cannot be read.
+struct SoldPieces {
+    const JsonValue* item = nullptr;
+    double share = 0.0;  // of the line
+    std::int64_t pieces = 0;
+    std::string sale_date;
+};
+std::optional<SoldPieces> sold_pieces(const JsonValue& sale);
+
+}  // namespace velmora

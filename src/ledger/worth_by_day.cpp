@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/worth_by_day.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "ledger/holding_cost.h"
+#include "ledger/realised_gains.h"
+#include "prices/valuation.h"
+#include "store/item_fields.h"
+#include "store/local_time.h"
+
+namespace velmora {
+namespace {
+
+struct Holding {
+    std::string from;             // the first day it is owned ("" = always)
+    std::string until;            // the day it was sold ("" = still held)
+    std::optional<Metal> metal;   // none: worth its price
+    double pure_grams = 0.0;
+    std::string currency;         // of its price
+    double price = 0.0;           // purchase price times the pieces, in that currency
+    double cost = 0.0;            // with its share of the dealer fee, in the display currency
+};
+
+// What the days' sums hold at one moment.
+struct Owned {
+    std::array<double, 5> grams{};
+    std::array<size_t, 5> holdings_of_metal{};
+    std::map<std::string, double> collectibles;  // price by currency
+    std::map<std::string, size_t> collectibles_in;
+    double cost = 0.0;
+    size_t holdings = 0;
+
+    void add(const Holding& h, int sign)
+    {
+        if (h.metal) {
+            const size_t m = static_cast<size_t>(*h.metal);
+            grams[m] += sign * h.pure_grams;
+            holdings_of_metal[m] += static_cast<size_t>(sign);
+        } else {
+            collectibles[h.currency] += sign * h.price;
+            collectibles_in[h.currency] += static_cast<size_t>(sign);
+        }
+        cost += sign * h.cost;
+        holdings += static_cast<size_t>(sign);
+    }
+};
+
+}  // namespace
+
+std::string first_owned_day(const JsonValue& item)
+{
+    const JsonValue* bought = item.find("purchase_date");
+    if (bought && bought->is_text() && is_calendar_date(bought->as_text()))
+        return bought->as_text();
+    const JsonValue* added = item.find("date_added");
+    if (added && added->is_text()) {
+        if (auto day = date_of_stamp(added->as_text()); day && is_calendar_date(*day))
+            return *day;
+    }
+    return {};
+}
+
+namespace {
+
+std::optional<Holding> holding_of(const JsonValue& item, double share, const WorthInputs& in)
+{
+    const ItemValuation v = value_basis(item);
+    if (!v.complete || !item.find("id") || !item.find("name"))
+        return std::nullopt;
+    return Holding{first_owned_day(item),
+                   {},
+                   v.metal,
+                   v.pure_grams * share,
+                   purchase_currency_of(item, in.display_currency),
+                   (number_of(item, "purchase_price") * v.quantity).as_double() * share,
+                   purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};
+}
+
+std::vector<Holding> holdings_of(const WorthInputs& in, size_t& not_finite)
+{
+    std::vector<Holding> holdings;
+    holdings.reserve(in.items.size() + in.sales.size());
+    auto keep = [&](std::optional<Holding> h) {
+        if (!h)
+            return;
+        if (!std::isfinite(h->pure_grams) || !std::isfinite(h->price) || !std::isfinite(h->cost)) {
+            ++not_finite;
+            return;
+        }
+        holdings.push_back(std::move(*h));
+    };
+    for (const JsonValue& item : in.items)
+        keep(holding_of(item, 1.0, in));
+    for (const JsonValue& sale : in.sales) {
+        const auto sold = sold_pieces(sale);
+        if (!sold)
+            continue;
+        std::optional<Holding> h = holding_of(*sold->item, sold->share, in);
+        // Sold on or before the day it was first owned: never owned on a day's close.
+        if (!h || sold->sale_date <= h->from)
+            continue;
+        h->until = sold->sale_date;
+        keep(std::move(h));
+    }
+    return holdings;
+}
+
+}  // namespace
+
+std::vector<DayWorth> worth_by_day(const WorthInputs& in, size_t* left_out)
+{
+    size_t not_finite = 0;
+    const std::vector<Holding> holdings = holdings_of(in, not_finite);
+    if (left_out)
+        *left_out = not_finite;
+    std::vector<const Holding*> bought, sold;
+    for (const Holding& h : holdings) {
+        bought.push_back(&h);
+        if (!h.until.empty())
+            sold.push_back(&h);
+    }
+    std::stable_sort(bought.begin(), bought.end(), [](const Holding* a, const Holding* b) { return a->from < b->from; });
+    std::stable_sort(sold.begin(), sold.end(), [](const Holding* a, const Holding* b) { return a->until < b->until; });
+
+    std::set<std::string> days;
+    for (size_t m = 0; m < kMetals.size(); ++m)
+        if (const DailySeries* series = in.archive.of(kArchiveSymbols[m]))
+            for (const auto& [day, close] : series->days)
+                days.insert(day);
+
+    std::vector<CarriedClose> metal_closes;
+    for (size_t m = 0; m < kMetals.size(); ++m)
+        metal_closes.emplace_back(in.archive.of(kArchiveSymbols[m]));
+    std::map<std::string, CarriedClose> rate_closes;  // by currency code; US dollars need none
+    for (size_t s = kMetals.size(); s < kArchiveSymbols.size(); ++s) {
+        const std::string symbol = kArchiveSymbols[s];
+        rate_closes.emplace(symbol.substr(0, 3), CarriedClose(in.archive.of(symbol)));
+    }
+
+    Owned owned;
+    size_t next_bought = 0, next_sold = 0;
+    std::vector<DayWorth> worth;
+    for (const std::string& day : days) {
+        for (; next_bought < bought.size() && bought[next_bought]->from <= day; ++next_bought)
+            owned.add(*bought[next_bought], +1);
+        for (; next_sold < sold.size() && sold[next_sold]->until <= day; ++next_sold)
+            owned.add(*sold[next_sold], -1);
+        for (CarriedClose& closes : metal_closes)
+            closes.advance_to(day);
+        for (auto& [code, closes] : rate_closes)
+            closes.advance_to(day);
+        if (owned.holdings == 0)
+            continue;
+
+        // Units of a currency per US dollar on this day; none when its series has not begun.
+        ExchangeRates rates{{"USD", 1.0}};
+        for (const auto& [code, closes] : rate_closes)
+            if (closes.last())
+                rates[code] = *closes.last();
+        auto known = [&](const std::string& code) {
+            return code == "USD" || rates.contains(code) || !rate_closes.contains(code);
+        };
+        bool complete = known(in.display_currency);
+        for (const auto& [code, count] : owned.collectibles_in)
+            complete = complete && (count == 0 || known(code));
+        for (size_t m = 0; m < kMetals.size(); ++m)
+            complete = complete && (owned.holdings_of_metal[m] == 0 || metal_closes[m].last());
+        if (!complete)
+            continue;
+
+        auto in_display = [&](double amount, const std::string& code) {
+            return convert_currency(rates, Number::of_real(amount), code, in.display_currency).as_double();
+        };
+        DayWorth today{day, 0.0, owned.cost};
+        for (size_t m = 0; m < kMetals.size(); ++m) {
+            if (owned.holdings_of_metal[m] == 0)
+                continue;
+            const double grams_per_unit = kMetals[m] == Metal::Copper ? POUND_GRAMS : TROY_OUNCE_GRAMS;
+            today.value += in_display(owned.grams[m] / grams_per_unit * *metal_closes[m].last(), "USD");
+        }
+        for (const auto& [code, amount] : owned.collectibles)
+            if (owned.collectibles_in[code] > 0)
+                today.value += in_display(amount, code);
+        worth.push_back(std::move(today));
+    }
+    return worth;
+}
+
+}  // namespace velmora

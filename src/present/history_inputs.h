@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+
+#include "prices/currency.h"
+#include "prices/metal_prices.h"
+#include "store/daily_archive.h"
+
+namespace velmora {
+
+// What the History tab's chart and tables are made from.
+struct HistoryInputs {
+    const RecordList& items;
+    const RecordList& sales;
+    const DailyArchive& archive;
+    const MetalPrices& live;  // the current prices, in the display currency
+    const std::string& currency;  // the display currency
+    const ExchangeRates& rates;   // the current rates
+    const std::string& symbol;
+    const std::string& today;  // "YYYY-MM-DD"
+};
+
+}  // namespace velmora

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "present/metal_summary.h"
+
+#include <cmath>
+
+#include "ledger/holding_figures.h"
+#include "store/number_text.h"
+
+namespace velmora {
+namespace {
+
+enum Column : size_t {
+    MetalName, FineWeight, Cost, AverageCost, BreakEven, Premium, Value, Liquidation, Unrealised, RealisedThisYear,
+    RealisedAll
+};
+
+struct MetalSum {
+    bool shown = false;
+    double grams = 0.0;
+    double cost = 0.0;
+    double value = 0.0;
+    double premium = 0.0;  // in the display currency
+    PaidAndMelt bought;    // in US dollars, for the premium's percentage
+    double realised_this_year = 0.0;
+    double realised = 0.0;
+};
+
+std::string money(double amount, const std::string& symbol) { return symbol + two_decimal(amount); }
+
+std::string per_unit(double amount, double units, const std::string& symbol, const char* unit)
+{
+    return units > 0 && std::isfinite(amount / units) ? money(amount / units, symbol) + unit : "—";
+}
+
+}  // namespace
+
+TableContents metal_summary(const HistoryInputs& in, const std::vector<SaleFigures>& sales,
+                            const std::array<double, 5>& buy_back_percent)
+{
+    TableContents table;
+    table.columns = {"Metal",       "Fine Weight", "Cost",        "Avg Cost",        "Break-even Spot",   "Premium Paid",
+                     "Value Now",   "Liquidation", "Unrealised Gain", "Realised This Year", "Realised in All"};
+    table.tips = {
+        "The metal.",
+        "Fine metal held: weight times purity times quantity, in troy ounces (pounds for copper).",
+        "What the holdings of this metal cost, dealer fees included, at the exchange rates of their purchase days.",
+        "Cost over fine weight: what one fine ounce (pound for copper) cost on average.",
+        "The spot price at which selling at the dealer's buy-back percentage gets the cost back.",
+        "What was paid over the melt value on the purchase days, as money and as a percentage of the melt value.",
+        "The fine metal at the newest daily close, at the newest exchange rates.",
+        "Value Now at the dealer's buy-back percentage set on the Settings tab.",
+        "Value Now less Cost of what is still held.",
+        "Gains and losses of this calendar year's sales of this metal.",
+        "Gains and losses of every recorded sale of this metal.",
+    };
+
+    const ValuedNow now = valued_now(in.archive, in.live, in.currency, in.rates);
+    std::array<MetalSum, 5> sums;
+    for (const HoldingFigures& f : holding_figures(in.items, in.archive, now, in.currency)) {
+        if (!f.metal || !f.finite)
+            continue;
+        MetalSum& sum = sums[static_cast<size_t>(*f.metal)];
+        sum.shown = true;
+        sum.grams += f.pure_grams;
+        sum.cost += f.cost.amount;
+        sum.value += f.value;
+        if (f.bought && f.bought->paid > 0) {
+            sum.premium += f.cost.amount * (1.0 - f.bought->melt / f.bought->paid);
+            sum.bought.paid += f.bought->paid;
+            sum.bought.melt += f.bought->melt;
+        }
+    }
+    const std::string this_year = in.today.substr(0, 4);
+    for (const SaleFigures& sale : sales) {
+        if (!sale.metal || !std::isfinite(sale.gain()))
+            continue;
+        MetalSum& sum = sums[static_cast<size_t>(*sale.metal)];
+        sum.shown = true;
+        sum.realised += sale.gain();
+        if (sale.sale_date.substr(0, 4) == this_year)
+            sum.realised_this_year += sale.gain();
+    }
+
+    MetalSum all;
+    double all_liquidation = 0.0;
+    for (size_t m = 0; m < sums.size(); ++m) {
+        const MetalSum& sum = sums[m];
+        if (!sum.shown)
+            continue;
+        const bool copper = kMetals[m] == Metal::Copper;
+        const double units = sum.grams / (copper ? POUND_GRAMS : TROY_OUNCE_GRAMS);
+        const char* unit = copper ? "/lb" : "/oz";
+        const double share = buy_back_percent[m] / 100.0;
+        const double liquidation = sum.value * share;
+        TableRow row;
+        row.cells.resize(table.columns.size());
+        row.cells[MetalName] = kMetalNames[m];
+        row.cells[FineWeight] = shortest_real_text(std::round(units * 1000.0) / 1000.0) + (copper ? " lb" : " oz");
+        row.cells[Cost] = money(sum.cost, in.symbol);
+        row.cells[AverageCost] = per_unit(sum.cost, units, in.symbol, unit);
+        row.cells[BreakEven] = per_unit(sum.cost, units * share, in.symbol, unit);
+        row.cells[Premium] = sum.bought.melt > 0 ? money(sum.premium, in.symbol) + " (" +
+                                                        signed_one_decimal(sum.bought.premium()) + "%)"
+                                                  : "—";
+        row.cells[Value] = money(sum.value, in.symbol);
+        row.cells[Liquidation] = money(liquidation, in.symbol) + " (" + shortest_real_text(buy_back_percent[m]) + "%)";
+        row.cells[Unrealised] = in.symbol + signed_two_decimal(sum.value - sum.cost);
+        row.cells[RealisedThisYear] = in.symbol + signed_two_decimal(sum.realised_this_year);
+        row.cells[RealisedAll] = in.symbol + signed_two_decimal(sum.realised);
+        row.set_tone(Unrealised, sum.value - sum.cost);
+        row.set_tone(RealisedThisYear, sum.realised_this_year);
+        row.set_tone(RealisedAll, sum.realised);
+        table.rows.push_back(std::move(row));
+        all.cost += sum.cost;
+        all.value += sum.value;
+        all.premium += sum.premium;
+        all.realised += sum.realised;
+        all.realised_this_year += sum.realised_this_year;
+        all_liquidation += liquidation;
+    }
+    if (!table.rows.empty()) {
+        TableRow row;
+        row.total = true;
+        row.cells.resize(table.columns.size());
+        row.cells[MetalName] = "All metals";
+        row.cells[Cost] = money(all.cost, in.symbol);
+        row.cells[Premium] = money(all.premium, in.symbol);
+        row.cells[Value] = money(all.value, in.symbol);
+        row.cells[Liquidation] = money(all_liquidation, in.symbol);
+        row.cells[Unrealised] = in.symbol + signed_two_decimal(all.value - all.cost);
+        row.cells[RealisedThisYear] = in.symbol + signed_two_decimal(all.realised_this_year);
+        row.cells[RealisedAll] = in.symbol + signed_two_decimal(all.realised);
+        row.set_tone(Unrealised, all.value - all.cost);
+        row.set_tone(RealisedThisYear, all.realised_this_year);
+        row.set_tone(RealisedAll, all.realised);
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+}  // namespace velmora

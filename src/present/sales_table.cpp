@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "present/sales_table.h"
+
+#include <cmath>
+
+#include "ledger/holding_figures.h"
+#include "store/number_text.h"
+
+namespace velmora {
+namespace {
+
+constexpr size_t kGainColumn = 5;
+
+std::string estimated_note(const DatedAmount& amount, const char* what)
+{
+    if (!amount.estimated)
+        return {};
+    return std::string(what) + " at today's exchange rate: the daily archive has no rate for " +
+           (amount.day.empty() ? std::string("the day") : amount.day);
+}
+
+struct Sum {
+    std::int64_t pieces = 0;
+    double proceeds = 0.0;
+    double cost = 0.0;
+    size_t sales = 0;
+};
+
+TableRow total_row(const std::string& name, const Sum& sum, const std::string& symbol)
+{
+    TableRow row;
+    row.total = true;
+    const double gain = sum.proceeds - sum.cost;
+    row.cells = {"", name, std::to_string(sum.pieces), symbol + two_decimal(sum.proceeds),
+                 symbol + two_decimal(sum.cost), symbol + signed_two_decimal(gain), "", ""};
+    row.set_tone(kGainColumn, gain);
+    return row;
+}
+
+}  // namespace
+
+TableContents sales_table(const std::vector<SaleFigures>& sales, const std::string& symbol)
+{
+    TableContents table;
+    table.columns = {"Date", "Item", "Pieces", "Proceeds", "Cost", "Realised Gain", "Days Held", "Over a Year"};
+    table.tips = {
+        "The day of the sale.",
+        "The holding the pieces were sold from.",
+        "How many pieces were sold.",
+        "Price per piece times pieces, less the sale fee, at the exchange rate of the sale day.",
+        "The pieces' share of the purchase price and dealer fee, at the exchange rate of the purchase day.",
+        "Proceeds less Cost.",
+        "Days from the purchase date to the sale date.",
+        "Whether the pieces were held more than twelve months, as several tax rules ask.",
+    };
+    table.name_columns = 2;
+    Sum year, all;
+    std::string year_of;
+    auto close_year = [&] {
+        if (year.sales > 0)
+            table.rows.push_back(total_row(year_of + " total", year, symbol));
+        year = Sum{};
+    };
+    for (const SaleFigures& sale : sales) {
+        if (sale.sale_date.substr(0, 4) != year_of) {
+            close_year();
+            year_of = sale.sale_date.substr(0, 4);
+        }
+        TableRow row;
+        const double gain = sale.gain();
+        row.cells = {sale.sale_date,
+                     sale.item,
+                     std::to_string(sale.pieces),
+                     (sale.proceeds.estimated ? "≈" : "") + symbol + two_decimal(sale.proceeds.amount),
+                     (sale.cost.estimated ? "≈" : "") + symbol + two_decimal(sale.cost.amount),
+                     symbol + signed_two_decimal(gain),
+                     sale.days_held ? std::to_string(*sale.days_held) : "—",
+                     sale.over_a_year ? "✓ over a year" : ""};
+        row.notes = {"", "", "", estimated_note(sale.proceeds, "Proceeds"), estimated_note(sale.cost, "Cost")};
+        row.set_tone(kGainColumn, gain);
+        table.rows.push_back(std::move(row));
+        for (Sum* sum : {&year, &all}) {
+            sum->pieces += sale.pieces;
+            sum->proceeds += sale.proceeds.amount;
+            sum->cost += sale.cost.amount;
+            ++sum->sales;
+        }
+    }
+    close_year();
+    if (all.sales > 0)
+        table.rows.push_back(total_row("All sales total", all, symbol));
+    return table;
+}
+
+std::vector<SaleFigures> history_sales(const HistoryInputs& in)
+{
+    const ValuedNow now = valued_now(in.archive, in.live, in.currency, in.rates);
+    return sale_figures(in.sales, in.archive, in.currency, now.rates);
+}
+
+}  // namespace velmora

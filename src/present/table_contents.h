@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// One row of a History table as it is shown.
+struct TableRow {
+    bool total = false;  // shown in bold
+    std::vector<std::string> cells;
+    std::vector<std::string> notes;  // a tooltip per cell; empty or shorter when none
+    // Per cell: a gain (+1, green), a loss (-1, red) or neither (0); empty or shorter when none.
+    std::vector<signed char> tones;
+
+    void set_tone(size_t column, double gain)
+    {
+        if (tones.size() <= column)
+            tones.resize(column + 1, 0);
+        tones[column] = gain < 0 ? -1 : gain >= 0 ? 1 : 0;  // not a number: neither
+    }
+};
+
+// A History table: headings with a sentence each, and how many leading
+// columns are names (read from the left).
+struct TableContents {
+    std::vector<std::string> columns;
+    std::vector<std::string> tips;
+    size_t name_columns = 1;
+    std::vector<TableRow> rows;
+};
+
+}  // namespace velmora

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/sale_record.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "store/item_fields.h"
+#include "store/item_record.h"
+#include "store/local_time.h"
+#include "store/number_parse.h"
+#include "store/number_text.h"
+
+namespace velmora {
+namespace {
+
+std::optional<std::string> money_error(const ParsedNumber& parsed, const char* what)
+{
+    if (!parsed.ok)
+        return "Please check your inputs: " + parsed.error;
+    const double value = parsed.value.as_double();
+    if (!std::isfinite(value) || value < 0)
+        return std::string("The ") + what + " must be a number of zero or more";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::int64_t pieces_held(const JsonValue& item)
+{
+    const JsonValue* quantity = item.find("quantity");
+    if (!quantity)
+        return 1;
+    if (quantity->is_integer())
+        return std::max<std::int64_t>(quantity->as_integer(), 0);
+    if (quantity->is_real()) {
+        const double q = quantity->as_real();
+        if (q >= 1 && q < 9e15 && q == std::floor(q))
+            return static_cast<std::int64_t>(q);
+    }
+    return 0;
+}
+
+SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::string& today)
+{
+    SaleInput sale;
+    const std::int64_t held = pieces_held(item);
+    const ParsedNumber quantity = parse_whole_number(texts.quantity);
+    if (!quantity.ok || !quantity.value.is_integer || quantity.value.integer < 1 || quantity.value.integer > held) {
+        sale.error = held == 1 ? "This holding has 1 piece: enter 1 as the pieces sold"
+                               : "Please enter the pieces sold as a whole number from 1 to " + std::to_string(held);
+        return sale;
+    }
+    sale.quantity = quantity.value.integer;
+
+    if (!is_calendar_date(texts.sale_date)) {
+        sale.error = "Please enter the sale date as YYYY-MM-DD";
+        return sale;
+    }
+    if (is_calendar_date(today) && texts.sale_date > today) {
+        sale.error = "The sale date " + texts.sale_date + " is after today";
+        return sale;
+    }
+    const JsonValue* bought = item.find("purchase_date");
+    if (bought && bought->is_text() && is_calendar_date(bought->as_text()) && texts.sale_date < bought->as_text()) {
+        sale.error = "The sale date " + texts.sale_date + " is before the purchase date " + bought->as_text();
+        return sale;
+    }
+    sale.sale_date = texts.sale_date;
+
+    const ParsedNumber price = parse_real_number(texts.sale_price);
+    if (auto error = money_error(price, "sale price")) {
+        sale.error = *error;
+        return sale;
+    }
+    sale.sale_price = price.value;
+    sale.sale_currency = texts.sale_currency;
+
+    const ParsedFee fee = parse_fee(texts.sale_fee);
+    if (!fee.ok) {
+        sale.error = fee.error;
+        return sale;
+    }
+    sale.sale_fee = fee.value;
+    sale.notes = trim_white_space(texts.notes);
+    sale.ok = true;
+    return sale;
+}
+
+std::int64_t next_sale_id(const RecordList& sales)
+{
+    std::int64_t largest = 0;
+    for (const JsonValue& sale : sales)
+        if (const JsonValue* id = sale.is_object() ? sale.find("sale_id") : nullptr; id && id->is_integer())
+            largest = std::max(largest, id->as_integer());
+    return largest + 1;
+}
+
+JsonValue new_sale_record(std::int64_t sale_id, const SaleInput& sale, const JsonValue& item, std::time_t recorded)
+{
+    JsonValue record = JsonValue::object();
+    record.set("sale_id", JsonValue::integer(sale_id));
+    record.set("sale_date", JsonValue::text(sale.sale_date));
+    record.set("quantity", JsonValue::integer(sale.quantity));
+    record.set("sale_price", JsonValue::real(sale.sale_price.as_double()));
+    record.set("sale_currency", JsonValue::text(sale.sale_currency));
+    record.set("sale_fee", JsonValue::real(sale.sale_fee.as_double()));
+    record.set("notes", JsonValue::text(sale.notes));
+    record.set("date_recorded", JsonValue::text(format_local_time(recorded, kStampPattern)));
+    record.set("item", item);
+    return record;
+}
+
+ParsedFee parse_fee(const std::string& text)
+{
+    ParsedFee fee;
+    if (trim_white_space(text).empty()) {
+        fee.ok = true;
+        return fee;
+    }
+    const ParsedNumber parsed = parse_real_number(text);
+    if (auto error = money_error(parsed, "fee")) {
+        fee.error = *error;
+        return fee;
+    }
+    fee.value = parsed.value;
+    fee.ok = true;
+    return fee;
+}
+
+double purchase_fee_of(const JsonValue& item)
+{
+    const JsonValue* fee = item.find("purchase_fee");
+    if (!fee || !fee->is_number())
+        return 0.0;
+    const double value = fee->as_double();
+    return std::isfinite(value) ? value : 0.0;
+}
+
+void set_purchase_fee(JsonValue& record, const Number& fee)
+{
+    if (fee.as_double() == 0.0) {
+        record.remove("purchase_fee");
+        return;
+    }
+    record.set("purchase_fee", fee.to_json());
+}
+
+}  // namespace velmora

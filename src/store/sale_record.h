@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "store/json_value.h"
+#include "store/number.h"
+
+namespace velmora {
+
+// The Record Sale dialog's fields, as typed.
+struct SaleTexts {
+    std::string quantity;
+    std::string sale_date;  // "YYYY-MM-DD"
+    std::string sale_price;  // per piece
+    std::string sale_currency;
+    std::string sale_fee;  // may be empty
+    std::string notes;
+};
+
+struct SaleInput {
+    bool ok = false;
+    std::string error;  // the message for the first field that does not pass
+    std::int64_t quantity = 0;
+    std::string sale_date;
+    Number sale_price;
+    std::string sale_currency;
+    Number sale_fee = Number::of_real(0.0);
+    std::string notes;  // trimmed
+};
+
+// Checks the fields in the dialog's order against the holding sold: pieces
+// from 1 to those held, a calendar date neither before the purchase date nor
+// after today, a price and a fee that are finite and not negative.
+SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::string& today);
+
+// The pieces a holding counts: its quantity when that is a positive whole
+// number, 1 when the key is missing, 0 when it is anything else.
+std::int64_t pieces_held(const JsonValue& item);
+
+// One greater than the largest sale_id recorded, 1 for the first sale.
+std::int64_t next_sale_id(const RecordList& sales);
+
+// A sale in the file's key order: the holding goes in whole, as it was
+// before the sale.
+JsonValue new_sale_record(std::int64_t sale_id, const SaleInput& sale, const JsonValue& item, std::time_t recorded);
+
+// An optional dealer fee as typed: empty is none (zero); negative or not
+// finite is refused.
+struct ParsedFee {
+    bool ok = false;
+    Number value = Number::of_real(0.0);
+    std::string error;
+};
+ParsedFee parse_fee(const std::string& text);
+
+// The dealer fee a holding's line cost on top of its price, in its purchase
+// currency; 0 without one.
+double purchase_fee_of(const JsonValue& item);
+
+// Stores a dealer fee: in its place when the record has one, else after the
+// other keys; a fee of zero removes the key.
+void set_purchase_fee(JsonValue& record, const Number& fee);
+
+}  // namespace velmora

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/settings_file.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "store/json_reader.h"
+#include "store/json_writer.h"
+#include "store/local_time.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kRatesKey = "exchange_rates";
+constexpr const char* kBuyBackKey = "buy_back_percent";
+
+const JsonValue* object_at(const JsonValue& document, const char* key)
+{
+    const JsonValue* found = document.find(key);
+    return found && found->is_object() ? found : nullptr;
+}
+
+JsonValue& object_for(JsonValue& document, const char* key)
+{
+    JsonValue* found = document.find(key);
+    if (!found || !found->is_object()) {
+        document.set(key, JsonValue::object());
+        found = document.find(key);
+    }
+    return *found;
+}
+
+}  // namespace
+
+std::optional<SavedRates> Settings::saved_rates() const
+{
+    const JsonValue* kept = object_at(document_, kRatesKey);
+    if (!kept)
+        return std::nullopt;
+    const JsonValue* date = kept->find("date");
+    const JsonValue* rates = kept->find("rates");
+    if (!date || !date->is_text() || !is_calendar_date(date->as_text()) || !rates || !rates->is_object())
+        return std::nullopt;
+    SavedRates saved{date->as_text(), {}};
+    for (const JsonMember& member : rates->members())
+        if (member.value.is_number() && std::isfinite(member.value.as_double()) && member.value.as_double() > 0)
+            saved.rates[member.key.str()] = member.value.as_double();
+    if (saved.rates.empty())
+        return std::nullopt;
+    return saved;
+}
+
+void Settings::set_saved_rates(const SavedRates& saved)
+{
+    JsonValue& kept = object_for(document_, kRatesKey);
+    kept.set("date", JsonValue::text(saved.date));
+    JsonValue rates = JsonValue::object();
+    for (const auto& [code, rate] : saved.rates)
+        rates.set(code, JsonValue::real(rate));
+    kept.set("rates", std::move(rates));
+}
+
+double Settings::buy_back_percent(const std::string& metal) const
+{
+    const JsonValue* percents = object_at(document_, kBuyBackKey);
+    const JsonValue* percent = percents ? percents->find(metal) : nullptr;
+    if (!percent || !percent->is_number())
+        return 100.0;
+    const double value = percent->as_double();
+    return std::isfinite(value) && value >= 0 ? value : 100.0;
+}
+
+void Settings::set_buy_back_percent(const std::string& metal, double percent)
+{
+    object_for(document_, kBuyBackKey).set(metal, JsonValue::real(percent));
+}
+
+SettingsLoad load_settings(const std::string& path)
+{
+    SettingsLoad load;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return load;
+    const ReadResult read = read_whole_file(path);
+    if (!read.ok) {
+        load.error = read.error;
+        return load;
+    }
+    JsonParseResult parsed = parse_json(read.content);
+    if (!parsed.ok) {
+        load.error = parsed.error + ": '" + path + "'";
+        return load;
+    }
+    if (!parsed.value.is_object()) {
+        load.error = "expected an object of settings: '" + path + "'";
+        return load;
+    }
+    load.settings.set_document(std::move(parsed.value));
+    return load;
+}
+
+FileResult save_settings(const std::string& path, const Settings& settings)
+{
+    return write_file_atomically(path, write_json(settings.document()));
+}
+
+}  // namespace velmora

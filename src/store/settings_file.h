@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "store/file_io.h"
+#include "store/json_value.h"
+
+namespace velmora {
+
+// Exchange rates as last fetched or found in the daily archive: units of
+// each currency per US dollar, and the day they are from.
+struct SavedRates {
+    std::string date;  // "YYYY-MM-DD"
+    std::map<std::string, double> rates;
+};
+
+// The user's choices beside the data files (settings.json). Keys this
+// version does not know are kept as they were.
+class Settings {
+public:
+    std::optional<SavedRates> saved_rates() const;
+    void set_saved_rates(const SavedRates& rates);
+
+    // What a dealer pays back for a metal, in percent of its value; 100 unless set.
+    double buy_back_percent(const std::string& metal) const;
+    void set_buy_back_percent(const std::string& metal, double percent);
+
+    const JsonValue& document() const { return document_; }
+    void set_document(JsonValue document) { document_ = std::move(document); }
+
+private:
+    JsonValue document_ = JsonValue::object();
+};
+
+struct SettingsLoad {
+    Settings settings;
+    // Why the file could not be read; the settings are then the defaults.
+    std::optional<std::string> error;
+};
+
+// A missing file gives the defaults and no error.
+SettingsLoad load_settings(const std::string& path);
+FileResult save_settings(const std::string& path, const Settings& settings);
+
+}  // namespace velmora
