@@ -9,6 +9,10 @@
 #include "store/archive_file.h"
 #include "present/chart_contents.h"
 #include "present/history_table.h"
+#include "present/history_charts.h"
+#include "present/metal_summary.h"
+#include "present/sales_table.h"
+#include "store/sale_record.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -79,7 +83,8 @@ void BM_worth_by_day(benchmark::State& state)
     const DataLists lists = bought_over(days, static_cast<int>(state.range(0)));
     const DailyArchive archive = five_year_archive(days);
     for (auto _ : state) {
-        const std::vector<DayWorth> worth = worth_by_day(lists.bullion_items, archive, "NZD");
+        const std::vector<DayWorth> worth =
+            worth_by_day({lists.bullion_items, lists.sales, archive, "NZD", default_exchange_rates()});
         if (worth.size() < 1000)
             state.SkipWithError("too few days");
         benchmark::DoNotOptimize(worth.data());
@@ -88,24 +93,53 @@ void BM_worth_by_day(benchmark::State& state)
 
 BENCHMARK(BM_worth_by_day)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The History tab's table: premium and annual return of every holding.
-void BM_history_table(benchmark::State& state)
+// Every tenth of the first items sold: one piece, some days after it was bought.
+void sell_some(DataLists& lists, const std::vector<std::string>& days, size_t sales)
 {
-    const std::vector<std::string> days = five_years_of_days();
-    const DataLists lists = bought_over(days, static_cast<int>(state.range(0)));
-    const DailyArchive archive = five_year_archive(days);
-    const ExchangeRates rates = default_exchange_rates();
-    const MetalPrices prices = get_live_prices_for_chart(lists.price_history, "NZD", rates);
-    const std::string currency = "NZD", symbol = "$", today = "2026-12-15";
-    for (auto _ : state) {
-        const std::vector<HistoryRow> rows = history_table({lists.bullion_items, archive, prices, currency, rates, symbol, today});
-        if (rows.size() < lists.bullion_items.size())
-            state.SkipWithError("rows missing");
-        benchmark::DoNotOptimize(rows.data());
+    for (size_t i = 0; i < sales && i * 10 < lists.bullion_items.size(); ++i) {
+        const JsonValue& item = lists.bullion_items[i * 10];
+        const std::string bought = item.find("purchase_date")->as_text();
+        const auto at = std::lower_bound(days.begin(), days.end(), bought);
+        SaleInput sale;
+        sale.ok = true;
+        sale.quantity = 1;
+        sale.sale_date = std::next(at, std::min<std::ptrdiff_t>(40, std::distance(at, days.end()) - 1))->c_str();
+        sale.sale_price = Number::of_real(2500.0);
+        sale.sale_currency = "USD";
+        sale.sale_fee = Number::of_real(15.0);
+        lists.sales.push_back(new_sale_record(static_cast<std::int64_t>(i) + 1, sale, item, 1765800000));
     }
 }
 
-BENCHMARK(BM_history_table)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The History tab as a refresh builds it: the value-by-day series, the
+// holdings table, the sales and the figures per metal.
+void BM_history_tab(benchmark::State& state)
+{
+    const std::vector<std::string> days = five_years_of_days();
+    DataLists lists = bought_over(days, static_cast<int>(state.range(0)));
+    sell_some(lists, days, static_cast<size_t>(state.range(1)));
+    const DailyArchive archive = five_year_archive(days);
+    const ExchangeRates rates = default_exchange_rates();
+    const MetalPrices prices = get_live_prices_for_chart(lists.price_history, "NZD", rates);
+    const std::string currency = "NZD", symbol = "$", today = "2026-12-15", kept;
+    const HistoryInputs in{lists.bullion_items, lists.sales, archive, prices, currency, rates, kept, symbol, today};
+    const std::array<double, 5> buy_back{100, 100, 100, 100, 100};
+    for (auto _ : state) {
+        const ChartDescription chart = describe_history_chart("Collection Value", "All", in);
+        const HistoryFigures figures = history_figures(in);
+        const std::vector<HistoryRow> rows = history_table(in, figures);
+        const TableContents sold = sales_table(figures.sales, symbol);
+        const TableContents metals = metal_summary(in, figures, buy_back);
+        if (rows.size() < lists.bullion_items.size() || figures.sales.size() != lists.sales.size() ||
+            chart.lines.empty())
+            state.SkipWithError("rows missing");
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(sold.rows.data());
+        benchmark::DoNotOptimize(metals.rows.data());
+    }
+}
+
+BENCHMARK(BM_history_tab)->Args({10000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond);
 
 // The five-year archive file written whole and read back.
 class ArchiveFile : public benchmark::Fixture {

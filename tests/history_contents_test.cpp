@@ -24,6 +24,16 @@ const std::string kNzd = "NZD";
 const std::string kUsd = "USD";
 const std::string kEur = "EUR";
 const std::string kSymbol = "$";
+const RecordList kNoSales;
+const MetalPrices kNoLivePrices;
+const ExchangeRates kDollarOnly{{"USD", 1.0}};
+const std::string kBuiltIn;
+
+// What the charts read: holdings and the archive, no sales, no kept rates.
+HistoryInputs inputs(const RecordList& items, const DailyArchive& archive, const std::string& currency)
+{
+    return {items, kNoSales, archive, kNoLivePrices, currency, kDollarOnly, kBuiltIn, kSymbol, kToday};
+}
 
 TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
 {
@@ -32,7 +42,7 @@ TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
        "purchase_currency": "USD", "purchase_date": "2026-10-01"}])");
     const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-09-30", 2000.0}, {"2026-11-13", 2100.0},
                                                        {"2026-11-16", 2200.0}, {"2026-12-14", 2300.0}}}});
-    const HistoryInputs in{items, archive, kUsd, kSymbol, kToday};
+    const HistoryInputs in = inputs(items, archive, kUsd);
 
     const ChartDescription all = describe_history_chart("Collection Value", "All", in);
     EXPECT_EQ(all.title, "Collection Value by Day (USD)");
@@ -54,7 +64,7 @@ TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
     EXPECT_EQ(day_of_point(month.lines[0].points[0]), "2026-11-16");
     // A period ends today, whatever days after it a file may hold.
     const DailyArchive ahead = test::archive_of({{"GC=F", {{"2026-12-14", 2300.0}, {"2026-12-16", 2310.0}}}});
-    const ChartDescription gold = describe_history_chart("Gold Price", "1 Month", {items, ahead, kUsd, kSymbol, kToday});
+    const ChartDescription gold = describe_history_chart("Gold Price", "1 Month", inputs(items, ahead, kUsd));
     ASSERT_EQ(gold.lines.size(), 1u);
     ASSERT_EQ(gold.lines[0].points.size(), 1u);
     EXPECT_EQ(day_of_point(gold.lines[0].points[0]), "2026-12-14");
@@ -85,12 +95,12 @@ TEST(HistoryCharts, EmptyStatesSayWhatIsMissing)
         {items, old, "Gold Price", "5 Years", "No daily closes in this period"},
     };
     for (const auto& c : cases) {
-        const ChartDescription d = describe_history_chart(c.view, c.period, {c.items, c.archive, kNzd, kSymbol, kToday});
+        const ChartDescription d = describe_history_chart(c.view, c.period, inputs(c.items, c.archive, kNzd));
         ASSERT_TRUE(d.message) << c.view << " " << c.period;
         EXPECT_EQ(*d.message, c.message) << c.view << " " << c.period;
         EXPECT_TRUE(d.lines.empty());
     }
-    const ChartDescription shown = describe_history_chart("Gold Price", "All", {items, old, kNzd, kSymbol, kToday});
+    const ChartDescription shown = describe_history_chart("Gold Price", "All", inputs(items, old, kNzd));
     EXPECT_FALSE(shown.message);
 }
 
@@ -101,7 +111,7 @@ TEST(HistoryCharts, MetalPriceInTheDisplayCurrencyAtEachDaysRate)
         {"HG=F", {{"2026-12-01", 4.0}, {"2026-12-02", 4.5}, {"2026-12-03", 5.0}, {"2026-12-04", 5.5}}},
         {"EUR=X", {{"2026-12-02", 0.8}, {"2026-12-04", 0.9}}},  // none on the 1st, the 2nd's carried to the 3rd
     });
-    const ChartDescription eur = describe_history_chart("Copper Price", "All", {none, archive, kEur, kSymbol, kToday});
+    const ChartDescription eur = describe_history_chart("Copper Price", "All", inputs(none, archive, kEur));
     EXPECT_EQ(eur.title, "Copper Price by Day (EUR)");
     EXPECT_EQ(eur.value_axis_label, "Price per lb ($)");
     ASSERT_EQ(eur.lines.size(), 1u);
@@ -112,86 +122,124 @@ TEST(HistoryCharts, MetalPriceInTheDisplayCurrencyAtEachDaysRate)
     EXPECT_DOUBLE_EQ(points[1].value, 5.0 * 0.8);
     EXPECT_DOUBLE_EQ(points[2].value, 5.5 * 0.9);
 
-    const ChartDescription usd = describe_history_chart("Copper Price", "All", {none, archive, kUsd, kSymbol, kToday});
+    const ChartDescription usd = describe_history_chart("Copper Price", "All", inputs(none, archive, kUsd));
     ASSERT_EQ(usd.lines.size(), 1u);
     EXPECT_EQ(usd.lines[0].points.size(), 4u);
     EXPECT_DOUBLE_EQ(usd.lines[0].points[0].value, 4.0);
 }
 
-// Worked by hand. Today is 2026-12-15; 1078 days after 2024-01-02. Current
-// prices in NZD: gold 4000, silver 50 an ounce; a US dollar is NZD 2 now and
-// was NZD 1.6 on 2024-01-02, the archive's only day.
+// Worked by hand. Today is 2026-12-15; 1078 days after 2024-01-02. The
+// archive has gold at USD 2,000 on both its days; a US dollar was NZD 1.6
+// then and is NZD 2 today. Silver has no close: its live NZD 50 an ounce.
 TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
 {
     const RecordList items = test::parse_list(R"([
-      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3520,
-       "purchase_currency": "NZD", "purchase_date": "2024-01-02"},
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3420,
+       "purchase_currency": "NZD", "purchase_date": "2024-01-02", "purchase_fee": 100},
       {"id": 2, "name": "Silver Bar", "metal_type": "Silver", "weight": 311.035, "purity": 1, "purchase_price": 400,
        "purchase_currency": "NZD", "purchase_date": "", "date_added": "2026-12-01 10:00:00"},
       {"id": 3, "name": "Eagle", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 1600,
        "purchase_currency": "USD", "purchase_date": "2024-01-02"},
       {"id": 4, "name": "Medal", "metal_type": "Collectible", "weight": 5, "purity": 1, "purchase_price": 100,
        "purchase_currency": "NZD", "purchase_date": "2025-12-15"},
-      {"id": 5, "name": "No weight", "metal_type": "Gold", "purity": 1, "purchase_price": 1}
+      {"id": 5, "name": "Token", "metal_type": "Collectible", "weight": 5, "purity": 1, "purchase_price": 50,
+       "purchase_currency": "USD", "purchase_date": "2025-12-16"},
+      {"id": 6, "name": "No weight", "metal_type": "Gold", "purity": 1, "purchase_price": 1}
     ])");
-    const DailyArchive archive = test::archive_of({{"GC=F", {{"2024-01-02", 2000.0}}}, {"NZD=X", {{"2024-01-02", 1.6}}}});
-    MetalPrices prices;
-    prices.prices.fill(Number::of_real(1.0));
-    prices.prices[0] = Number::of_real(4000.0);
-    prices.prices[1] = Number::of_real(50.0);
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2024-01-02", 2000.0}, {"2026-12-15", 2000.0}}},
+                                                   {"NZD=X", {{"2024-01-02", 1.6}, {"2026-12-15", 2.0}}}});
+    MetalPrices live;
+    live.prices.fill(Number::of_real(1.0));
+    live.prices[0] = Number::of_real(9999.0);  // the archive's close counts, not the live price
+    live.prices[1] = Number::of_real(50.0);
     const ExchangeRates rates{{"USD", 1.0}, {"NZD", 2.0}};
-    const std::vector<HistoryRow> rows = history_table({items, archive, prices, kNzd, rates, kSymbol, kToday});
+    const std::string kept = "2026-12-15";
+    const std::vector<HistoryRow> rows =
+        history_table({items, kNoSales, archive, live, kNzd, rates, kept, kSymbol, kToday});
 
-    auto percent = [](double rate) {
+    auto yearly = [](double ratio, double days) {
         char text[32];
-        std::snprintf(text, sizeof text, "%+.1f%%", rate * 100);
+        std::snprintf(text, sizeof text, "%+.1f%% p.a.", (std::pow(ratio, 365.25 / days) - 1) * 100);
         return std::string(text);
     };
-    const double years = 1078 / 365.25;
     using Kind = HistoryRow::Kind;
     const struct {
         Kind kind;
         std::array<std::string, 7> cells;
-        bool loss;
     } expected[] = {
-        // NZD 3,520 is USD 2,200 on the day against a USD 2,000 ounce; paid NZD 3,520.
-        {Kind::Holding, {"Kiwi", "Gold", "$3520.00", "$4000.00", "$+480.00", "+10.0%",
-                         percent(std::pow(4000.0 / 3520.0, 1 / years) - 1)}, false},
-        // USD 1,600 is NZD 3,200 now but was NZD 2,560 when paid.
-        {Kind::Holding, {"Eagle", "Gold", "$3200.00", "$4000.00", "$+800.00", "-20.0%",
-                         percent(std::pow(4000.0 / 2560.0, 1 / years) - 1)}, false},
-        {Kind::MetalTotal, {"Gold total", "Gold", "$6720.00", "$8000.00", "$+1280.00", "-5.0%",
-                            percent(std::pow(8000.0 / 6080.0, 1 / years) - 1)}, false},
-        // Counted from its date_added, 14 days ago: too short for a yearly rate.
-        {Kind::Holding, {"Silver Bar", "Silver", "$400.00", "$500.00", "$+100.00", "—", "—"}, false},
-        {Kind::MetalTotal, {"Silver total", "Silver", "$400.00", "$500.00", "$+100.00", "—", "—"}, false},
-        // After the archive's last rate the cost is at today's: no change in a year.
-        {Kind::Holding, {"Medal", "Collectible", "$100.00", "$100.00", "$+0.00", "—", "+0.0%"}, false},
-        {Kind::MetalTotal, {"Other total", "Other", "$100.00", "$100.00", "$+0.00", "—", "+0.0%"}, false},
+        // NZD 3,520 with the fee is USD 2,200 on the day against a USD 2,000 ounce.
+        {Kind::Holding, {"Kiwi", "Gold", "$3520.00", "$4000.00", "$+480.00", "+10.0%", yearly(4000.0 / 3520, 1078)}},
+        // USD 1,600 was NZD 2,560 when paid: the cost stays there, whatever the rate now.
+        {Kind::Holding, {"Eagle", "Gold", "$2560.00", "$4000.00", "$+1440.00", "-20.0%", yearly(4000.0 / 2560, 1078)}},
+        {Kind::MetalTotal, {"Gold total", "Gold", "$6080.00", "$8000.00", "$+1920.00", "-5.0%",
+                            yearly(8000.0 / 6080, 1078)}},
+        // Owned 14 days (from its date_added): a simple return.
+        {Kind::Holding, {"Silver Bar", "Silver", "$400.00", "$500.00", "$+100.00", "—", "+25.0%"}},
+        {Kind::MetalTotal, {"Silver total", "Silver", "$400.00", "$500.00", "$+100.00", "—", "+25.0%"}},
+        // 365 days: yearly. 364 days: simple; USD 50 at the carried NZD 1.6 cost NZD 80, is NZD 100 now.
+        {Kind::Holding, {"Medal", "Collectible", "$100.00", "$100.00", "$+0.00", "—", "+0.0% p.a."}},
+        {Kind::Holding, {"Token", "Collectible", "$80.00", "$100.00", "$+20.00", "—", "+25.0%"}},
     };
-    ASSERT_EQ(rows.size(), std::size(expected) + 1);
+    ASSERT_EQ(rows.size(), std::size(expected) + 2);
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
         EXPECT_EQ(rows[i].cells, expected[i].cells) << i;
-        EXPECT_EQ(rows[i].loss, expected[i].loss) << i;
+        EXPECT_FALSE(rows[i].loss) << i;
+        EXPECT_TRUE(rows[i].cost_note.empty()) << i;
+    }
+    // Gain and return share their sign in every row.
+    for (const HistoryRow& row : rows) {
+        if (row.cells[6] != "—") {
+            EXPECT_EQ(row.cells[4].find('-') != std::string::npos, row.cells[6][0] == '-') << row.cells[0];
+        }
     }
 
+    auto root_of_flows = [&](const HistoryRow& row, std::vector<std::pair<const char*, double>> flows) {
+        double shown = 0;
+        ASSERT_EQ(std::sscanf(row.cells[6].c_str(), "%lf%% p.a.", &shown), 1) << row.cells[6];
+        auto grown = [&](double rate) {
+            double sum = 0;
+            for (const auto& [day, amount] : flows)
+                sum += amount * std::pow(1 + rate, days_between(day, kToday) / 365.25);
+            return sum;
+        };
+        EXPECT_GT(grown((shown - 0.05) / 100), 0) << row.cells[0];
+        EXPECT_LT(grown((shown + 0.05) / 100), 0) << row.cells[0];
+    };
+    const HistoryRow& other = rows[std::size(expected)];
+    EXPECT_EQ((std::array{other.cells[0], other.cells[2], other.cells[3], other.cells[4]}),
+              (std::array<std::string, 4>{"Other total", "$180.00", "$200.00", "$+20.00"}));
+    root_of_flows(other, {{"2025-12-15", -100}, {"2025-12-16", -80}, {kToday.c_str(), 200}});
     const HistoryRow& total = rows.back();
     EXPECT_EQ(total.kind, Kind::CollectionTotal);
     EXPECT_EQ((std::array<std::string, 5>{total.cells[0], total.cells[2], total.cells[3], total.cells[4],
                                           total.cells[5]}),
-              (std::array<std::string, 5>{"Collection total", "$7220.00", "$8600.00", "$+1380.00", "-5.0%"}));
-    // The collection's rate is the root of its flows, shown to a tenth of a percent.
-    double shown = 0;
-    ASSERT_EQ(std::sscanf(total.cells[6].c_str(), "%lf%%", &shown), 1) << total.cells[6];
-    auto grown = [&](double rate) {
-        auto at = [&](const char* day, double amount) {
-            return amount * std::pow(1 + rate, days_between(day, kToday) / 365.25);
-        };
-        return at("2024-01-02", -6080) + at("2026-12-01", -400) + at("2025-12-15", -100) + 8600;
-    };
-    EXPECT_GT(grown((shown - 0.05) / 100), 0);
-    EXPECT_LT(grown((shown + 0.05) / 100), 0);
+              (std::array<std::string, 5>{"Collection total", "$6660.00", "$8700.00", "$+2040.00", "-5.0%"}));
+    root_of_flows(total, {{"2024-01-02", -6080}, {"2026-12-01", -400}, {"2025-12-15", -100}, {"2025-12-16", -80},
+                          {kToday.c_str(), 8700}});
+}
+
+// A purchase before the archive's first rate: its cost is at today's rate, marked.
+TEST(HistoryTable, ACostTheArchiveHasNoRateForIsMarkedAndExplained)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Old Eagle", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 1000,
+       "purchase_currency": "USD", "purchase_date": "2019-03-02"}])");
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2024-01-02", 2000.0}}}, {"NZD=X", {{"2024-01-02", 1.6}}}});
+    MetalPrices live;
+    const ExchangeRates rates{{"USD", 1.0}, {"NZD", 1.6}};
+    const std::string kept = "2024-01-02";
+    const std::vector<HistoryRow> rows =
+        history_table({items, kNoSales, archive, live, kNzd, rates, kept, kSymbol, kToday});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].cells[2], "≈$1600.00");
+    EXPECT_EQ(rows[0].cost_note, "At today's exchange rate: the daily archive has no rate for 2019-03-02");
+    EXPECT_EQ(rows[2].cells[2], "≈$1600.00");
+    EXPECT_FALSE(rows[2].cost_note.empty());
+    const TableContents shown = holdings_contents(rows);
+    ASSERT_EQ(shown.rows[0].notes.size(), 3u);
+    EXPECT_EQ(shown.rows[0].notes[2], rows[0].cost_note);
+    EXPECT_EQ(shown.tips.size(), shown.columns.size());
 }
 
 TEST(HistoryContents, HoldingsWorthNoFiniteAmountAreShownButCountedNowhere)
@@ -206,7 +254,7 @@ TEST(HistoryContents, HoldingsWorthNoFiniteAmountAreShownButCountedNowhere)
        "purchase_currency": "USD", "purchase_date": "2026-10-01"}])");
     const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-11-13", 2100.0}, {"2026-12-14", 2300.0}}}});
 
-    const ChartDescription chart = describe_history_chart("Collection Value", "All", {items, archive, kUsd, kSymbol, kToday});
+    const ChartDescription chart = describe_history_chart("Collection Value", "All", inputs(items, archive, kUsd));
     EXPECT_EQ(chart.note, "2 items left out: their values are not finite numbers");
     ASSERT_EQ(chart.lines.size(), 2u);
     ASSERT_EQ(chart.lines[0].points.size(), 2u);
@@ -217,7 +265,8 @@ TEST(HistoryContents, HoldingsWorthNoFiniteAmountAreShownButCountedNowhere)
     prices.prices.fill(Number::of_real(1.0));
     prices.prices[0] = Number::of_real(4000.0);
     const ExchangeRates rates{{"USD", 1.0}};
-    const std::vector<HistoryRow> rows = history_table({items, archive, prices, kUsd, rates, kSymbol, kToday});
+    const std::vector<HistoryRow> rows =
+        history_table({items, kNoSales, archive, prices, kUsd, rates, kBuiltIn, kSymbol, kToday});
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1].cells[0], "Typo");
     EXPECT_EQ(rows[1].cells[3], "$inf");
@@ -238,7 +287,7 @@ TEST(HistoryTable, AnEmptyCollectionHasNoRows)
     const DailyArchive archive = empty_archive();
     MetalPrices prices;
     const ExchangeRates rates{{"USD", 1.0}};
-    EXPECT_TRUE(history_table({none, archive, prices, kUsd, rates, kSymbol, kToday}).empty());
+    EXPECT_TRUE(history_table({none, none, archive, prices, kUsd, rates, kBuiltIn, kSymbol, kToday}).empty());
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 namespace velmora {
 namespace {
 
+const RecordList kNoSales;
+const ExchangeRates kRates = default_exchange_rates();
+
 // Worked by hand: gold bought in NZD on the 2nd, a collectible in USD on the
 // 3rd, silver in EUR counted from its date_added on the 4th; no gold close on
-// the 4th, so the 3rd's carries over; the display currency is NZD.
+// the 4th, so the 3rd's carries over; the display currency is NZD. Values
+// follow each day's rates; each cost stays at its purchase day's.
 TEST(WorthByDay, PurchasesInTheirCurrenciesOnTheirDaysAtEachDaysRates)
 {
     const RecordList items = test::parse_list(R"([
@@ -30,7 +34,7 @@ TEST(WorthByDay, PurchasesInTheirCurrenciesOnTheirDaysAtEachDaysRates)
         {"NZD=X", {{"2024-01-01", 1.6}, {"2024-01-03", 1.6}, {"2024-01-04", 1.5}, {"2024-01-05", 1.5}}},
         {"EUR=X", {{"2024-01-01", 0.9}, {"2024-01-05", 0.9}}},
     });
-    const std::vector<DayWorth> worth = worth_by_day(items, archive, "NZD");
+    const std::vector<DayWorth> worth = worth_by_day({items, kNoSales, archive, "NZD", kRates});
 
     struct Expected {
         const char* day;
@@ -40,8 +44,8 @@ TEST(WorthByDay, PurchasesInTheirCurrenciesOnTheirDaysAtEachDaysRates)
     const Expected expected[] = {
         {"2024-01-02", 2000 * 1.6, 3000},
         {"2024-01-03", 2100 * 1.6 + 50 * 1.6, 3000 + 50 * 1.6},
-        {"2024-01-04", 2100 * 1.5 + 10 * 26 * 1.5 + 50 * 1.5, 3000 + 200 / 0.9 * 1.5 + 50 * 1.5},
-        {"2024-01-05", 2200 * 1.5 + 10 * 27 * 1.5 + 50 * 1.5, 3000 + 200 / 0.9 * 1.5 + 50 * 1.5},
+        {"2024-01-04", 2100 * 1.5 + 10 * 26 * 1.5 + 50 * 1.5, 3000 + 200 / 0.9 * 1.5 + 50 * 1.6},
+        {"2024-01-05", 2200 * 1.5 + 10 * 27 * 1.5 + 50 * 1.5, 3000 + 200 / 0.9 * 1.5 + 50 * 1.6},
     };
     ASSERT_EQ(worth.size(), std::size(expected));  // nothing owned on the 1st
     for (size_t i = 0; i < worth.size(); ++i) {
@@ -62,16 +66,16 @@ TEST(WorthByDay, DaysBeforeANeededSeriesBeginsAreLeftOut)
         {"GC=F", {{"2024-01-02", 2000.0}}},
         {"GBP=X", {{"2024-01-04", 0.8}}},
     });
-    const std::vector<DayWorth> in_usd = worth_by_day(items, archive, "USD");
+    const std::vector<DayWorth> in_usd = worth_by_day({items, kNoSales, archive, "USD", kRates});
     ASSERT_EQ(in_usd.size(), 2u);
     EXPECT_EQ(in_usd[0].day, "2024-01-03");
     EXPECT_DOUBLE_EQ(in_usd[0].value, 950.0);
     EXPECT_DOUBLE_EQ(in_usd[0].cost, 900.0);
-    const std::vector<DayWorth> in_gbp = worth_by_day(items, archive, "GBP");
+    const std::vector<DayWorth> in_gbp = worth_by_day({items, kNoSales, archive, "GBP", kRates});
     ASSERT_EQ(in_gbp.size(), 1u);
     EXPECT_EQ(in_gbp[0].day, "2024-01-04");
     EXPECT_DOUBLE_EQ(in_gbp[0].value, 960.0 * 0.8);
-    EXPECT_TRUE(worth_by_day({}, archive, "USD").empty());
+    EXPECT_TRUE(worth_by_day({kNoSales, kNoSales, archive, "USD", kRates}).empty());
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     load_all_data();
     collection.add_listener(this);
     load_daily_archive();
+    load_settings();
     // Started from the desktop nobody reads the terminal: a box says it too,
     // once the window is up, so the start goes on meanwhile.
     if (auto error = create_backup()) {
@@ -77,6 +78,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     create_widgets();
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(holdings().size()));
     set_archive_news(archive_news_);
+    show_rates_note();
     refresh_display();
     if (!start_note_.isEmpty())
         QTimer::singleShot(kStartNoteMs, save_reports_.get(), [this] { start_note_.clear(); });
@@ -213,6 +215,7 @@ void Velmora::create_menu_bar()
     } entries[] = {
         {"Invoices", "Manage Invoices", "manage_invoices_action", &Velmora::show_invoice_manager},
         {"Invoices", "Clean Up Invoices", "cleanup_invoices_action", &Velmora::cleanup_invoices},
+        {"Tools", "💰 Record Sale...", "record_sale_action", &Velmora::record_sale_selected},
         {"Tools", "Search Websites", "search_websites_action", &Velmora::show_website_search},
         {"Tools", "Generate Sample Data", "sample_data_action", &Velmora::generate_sample_data},
         {"Help", "About", "about_action", &Velmora::show_about},
@@ -223,7 +226,7 @@ void Velmora::create_menu_bar()
             current = bar->addMenu(QString::fromLatin1(e.menu));
             current->setObjectName(QString::fromLatin1(e.menu).toLower() + QStringLiteral("_menu"));
         }
-        QAction* action = current->addAction(QString::fromLatin1(e.entry));
+        QAction* action = current->addAction(QString::fromUtf8(e.entry));
         action->setObjectName(QString::fromLatin1(e.name));
         QObject::connect(action, &QAction::triggered, root, [this, operation = e.operation] { (this->*operation)(); });
     }

@@ -12,10 +12,12 @@
 #include "collection/collection.h"
 #include "collection/save_reports.h"
 #include "dialogs/dialog_context.h"
+#include "ledger/rate_basis.h"
 #include "prices/archive_schedule.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
+#include "store/settings_file.h"
 
 class QAction;
 class QDialog;
@@ -145,6 +147,18 @@ public:
     void update_exchange_rates();
     void show_about();
 
+    // The ledger (velmora_ledger.cpp): sales, the kept settings and the
+    // exchange rates every figure uses.
+    void load_settings();
+    // Uses these rates from now on and keeps them for the next start.
+    void adopt_rates(const RateBasis& basis);
+    void record_sale_selected();
+    void show_record_sale_dialog(size_t item_index);
+    double buy_back_percent(size_t metal) const;
+    void set_buy_back_percent(size_t metal, double percent);
+    // The day the rates in use are from; empty while the built-in table is.
+    std::string rates_date;
+
     // Undo and Redo of the newest change of the holdings or custom items.
     void undo();
     void redo();
@@ -202,6 +216,12 @@ private:
     // The totals text a refresh set, followed by what saves keep saying.
     void add_storage_note();
     bool table_stale_ = false;
+
+    Settings settings_;
+    // A settings file that could not be read is never replaced.
+    bool settings_unreadable_ = false;
+    void keep_settings();
+    void show_rates_note();
 
     ArchiveSchedule archive_schedule_;
     // What the archive is doing, shown beside the status line and on the History tab.

@@ -14,6 +14,9 @@
 #include "reports/pdf_report.h"
 #include "reports/text_reports.h"
 #include "reports/workbook.h"
+#include "reports/sales_sheet.h"
+#include "present/history_inputs.h"
+#include "store/local_time.h"
 #include "store/file_io.h"
 #include "store/json_writer.h"
 
@@ -90,10 +93,16 @@ void Velmora::export_to_excel(QDialog* dialog)
                           QStringLiteral("Collection data exported to Excel"), true};
     run_export(*this, dialog, kind, [this](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
-        const WorkbookContents contents = workbook_contents(
+        WorkbookContents contents = workbook_contents(
             {holdings(), prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
         if (!contents.ok)
             return contents.error;
+        if (!collection.lists.sales.empty()) {
+            const std::string day = format_local_time(std::time(nullptr), kDatePattern);
+            const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices,
+                                   current_currency, exchange_rates, rates_date, currency_symbol, day};
+            contents.sheets.push_back(sales_sheet(history_figures(in).sales));
+        }
         return replace_with(path, [&](const std::string& temp) { return write_workbook(contents.sheets, temp); });
     });
 }

@@ -17,6 +17,9 @@
 #include "store/local_time.h"
 #include "views/chart_renderer.h"
 #include "present/history_charts.h"
+#include "present/history_table.h"
+#include "present/metal_summary.h"
+#include "present/sales_table.h"
 #include "views/history_tab.h"
 #include "views/portfolio_tab.h"
 
@@ -93,6 +96,12 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
         QMetaObject::invokeMethod(
             context, [this, saved, done] { on_archive_saved(saved, done); }, Qt::QueuedConnection);
     });
+    // Rates newer than those in use value everything from now on.
+    if (const RateBasis newer = newer_rates({exchange_rates, rates_date}, collection.daily_archive);
+        newer.date > rates_date) {
+        adopt_rates(newer);
+        refresh_display();
+    }
     history_stale_ = true;
     if (notebook && notebook->currentWidget() == history_frame)
         refresh_history();
@@ -130,13 +139,18 @@ void Velmora::refresh_history()
     history_stale_ = false;
     HistoryTab* tab = history_tab(history_frame);
     const std::string day = today();
-    const ChartDescription description =
-        describe_history_chart(tab->view().toStdString(), tab->period().toStdString(),
-                               {holdings(), collection.daily_archive, current_currency, currency_symbol, day});
-    tab->show_chart([description] { return render_chart(description); });
     const MetalPrices prices = get_live_prices_for_chart();
-    tab->show_rows(history_table({holdings(), collection.daily_archive, prices, current_currency, exchange_rates,
-                                  currency_symbol, day}));
+    const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
+                           exchange_rates, rates_date, currency_symbol, day};
+    const ChartDescription description = describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in);
+    tab->show_chart([description] { return render_chart(description); });
+    const HistoryFigures figures = history_figures(in);
+    tab->show_rows(history_table(in, figures));
+    std::array<double, 5> buy_back{};
+    for (size_t m = 0; m < buy_back.size(); ++m)
+        buy_back[m] = buy_back_percent(m);
+    tab->show_metals(metal_summary(in, figures, buy_back));
+    tab->show_sales(sales_table(figures.sales, currency_symbol));
     if (archive_news_.isEmpty() && collection.daily_archive.newest_day()) {
         tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection.daily_archive.oldest_day()) +
                        QStringLiteral(" to ") + text(*collection.daily_archive.newest_day()));

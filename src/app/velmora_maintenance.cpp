@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "app/theme.h"
 #include "app/velmora.h"
+#include "store/local_time.h"
 #include "dialogs/invoice_manager.h"
 #include "dialogs/restore_dialog.h"
 #include "store/backup.h"
@@ -29,6 +30,8 @@ void Velmora::setup_settings_tab()
         [this] { generate_sample_data(); },
         [this] { update_exchange_rates(); },
         [](const QString& theme) { apply_theme(theme); },
+        [this](size_t metal) { return buy_back_percent(metal); },
+        [this](size_t metal, double percent) { set_buy_back_percent(metal, percent); },
     };
     settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
 }
@@ -91,7 +94,7 @@ void Velmora::cleanup_invoices()
     if (!platform.prompts.question(root, QStringLiteral("Clean Up Invoices"),
                                    QStringLiteral("This will remove invoice files not linked to any items. Continue?")))
         return;
-    const std::optional<int> removed = remove_orphaned_invoices(holdings(), paths.invoices_dir);
+    const std::optional<int> removed = remove_orphaned_invoices(holdings(), paths.invoices_dir, collection.lists.sales);
     if (!removed)
         return;  // the folder is gone or unreadable: nothing to clean
     platform.prompts.information(root, QStringLiteral("Clean Up Complete"),
@@ -118,7 +121,7 @@ void Velmora::update_exchange_rates()
                                    QStringLiteral("Could not update exchange rates: ") + QString::fromStdString(result.error));
             return;
         }
-        exchange_rates = result.rates;
+        adopt_rates({result.rates, format_local_time(std::time(nullptr), kDatePattern)});
         refresh_display();  // the table converts at the new rates at once
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("Exchange rates updated from online source"));

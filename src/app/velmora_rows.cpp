@@ -69,6 +69,7 @@ void Velmora::show_context_menu(int row, const QPoint& global_position)
     add(QStringLiteral("📋 View Invoice"), "view_invoice_entry", has_invoice, &Velmora::view_invoice_of_selected);
     add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, &Velmora::view_image_of_selected);
     add(QStringLiteral("📋 Duplicate Item"), "duplicate_entry", true, &Velmora::duplicate_selected);
+    add(QStringLiteral("💰 Record Sale..."), "record_sale_entry", true, &Velmora::record_sale_selected);
     menu->addSeparator();
     add(QStringLiteral("❌ Delete Item"), "delete_entry", true, &Velmora::delete_selected);
     menu->popup(global_position);

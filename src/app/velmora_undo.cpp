@@ -63,6 +63,8 @@ void Velmora::on_collection_changed(const Change& change)
     save_all_data();
     if (change.items)
         refresh_display();
+    else if (change.sales)
+        refresh_history();
     // The Database tab's list is rebuilt by its own actions and its refresh
     // button (and by Undo and Redo), as it always was.
     update_undo_actions();

@@ -39,7 +39,7 @@ void Collection::tell(const Change& change)
 
 void Collection::settle_oldest()
 {
-    done_.front()->settle(paths_);
+    done_.front()->settle(lists, paths_);
     done_.pop_front();
 }
 

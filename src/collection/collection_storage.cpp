@@ -35,7 +35,8 @@ std::vector<std::string> Collection::load()
     auto did_fail = [&](const std::string& file) {
         return std::find(failed.begin(), failed.end(), file) != failed.end();
     };
-    collection_not_read = did_fail(paths_.filename);
+    // A sale keeps its holding's attachments too.
+    collection_not_read = did_fail(paths_.filename) || did_fail(paths_.sales_file);
     for (const std::string& file : paths_.data_files()) {
         if (did_fail(file))
             unreadable_files.insert(file);

@@ -32,7 +32,7 @@ public:
     virtual Change touches() const = 0;
     // Called once the change can no longer be undone: what it only put
     // aside (a deleted item's attachment files) goes for good.
-    virtual void settle(const DataPaths&) {}
+    virtual void settle(const DataLists&, const DataPaths&) {}
 
     // As the Edit menu names it: "Delete 'Bravo Coin'".
     const std::string& name() const { return name_; }

@@ -63,10 +63,10 @@ void RemoveRecord::revert(DataLists& lists)
 
 Change RemoveRecord::touches() const { return change_of(list_); }
 
-void RemoveRecord::settle(const DataPaths& paths)
+void RemoveRecord::settle(const DataLists& lists, const DataPaths& paths)
 {
     if (list_ == ListOf::Items)
-        delete_attachment_files(removed_, paths);
+        delete_attachment_files(removed_, paths, &lists);
 }
 
 MoveItem::MoveItem(size_t from, size_t to) : Command("Reorder"), from_(from), to_(to) {}

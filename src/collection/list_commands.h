@@ -23,14 +23,15 @@ private:
 };
 
 // One record taken out, the holdings renumbered. A holding's attachment
-// files stay until the delete can no longer be undone.
+// files stay until the delete can no longer be undone, and for good while
+// another record (a sale of part of it) names them.
 class RemoveRecord final : public Command {
 public:
     RemoveRecord(std::string name, ListOf list, size_t index);
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
-    void settle(const DataPaths& paths) override;
+    void settle(const DataLists& lists, const DataPaths& paths) override;
 
 private:
     ListOf list_;

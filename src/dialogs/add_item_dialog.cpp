@@ -21,6 +21,7 @@
 #include "prices/currency.h"
 #include "store/attachments.h"
 #include "store/item_record.h"
+#include "store/sale_record.h"
 #include "store/local_time.h"
 #include "store/number_parse.h"
 #include "dialogs/attachment_copier.h"
@@ -131,6 +132,11 @@ void AddItemDialog::build()
     price_layout->addWidget(purchase_currency_);
     price_layout->addStretch(1);
     grid->addWidget(price_row, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), false, body), row, 0);
+    purchase_fee_ = entry(QStringLiteral("purchase_fee"), QString(), 40, body);
+    purchase_fee_->setPlaceholderText(QStringLiteral("optional, for the whole line, in the purchase currency"));
+    grid->addWidget(purchase_fee_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Purchase Date:"), true, body), row, 0);
     purchase_date_ = entry(QStringLiteral("purchase_date"),
@@ -279,6 +285,12 @@ void AddItemDialog::save_item()
         return;
     }
 
+    const ParsedFee fee = parse_fee(purchase_fee_->text().toStdString());
+    if (!fee.ok) {
+        prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
+        return;
+    }
+
     const std::int64_t id = static_cast<std::int64_t>(ctx_.collection.lists.bullion_items.size()) + 1;
     JsonValue record = new_item_record(id,
                                        {name, metal_type_->currentText().toStdString(),
@@ -314,6 +326,7 @@ void AddItemDialog::save_item()
         record.set(attachment.key, JsonValue::text(copy.relative_path));
     }
 
+    set_purchase_fee(record, fee.value);
     RecordList added;
     added.push_back(std::move(record));
     ctx_.collection.add_items(std::move(added), "Add '" + name + "'");

@@ -13,6 +13,7 @@
 #include "dialogs/dialog_context.h"
 #include "widgets/dialog_support.h"
 #include "store/attachments.h"
+#include "store/collection_ops.h"
 #include "store/item_record.h"
 #include "dialogs/attachment_copier.h"
 #include "views/plain_text.h"
@@ -132,7 +133,8 @@ void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view
 {
     if (deletes_file && ctx_.actions.refuse_attachment_deletion(window()))
         return;
-    if (deletes_file) {
+    // A sale of part of the holding keeps the same file as its record.
+    if (deletes_file && !sale_names_attachment(ctx_.collection.lists.sales, path.toStdString())) {
         // Only a file inside the attachment folder is ever deleted for a record.
         if (auto error = delete_attachment(path.toStdString(), folder())) {
             ctx_.prompts.error(window(), QStringLiteral("Error"),

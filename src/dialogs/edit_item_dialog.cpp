@@ -21,6 +21,7 @@
 #include "widgets/free_spin_box.h"
 #include "prices/currency.h"
 #include "store/item_record.h"
+#include "store/sale_record.h"
 #include "store/local_time.h"
 
 namespace velmora {
@@ -98,6 +99,10 @@ void EditItemDialog::build()
     price_layout->addStretch(1);
     grid->addWidget(price_row, row++, 1);
 
+    purchase_fee_ = add_entry(QStringLiteral("Dealer Fee:"), false, QStringLiteral("purchase_fee"),
+                              record.contains("purchase_fee") ? text_of("purchase_fee") : QString());
+    purchase_fee_->setPlaceholderText(QStringLiteral("optional, for the whole line, in the purchase currency"));
+
     const QString date = record.contains("purchase_date")
                              ? text_of("purchase_date")
                              : QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern));
@@ -144,12 +149,18 @@ void EditItemDialog::save_edits()
                                     QStringLiteral("Please check your inputs: ") + QString::fromStdString(numbers.error));
         return;
     }
+    const ParsedFee fee = parse_fee(purchase_fee_->text().toStdString());
+    if (!fee.ok) {
+        ctx_.prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
+        return;
+    }
     const std::string name = name_->text().toStdString();
     JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     apply_item_edits(edited,
                      {name, metal_type_->currentText().toStdString(), purchase_currency_->currentText().toStdString(),
                       purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
                      numbers);
+    set_purchase_fee(edited, fee.value);
     ctx_.collection.edit_item(record_index_, std::move(edited));
     close();
     ctx_.prompts.information(ctx_.root, QStringLiteral("Success"),

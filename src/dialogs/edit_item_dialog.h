@@ -34,6 +34,7 @@ private:
     QLineEdit* purity_ = nullptr;
     QLineEdit* purchase_price_ = nullptr;
     QComboBox* purchase_currency_ = nullptr;
+    QLineEdit* purchase_fee_ = nullptr;
     QLineEdit* purchase_date_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
 };

@@ -10,18 +10,16 @@
 namespace velmora {
 
 ValuedNow valued_now(const DailyArchive& archive, const MetalPrices& live, const std::string& display_currency,
-                     const ExchangeRates& rates)
+                     const RateBasis& basis)
 {
-    RateBasis basis{rates, {}};
-    if (const auto from_archive = archive_rates(archive, basis))
-        basis = *from_archive;
-    // Live prices came at the given rates: turned back into US dollars and
+    const RateBasis newest = newer_rates(basis, archive);
+    // Live prices came at the basis's rates: turned back into US dollars and
     // out again at the newest, a metal the archive lacks agrees too.
     MetalPrices live_now = live;
     for (Number& price : live_now.prices)
-        price = convert_currency(basis.rates, convert_currency(rates, price, display_currency, "USD"), "USD",
+        price = convert_currency(newest.rates, convert_currency(basis.rates, price, display_currency, "USD"), "USD",
                                  display_currency);
-    return {newest_prices(archive, live_now, display_currency, basis.rates), basis.rates};
+    return {newest_prices(archive, live_now, display_currency, newest.rates), newest.rates};
 }
 
 std::vector<HoldingFigures> holding_figures(const RecordList& items, const DailyArchive& archive,

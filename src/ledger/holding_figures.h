@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ledger/holding_cost.h"
+#include "ledger/rate_basis.h"
 #include "prices/holding_returns.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
@@ -19,7 +20,7 @@ struct ValuedNow {
     ExchangeRates rates;
 };
 ValuedNow valued_now(const DailyArchive& archive, const MetalPrices& live, const std::string& display_currency,
-                     const ExchangeRates& rates);
+                     const RateBasis& basis);
 
 // One holding as the History tab counts it, in the display currency.
 struct HoldingFigures {

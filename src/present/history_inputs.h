@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "ledger/holding_figures.h"
+#include "ledger/realised_gains.h"
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
@@ -17,8 +19,17 @@ struct HistoryInputs {
     const MetalPrices& live;  // the current prices, in the display currency
     const std::string& currency;  // the display currency
     const ExchangeRates& rates;   // the current rates
+    const std::string& rates_date;  // the day they are from; "" for the built-in table
     const std::string& symbol;
     const std::string& today;  // "YYYY-MM-DD"
 };
+
+// What the three tables count, worked out once per refresh.
+struct HistoryFigures {
+    ValuedNow now;
+    std::vector<HoldingFigures> holdings;
+    std::vector<SaleFigures> sales;
+};
+HistoryFigures history_figures(const HistoryInputs& in);
 
 }  // namespace velmora

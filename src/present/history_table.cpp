@@ -91,6 +91,17 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
 
 }  // namespace
 
+std::string holding_return_text(const std::string& first_day, double cost, double value, const std::string& today)
+{
+    if (!is_calendar_date(today) || !(cost > 0))
+        return kUnknown;
+    const long days = days_between(first_day, today);
+    if (days < kDaysForYearlyReturn)
+        return percent_text((value / cost - 1.0) * 100.0);
+    const double rate = std::pow(value / cost, 365.25 / static_cast<double>(days)) - 1.0;
+    return std::isfinite(rate) ? signed_one_decimal(rate * 100.0) + "% p.a." : kUnknown;
+}
+
 std::string return_text(const std::vector<std::pair<std::string, double>>& paid, double value_today,
                         const std::string& today)
 {
@@ -130,10 +141,20 @@ TableContents holdings_contents(const std::vector<HistoryRow>& rows)
     return table;
 }
 
-std::vector<HistoryRow> history_table(const HistoryInputs& in)
+HistoryFigures history_figures(const HistoryInputs& in)
 {
-    const ValuedNow now = valued_now(in.archive, in.live, in.currency, in.rates);
-    const std::vector<HoldingFigures> figures = holding_figures(in.items, in.archive, now, in.currency);
+    HistoryFigures figures;
+    figures.now = valued_now(in.archive, in.live, in.currency, {in.rates, in.rates_date});
+    figures.holdings = holding_figures(in.items, in.archive, figures.now, in.currency);
+    figures.sales = sale_figures(in.sales, in.archive, in.currency, figures.now.rates);
+    return figures;
+}
+
+std::vector<HistoryRow> history_table(const HistoryInputs& in) { return history_table(in, history_figures(in)); }
+
+std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigures& all)
+{
+    const std::vector<HoldingFigures>& figures = all.holdings;
     std::array<Group, kOtherGroup + 1> groups;
     // The holdings' rows in collection order with their groups; one pass
     // then lays them out group by group.
@@ -169,7 +190,7 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in)
         if (!f.first_day.empty() && f.first_day <= in.today) {
             group.paid_by_day[f.first_day] -= f.cost.amount;
             group.dated_value += f.value;
-            row.cells[6] = return_text({{f.first_day, -f.cost.amount}}, f.value, in.today);
+            row.cells[6] = holding_return_text(f.first_day, f.cost.amount, f.value, in.today);
         } else {
             row.cells[6] = kUnknown;
         }

@@ -37,10 +37,14 @@ inline constexpr long kDaysForYearlyReturn = 365;
 // on the purchase day; a group's premium weighs its holdings by what they
 // cost. A group's return counts each holding's cost on the day it was first
 // owned against their value today.
+std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigures& figures);
 std::vector<HistoryRow> history_table(const HistoryInputs& in);
 
 // The rows as a table to show: totals in bold, the gain coloured, the cost's note as its tooltip.
 TableContents holdings_contents(const std::vector<HistoryRow>& rows);
+
+// One holding's return: what it cost on its first day against its value today.
+std::string holding_return_text(const std::string& first_day, double cost, double value, const std::string& today);
 
 // "+5.2%" for a holding owned under a year, "+5.2% p.a." otherwise; "—"
 // when it cannot be told. Flows: what was paid (negative) by day, and the value today.

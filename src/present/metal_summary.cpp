@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "ledger/holding_figures.h"
 #include "store/number_text.h"
 
 namespace velmora {
@@ -34,7 +33,7 @@ std::string per_unit(double amount, double units, const std::string& symbol, con
 
 }  // namespace
 
-TableContents metal_summary(const HistoryInputs& in, const std::vector<SaleFigures>& sales,
+TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figures,
                             const std::array<double, 5>& buy_back_percent)
 {
     TableContents table;
@@ -54,9 +53,8 @@ TableContents metal_summary(const HistoryInputs& in, const std::vector<SaleFigur
         "Gains and losses of every recorded sale of this metal.",
     };
 
-    const ValuedNow now = valued_now(in.archive, in.live, in.currency, in.rates);
     std::array<MetalSum, 5> sums;
-    for (const HoldingFigures& f : holding_figures(in.items, in.archive, now, in.currency)) {
+    for (const HoldingFigures& f : figures.holdings) {
         if (!f.metal || !f.finite)
             continue;
         MetalSum& sum = sums[static_cast<size_t>(*f.metal)];
@@ -71,7 +69,7 @@ TableContents metal_summary(const HistoryInputs& in, const std::vector<SaleFigur
         }
     }
     const std::string this_year = in.today.substr(0, 4);
-    for (const SaleFigures& sale : sales) {
+    for (const SaleFigures& sale : figures.sales) {
         if (!sale.metal || !std::isfinite(sale.gain()))
             continue;
         MetalSum& sum = sums[static_cast<size_t>(*sale.metal)];

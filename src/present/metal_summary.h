@@ -17,7 +17,7 @@ namespace velmora {
 // liquidation value at the dealer's buy-back percentage, unrealised gain and
 // realised gain this calendar year and in all. A metal shows when it is held
 // or was sold; a last row sums every metal.
-TableContents metal_summary(const HistoryInputs& in, const std::vector<SaleFigures>& sales,
+TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figures,
                             const std::array<double, 5>& buy_back_percent);
 
 }  // namespace velmora

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "ledger/holding_figures.h"
 #include "store/number_text.h"
 
 namespace velmora {
@@ -54,6 +53,7 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::stri
         "Whether the pieces were held more than twelve months, as several tax rules ask.",
     };
     table.name_columns = 2;
+    table.wide_column = 1;
     Sum year, all;
     std::string year_of;
     auto close_year = [&] {
@@ -90,12 +90,6 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::stri
     if (all.sales > 0)
         table.rows.push_back(total_row("All sales total", all, symbol));
     return table;
-}
-
-std::vector<SaleFigures> history_sales(const HistoryInputs& in)
-{
-    const ValuedNow now = valued_now(in.archive, in.live, in.currency, in.rates);
-    return sale_figures(in.sales, in.archive, in.currency, now.rates);
 }
 
 }  // namespace velmora

@@ -16,7 +16,4 @@ namespace velmora {
 // calendar year's sales and one for all of them.
 TableContents sales_table(const std::vector<SaleFigures>& sales, const std::string& symbol);
 
-// The sales as the History tab and the workbook read them.
-std::vector<SaleFigures> history_sales(const HistoryInputs& in);
-
 }  // namespace velmora

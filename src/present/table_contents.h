@@ -28,6 +28,7 @@ struct TableContents {
     std::vector<std::string> columns;
     std::vector<std::string> tips;
     size_t name_columns = 1;
+    size_t wide_column = 0;  // takes the width the others leave
     std::vector<TableRow> rows;
 };
 

@@ -59,11 +59,41 @@ bool has_attachment(const JsonValue& item)
     return attachment_path(item, "invoice") || attachment_path(item, "image");
 }
 
-void delete_attachment_files(const JsonValue& item, const DataPaths& paths)
+void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep)
 {
     for (const auto& [key, folder] : attachment_keys(paths))
-        if (const std::string* path = attachment_path(item, key))
+        if (const std::string* path = attachment_path(item, key); path && !(keep && attachment_in_use(*keep, *path)))
             delete_attachment(*path, *folder);  // a failure leaves the file, not the item
+}
+
+namespace {
+
+bool names_attachment(const JsonValue& record, const std::string& path)
+{
+    if (!record.is_object())
+        return false;
+    for (const char* key : {"invoice", "image"})
+        if (const std::string* named = attachment_path(record, key); named && *named == path)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool sale_names_attachment(const RecordList& sales, const std::string& path)
+{
+    for (const JsonValue& sale : sales)
+        if (const JsonValue* item = sale.is_object() ? sale.find("item") : nullptr; item && names_attachment(*item, path))
+            return true;
+    return false;
+}
+
+bool attachment_in_use(const DataLists& lists, const std::string& path)
+{
+    for (const JsonValue& item : lists.bullion_items)
+        if (names_attachment(item, path))
+            return true;
+    return sale_names_attachment(lists.sales, path);
 }
 
 void delete_item(RecordList& items, size_t index, const DataPaths& paths)

@@ -28,8 +28,14 @@ void delete_item(RecordList& items, size_t index, const DataPaths& paths);
 bool has_attachment(const JsonValue& item);
 
 // Deletes the record's invoice and picture files that lie inside their own
-// folders; failures are ignored.
-void delete_attachment_files(const JsonValue& item, const DataPaths& paths);
+// folders and that no record in keep names (a holding, or the holding a
+// sale keeps); failures are ignored.
+void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep = nullptr);
+
+// Whether the holding a sale keeps names this attachment path.
+bool sale_names_attachment(const RecordList& sales, const std::string& path);
+// Whether a holding or the holding of a sale names this attachment path.
+bool attachment_in_use(const DataLists& lists, const std::string& path);
 
 // Where a record taken from the list earlier stands now: at hint when it is
 // still there, else the first record equal to it but for its id (the ids are

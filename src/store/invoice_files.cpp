@@ -40,11 +40,17 @@ std::vector<InvoiceRow> invoice_rows(const RecordList& items)
     return rows;
 }
 
-std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir)
+std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir,
+                                            const RecordList& sales)
 {
     std::set<std::string> in_use;
     for (const JsonValue& item : items) {
         if (const JsonValue* invoice = item.find("invoice"))
+            in_use.insert(fs::path(field_text(invoice)).filename().string());
+    }
+    for (const JsonValue& sale : sales) {
+        const JsonValue* sold = sale.is_object() ? sale.find("item") : nullptr;
+        if (const JsonValue* invoice = sold && sold->is_object() ? sold->find("invoice") : nullptr)
             in_use.insert(fs::path(field_text(invoice)).filename().string());
     }
     std::error_code ec;

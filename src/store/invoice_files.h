@@ -25,8 +25,9 @@ std::vector<InvoiceRow> invoice_rows(const RecordList& items);
 std::string kilobytes_text(std::uintmax_t bytes);
 
 // Removes the top-level entries of the invoices folder that no item's
-// invoice names; returns how many were removed, or nothing when the folder
-// cannot be listed.
-std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir);
+// invoice names, nor the holding a sale keeps; returns how many were
+// removed, or nothing when the folder cannot be listed.
+std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir,
+                                            const RecordList& sales = {});
 
 }  // namespace velmora

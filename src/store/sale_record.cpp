@@ -44,6 +44,10 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
 {
     SaleInput sale;
     const std::int64_t held = pieces_held(item);
+    if (held == 0) {
+        sale.error = "This holding has no pieces to sell";
+        return sale;
+    }
     const ParsedNumber quantity = parse_whole_number(texts.quantity);
     if (!quantity.ok || !quantity.value.is_integer || quantity.value.integer < 1 || quantity.value.integer > held) {
         sale.error = held == 1 ? "This holding has 1 piece: enter 1 as the pieces sold"

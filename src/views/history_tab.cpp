@@ -7,13 +7,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "views/chart_area.h"
 #include "views/emoji_fonts.h"
 #include "present/history_charts.h"
-#include "views/history_table_model.h"
+#include "views/ledger_table_model.h"
 #include "views/plain_text.h"
 
 namespace velmora {
@@ -58,19 +59,16 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
 
     auto* split = new QSplitter(Qt::Vertical, this);
     chart_area_ = new ChartArea(split);
-    table_ = new QTableView(split);
-    table_->setObjectName(QStringLiteral("history_table"));
-    model_ = new HistoryTableModel(table_);
-    table_->setModel(model_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setVisible(false);
-    table_->verticalHeader()->setDefaultSectionSize(22);
-    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    table_->horizontalHeader()->setDefaultSectionSize(130);
-    table_->setAlternatingRowColors(true);
+    tables_ = new QTabWidget(split);
+    tables_->setObjectName(QStringLiteral("history_tables"));
+    table_ = ledger_table(QStringLiteral("history_table"), 130);
+    tables_->addTab(table_, QStringLiteral("Holdings"));
+    metals_ = ledger_table(QStringLiteral("metal_summary_table"), 120);
+    tables_->addTab(metals_, QStringLiteral("By Metal"));
+    sales_ = ledger_table(QStringLiteral("sales_table"), 110);
+    tables_->addTab(sales_, QStringLiteral("Sales"));
     split->addWidget(chart_area_);
-    split->addWidget(table_);
+    split->addWidget(tables_);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setSizes({3000, 2000});  // shared in this ratio, whatever the window's size
@@ -82,7 +80,45 @@ QString HistoryTab::view() const { return view_->currentText(); }
 QString HistoryTab::period() const { return period_->currentText(); }
 void HistoryTab::show_chart(std::function<QChart*()> draw) { chart_area_->show_chart(std::move(draw)); }
 QChartView* HistoryTab::canvas() const { return chart_area_->canvas(); }
-void HistoryTab::show_rows(std::vector<HistoryRow> rows) { model_->set_rows(std::move(rows)); }
+QTableView* HistoryTab::ledger_table(const QString& name, int column_width)
+{
+    auto* table = new QTableView(this);
+    table->setObjectName(name);
+    table->setModel(new LedgerTableModel(table));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->setVisible(false);
+    table->verticalHeader()->setDefaultSectionSize(22);
+    table->horizontalHeader()->setDefaultSectionSize(column_width);
+    table->setAlternatingRowColors(true);
+    return table;
+}
+
+namespace {
+
+LedgerTableModel* model_of(QTableView* table) { return static_cast<LedgerTableModel*>(table->model()); }
+
+// The names take the spare width; the numbers keep theirs.
+void show_in(QTableView* table, TableContents contents)
+{
+    model_of(table)->set_contents(std::move(contents));
+    if (model_of(table)->columnCount() > 0)
+        table->horizontalHeader()->setSectionResizeMode(static_cast<int>(model_of(table)->contents().wide_column),
+                                                        QHeaderView::Stretch);
+}
+
+}  // namespace
+
+void HistoryTab::show_rows(std::vector<HistoryRow> rows)
+{
+    show_in(table_, holdings_contents(rows));
+    rows_ = std::move(rows);
+}
+
+void HistoryTab::show_metals(TableContents contents) { show_in(metals_, std::move(contents)); }
+void HistoryTab::show_sales(TableContents contents) { show_in(sales_, std::move(contents)); }
+const TableContents& HistoryTab::metals() const { return model_of(metals_)->contents(); }
+const TableContents& HistoryTab::sales() const { return model_of(sales_)->contents(); }
 void HistoryTab::set_state(const QString& text) { state_->setText(text); }
 QString HistoryTab::state() const { return state_->text(); }
 

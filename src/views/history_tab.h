@@ -13,15 +13,16 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QTableView;
+class QTabWidget;
 
 namespace velmora {
 
 class ChartArea;
-class HistoryTableModel;
+class LedgerTableModel;
 
 // The History page: what to show and over which period, the state of the
-// daily archive, a chart of days, and the table of holdings with their
-// premiums and returns.
+// daily archive, a chart of days, and three tables: the holdings with their
+// premiums and returns, the figures per metal, and the sales.
 class HistoryTab final : public QWidget {
     Q_OBJECT
 public:
@@ -32,20 +33,32 @@ public:
     QString period() const;
     void show_chart(std::function<QChart*()> draw);
     void show_rows(std::vector<HistoryRow> rows);
+    void show_metals(TableContents contents);
+    void show_sales(TableContents contents);
     void set_state(const QString& text);
     QString state() const;
 
     QChartView* canvas() const;
     QTableView* table() const { return table_; }
-    const HistoryTableModel& model() const { return *model_; }
+    QTableView* metals_table() const { return metals_; }
+    QTableView* sales_table() const { return sales_; }
+    QTabWidget* tables() const { return tables_; }
+    const std::vector<HistoryRow>& rows() const { return rows_; }
+    const TableContents& metals() const;
+    const TableContents& sales() const;
 
 private:
+    QTableView* ledger_table(const QString& name, int column_width);
+
     QComboBox* view_ = nullptr;
     QComboBox* period_ = nullptr;
     QLabel* state_ = nullptr;
     ChartArea* chart_area_ = nullptr;
+    QTabWidget* tables_ = nullptr;
     QTableView* table_ = nullptr;
-    HistoryTableModel* model_ = nullptr;
+    QTableView* metals_ = nullptr;
+    QTableView* sales_ = nullptr;
+    std::vector<HistoryRow> rows_;
 };
 
 }  // namespace velmora

@@ -73,9 +73,14 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     history_status_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     history_status_->setMaximumWidth(460);
     history_status_->hide();
+    rates_status_ = plain_label(QString(), this);
+    rates_status_->setObjectName(QStringLiteral("rates_status"));
+    rates_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    rates_status_->hide();
     auto* status_row = new QHBoxLayout;
     status_row->setSpacing(4);
     status_row->addWidget(status_label_, 1);
+    status_row->addWidget(rates_status_);
     status_row->addWidget(history_status_);
     grid->addLayout(status_row);
 }
@@ -380,6 +385,12 @@ void PortfolioTab::set_history_status(const QString& text)
     history_status_->setVisible(!text.isEmpty());
 }
 QString PortfolioTab::history_status() const { return history_status_->text(); }
+void PortfolioTab::set_rates_status(const QString& text)
+{
+    rates_status_->setText(text);
+    rates_status_->setVisible(!text.isEmpty());
+}
+QString PortfolioTab::rates_status() const { return rates_status_->text(); }
 QString PortfolioTab::status() const { return status_label_->text(); }
 QString PortfolioTab::currency() const { return currency_combo_->currentText(); }
 

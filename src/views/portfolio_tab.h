@@ -39,6 +39,9 @@ public:
     // What the daily price archive is doing, beside the status line; hidden
     // when empty.
     void set_history_status(const QString& text);
+    // Said beside the status line while the exchange rates are the built-in ones.
+    void set_rates_status(const QString& text);
+    QString rates_status() const;
     QString history_status() const;
     QString currency() const;
 
@@ -101,6 +104,7 @@ private:
     QLabel* item_count_label_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* history_status_ = nullptr;
+    QLabel* rates_status_ = nullptr;
     PortfolioContents totals_;  // what was shown, without the rows the model holds
 };
 

@@ -2,6 +2,7 @@
 #include "views/settings_tab.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 
 #include "widgets/dialog_support.h"
 #include "present/about_texts.h"
+#include "prices/metal_prices.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"
 
@@ -85,6 +87,25 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     column->addWidget(frame(QStringLiteral("Data"), settings, row));
     add_buttons(row, {{"📊 Generate Sample Data", "sample_data_button", actions.generate_sample_data},
                       {"📈 Update Exchange Rates", "exchange_rates_button", actions.update_exchange_rates}});
+
+    column->addWidget(frame(QStringLiteral("Dealer Buy-Back (History tab's liquidation value)"), settings, row));
+    for (size_t m = 0; m < kMetalNames.size(); ++m) {
+        row->addWidget(plain_label(QString::fromLatin1(kMetalNames[m]) + QStringLiteral(":"), this));
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(QStringLiteral("buy_back_") + QString::fromLatin1(kMetalNames[m]).toLower());
+        box->setRange(0.0, 200.0);
+        box->setDecimals(1);
+        box->setSuffix(QStringLiteral(" %"));
+        box->setValue(actions.buy_back_percent(m));
+        // Kept once the user is done with the field, not at every keystroke.
+        connect(box, &QDoubleSpinBox::editingFinished, this, [box, m, set = actions.set_buy_back_percent] {
+            set(m, box->value());
+        });
+        row->addWidget(box);
+        row->addSpacing(10);
+        buy_back_.push_back(box);
+    }
+    row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("Developer Information"), settings, row, false));
     row->addWidget(information_box(developer_information_text(version), 10, 4, this,

@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
+class QDoubleSpinBox;
 
 namespace velmora {
 
@@ -23,14 +25,19 @@ public:
         std::function<void()> generate_sample_data;
         std::function<void()> update_exchange_rates;
         std::function<void(const QString&)> apply_theme;
+        // What a dealer pays back per metal, in percent of the value.
+        std::function<double(size_t)> buy_back_percent;
+        std::function<void(size_t, double)> set_buy_back_percent;
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
 
     QComboBox* theme_var() const { return theme_; }
+    QDoubleSpinBox* buy_back_box(size_t metal) const { return buy_back_.at(metal); }
 
 private:
     QComboBox* theme_ = nullptr;
+    std::vector<QDoubleSpinBox*> buy_back_;
 };
 
 }  // namespace velmora

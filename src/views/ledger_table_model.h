@@ -3,21 +3,19 @@
 
 #include <QAbstractTableModel>
 
-#include <vector>
-
-#include "present/history_table.h"
+#include "present/table_contents.h"
 
 namespace velmora {
 
-// The History tab's table: holdings and totals as history_table made them,
-// totals in bold, gains green and losses red.
-class HistoryTableModel final : public QAbstractTableModel {
+// A History table as its contents say: totals in bold, gains green and
+// losses red, a sentence on each heading and notes on cells as tooltips.
+class LedgerTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void set_rows(std::vector<HistoryRow> rows);
-    const std::vector<HistoryRow>& rows() const { return rows_; }
+    void set_contents(TableContents contents);
+    const TableContents& contents() const { return contents_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -25,7 +23,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<HistoryRow> rows_;
+    Qt::Alignment alignment_of(int column) const;
+    TableContents contents_;
 };
 
 }  // namespace velmora

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sales, the settings kept beside the data files, and the exchange rates
+// every figure uses.
+#include <QMainWindow>
+
+#include <ctime>
+
+#include "app/velmora.h"
+#include "dialogs/record_sale_dialog.h"
+#include "platform/prompts.h"
+#include "present/portfolio_contents.h"
+#include "store/console.h"
+#include "views/portfolio_tab.h"
+
+namespace velmora {
+
+void Velmora::load_settings()
+{
+    SettingsLoad load = velmora::load_settings(paths.settings_file);
+    if (load.error) {
+        print_line("Error loading settings: " + *load.error);
+        settings_unreadable_ = true;
+    }
+    settings_ = std::move(load.settings);
+    const RateBasis kept = kept_rates(settings_.saved_rates());
+    exchange_rates = kept.rates;
+    rates_date = kept.date;
+    const RateBasis newer = newer_rates(kept, collection.daily_archive);
+    if (newer.date > kept.date)
+        adopt_rates(newer);
+}
+
+void Velmora::adopt_rates(const RateBasis& basis)
+{
+    exchange_rates = basis.rates;
+    rates_date = basis.date;
+    settings_.set_saved_rates(saved_form(basis));
+    keep_settings();
+    show_rates_note();
+}
+
+void Velmora::keep_settings()
+{
+    if (settings_unreadable_)
+        return;
+    if (const FileResult saved = save_settings(paths.settings_file, settings_); !saved.ok)
+        print_line("Could not save settings: " + saved.error);
+}
+
+void Velmora::show_rates_note()
+{
+    if (main_frame)
+        main_frame->set_rates_status(rates_date.empty() ? QString::fromLatin1(kBuiltInRatesNote) : QString());
+}
+
+double Velmora::buy_back_percent(size_t metal) const { return settings_.buy_back_percent(kMetalNames.at(metal)); }
+
+void Velmora::set_buy_back_percent(size_t metal, double percent)
+{
+    if (percent == buy_back_percent(metal))
+        return;
+    settings_.set_buy_back_percent(kMetalNames.at(metal), percent);
+    keep_settings();
+    refresh_history();
+}
+
+void Velmora::record_sale_selected()
+{
+    const auto row_id = main_frame->first_selected_id();
+    if (!row_id) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to sell"));
+        return;
+    }
+    if (const auto index = find_item_by_row_id(holdings(), *row_id))
+        show_record_sale_dialog(*index);
+}
+
+void Velmora::show_record_sale_dialog(size_t item_index)
+{
+    if (item_index >= holdings().size() || !holdings()[item_index].is_object())
+        return;
+    auto* dialog = new RecordSaleDialog(dialog_context(), item_index);
+    dialog->show();
+}
+
+}  // namespace velmora

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/record_sale_dialog.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <ctime>
+
+#include "collection/collection.h"
+#include "platform/prompts.h"
+#include "prices/currency.h"
+#include "store/item_fields.h"
+#include "store/local_time.h"
+#include "store/sale_record.h"
+#include "views/plain_text.h"
+#include "widgets/dialog_support.h"
+#include "widgets/free_spin_box.h"
+
+namespace velmora {
+namespace {
+
+QString today_text() { return QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern)); }
+
+}  // namespace
+
+RecordSaleDialog::RecordSaleDialog(const DialogContext& context, size_t record_index)
+    : QDialog(context.root), ctx_(context), record_index_(record_index),
+      holding_(context.collection.lists.bullion_items.at(record_index))
+{
+    setObjectName(QStringLiteral("record_sale_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Record Sale"));
+    build();
+    center_over_root(this, ctx_.root, 560, 520);
+}
+
+void RecordSaleDialog::build()
+{
+    QGridLayout* grid = scrolling_form(this);
+    QWidget* body = grid->parentWidget();
+    int row = 0;
+    const std::int64_t held = pieces_held(holding_);
+
+    auto* what = plain_label(QString::fromStdString(text_of(holding_, "name")), body);
+    what->setObjectName(QStringLiteral("sale_item_name"));
+    what->setFont(bold_label_font());
+    what->setWordWrap(true);
+    grid->addWidget(what, row++, 0, 1, 2);
+    auto* pieces = plain_label(QStringLiteral("Pieces held: %1").arg(held), body);
+    pieces->setObjectName(QStringLiteral("pieces_held"));
+    grid->addWidget(pieces, row++, 0, 1, 2);
+
+    grid->addWidget(form_label(QStringLiteral("Pieces Sold:"), true, body), row, 0);
+    quantity_ = quantity_box(body);
+    quantity_->setObjectName(QStringLiteral("sale_quantity"));
+    grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
+
+    grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
+    sale_date_ = new QDateEdit(QDate::fromString(today_text(), Qt::ISODate), body);
+    sale_date_->setObjectName(QStringLiteral("sale_date"));
+    sale_date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    sale_date_->setCalendarPopup(true);
+    grid->addWidget(sale_date_, row++, 1, Qt::AlignLeft);
+
+    grid->addWidget(form_label(QStringLiteral("Price per Piece:"), true, body), row, 0);
+    auto* price_row = new QWidget(body);
+    auto* price_layout = new QHBoxLayout(price_row);
+    price_layout->setContentsMargins(0, 0, 0, 0);
+    price_layout->setSpacing(5);
+    sale_price_ = new QLineEdit(price_row);
+    sale_price_->setObjectName(QStringLiteral("sale_price"));
+    sale_price_->setMinimumWidth(char_width(sale_price_, 20));
+    price_layout->addWidget(sale_price_);
+    sale_currency_ = new QComboBox(price_row);
+    sale_currency_->setObjectName(QStringLiteral("sale_currency"));
+    for (const char* code : kCurrencyCodes)
+        sale_currency_->addItem(QString::fromLatin1(code));
+    sale_currency_->setCurrentText(QString::fromStdString(ctx_.currency));
+    price_layout->addWidget(sale_currency_);
+    price_layout->addStretch(1);
+    grid->addWidget(price_row, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), true, body), row, 0);
+    sale_fee_ = new QLineEdit(body);
+    sale_fee_->setObjectName(QStringLiteral("sale_fee"));
+    sale_fee_->setPlaceholderText(QStringLiteral("optional, in the sale currency"));
+    sale_fee_->setMinimumWidth(char_width(sale_fee_, 20));
+    grid->addWidget(sale_fee_, row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
+    notes_ = notes_box(QString(), body);
+    grid->addWidget(notes_, row++, 1);
+
+    auto* buttons = new QWidget(body);
+    auto* button_layout = new QHBoxLayout(buttons);
+    button_layout->setContentsMargins(0, 20, 0, 0);
+    button_layout->addStretch(1);
+    auto* save = new QPushButton(QStringLiteral("💰 Record Sale"), buttons);
+    save->setObjectName(QStringLiteral("record_sale_button"));
+    save->setDefault(true);
+    connect(save, &QPushButton::clicked, this, [this] { save_sale(); });
+    button_layout->addWidget(save);
+    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), buttons);
+    cancel->setObjectName(QStringLiteral("cancel_button"));
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    button_layout->addWidget(cancel);
+    button_layout->addStretch(1);
+    grid->addWidget(buttons, row++, 0, 1, 2);
+    grid->setRowStretch(row, 1);
+}
+
+void RecordSaleDialog::save_sale()
+{
+    Prompts& prompts = ctx_.prompts;
+    RecordList& items = ctx_.collection.lists.bullion_items;
+    // An undo or a delete meanwhile may have moved or changed the holding.
+    if (record_index_ >= items.size() || !(items[record_index_] == holding_)) {
+        prompts.error(this, QStringLiteral("Error"),
+                      QStringLiteral("The holding changed while this window was open: nothing was recorded"));
+        close();
+        return;
+    }
+    const SaleInput sale = parse_sale({quantity_->text_value().toStdString(),
+                                       sale_date_->date().toString(Qt::ISODate).toStdString(),
+                                       sale_price_->text().toStdString(), sale_currency_->currentText().toStdString(),
+                                       sale_fee_->text().toStdString(), notes_->toPlainText().toStdString()},
+                                      holding_, today_text().toStdString());
+    if (!sale.ok) {
+        prompts.error(this, QStringLiteral("Error"), QString::fromStdString(sale.error));
+        return;
+    }
+    const QString name = QString::fromStdString(text_of(holding_, "name"));
+    if (!ctx_.collection.record_sale(record_index_, sale, std::time(nullptr)))
+        return;
+    close();
+    prompts.information(ctx_.root, QStringLiteral("Success"),
+                        QStringLiteral("Recorded the sale of %1 × %2").arg(sale.quantity).arg(name));
+}
+
+}  // namespace velmora
