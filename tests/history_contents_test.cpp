@@ -275,9 +275,10 @@ TEST(HistoryContents, HoldingsWorthNoFiniteAmountAreShownButCountedNowhere)
     EXPECT_TRUE(rows[2].unknown);  // neither gain nor loss: no colour
     EXPECT_FALSE(rows[2].loss);
     EXPECT_FALSE(rows[0].unknown);
+    // Valued at the archive's newest close, USD 2,300.
     for (const size_t total : {3u, 4u})
         EXPECT_EQ((std::array{rows[total].cells[2], rows[total].cells[3], rows[total].cells[4]}),
-                  (std::array<std::string, 3>{"$3000.00", "$4000.00", "$+1000.00"}))
+                  (std::array<std::string, 3>{"$3000.00", "$2300.00", "$-700.00"}))
             << total;
 }
 
