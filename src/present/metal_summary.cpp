@@ -2,6 +2,7 @@
 #include "present/metal_summary.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "store/number_text.h"
 
@@ -25,6 +26,13 @@ struct MetalSum {
 };
 
 std::string money(double amount, const std::string& symbol) { return symbol + two_decimal(amount); }
+
+std::string fixed(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
 
 std::string per_unit(double amount, double units, const std::string& symbol, const char* unit)
 {
@@ -93,7 +101,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         TableRow row;
         row.cells.resize(table.columns.size());
         row.cells[MetalName] = kMetalNames[m];
-        row.cells[FineWeight] = shortest_real_text(std::round(units * 1000.0) / 1000.0) + (copper ? " lb" : " oz");
+        row.cells[FineWeight] = fixed("%.3f", units) + (copper ? " lb" : " oz");
         row.cells[Cost] = money(sum.cost, in.symbol);
         row.cells[AverageCost] = per_unit(sum.cost, units, in.symbol, unit);
         row.cells[BreakEven] = per_unit(sum.cost, units * share, in.symbol, unit);
@@ -101,7 +109,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
                                                         signed_one_decimal(sum.bought.premium()) + "%)"
                                                   : "—";
         row.cells[Value] = money(sum.value, in.symbol);
-        row.cells[Liquidation] = money(liquidation, in.symbol) + " (" + shortest_real_text(buy_back_percent[m]) + "%)";
+        row.cells[Liquidation] = money(liquidation, in.symbol) + " (" + fixed("%g", buy_back_percent[m]) + "%)";
         row.cells[Unrealised] = in.symbol + signed_two_decimal(sum.value - sum.cost);
         row.cells[RealisedThisYear] = in.symbol + signed_two_decimal(sum.realised_this_year);
         row.cells[RealisedAll] = in.symbol + signed_two_decimal(sum.realised);
