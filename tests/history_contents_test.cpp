@@ -10,6 +10,7 @@
 #include "support/temp_work_dir.h"
 #include "present/history_charts.h"
 #include "present/history_table.h"
+#include "store/number_text.h"
 
 namespace velmora {
 namespace {
@@ -289,6 +290,54 @@ TEST(HistoryTable, AnEmptyCollectionHasNoRows)
     MetalPrices prices;
     const ExchangeRates rates{{"USD", 1.0}};
     EXPECT_TRUE(history_table({none, none, archive, prices, kUsd, rates, kBuiltIn, kSymbol, kToday}).empty());
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Holdings bought in three currencies, one partly sold: on the day the
+// archive ends, the table's collection total and the chart's last point are
+// one figure, and the cost line is flat between purchases.
+TEST(HistoryTable, TheTotalTodayIsTheChartsLastPoint)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 0.9999, "purchase_price": 3400,
+       "purchase_currency": "NZD", "purchase_date": "2026-12-01", "purchase_fee": 25},
+      {"id": 2, "name": "Philharmonic", "metal_type": "Silver", "quantity": 10, "weight": 31.1035, "purity": 0.999,
+       "purchase_price": 33, "purchase_currency": "EUR", "purchase_date": "2026-12-02"},
+      {"id": 3, "name": "Medal", "metal_type": "Collectible", "weight": 20, "purity": 1, "purchase_price": 80,
+       "purchase_currency": "GBP", "purchase_date": "2026-12-03"}])");
+    const RecordList sales = test::parse_list(R"([{"sale_id": 1, "sale_date": "2026-12-10", "quantity": 2,
+       "sale_price": 35.0, "sale_currency": "EUR", "sale_fee": 0.0, "notes": "", "date_recorded": "2026-12-10 09:00:00",
+       "item": {"id": 2, "name": "Philharmonic", "metal_type": "Silver", "quantity": 12, "weight": 31.1035,
+                "purity": 0.999, "purchase_price": 33, "purchase_currency": "EUR", "purchase_date": "2026-12-02"}}])");
+    const DailyArchive archive = test::archive_of({
+        {"GC=F", {{"2026-12-01", 2000.0}, {"2026-12-08", 2050.0}, {"2026-12-15", 2104.5}}},
+        {"SI=F", {{"2026-12-01", 30.0}, {"2026-12-08", 31.0}, {"2026-12-15", 32.25}}},
+        {"NZD=X", {{"2026-12-01", 1.70}, {"2026-12-08", 1.72}, {"2026-12-15", 1.735}}},
+        {"EUR=X", {{"2026-12-01", 0.92}, {"2026-12-08", 0.93}, {"2026-12-15", 0.951}}},
+        {"GBP=X", {{"2026-12-01", 0.79}, {"2026-12-08", 0.80}, {"2026-12-15", 0.812}}},
+    });
+    MetalPrices live;
+    live.prices.fill(Number::of_real(123.0));  // stale live prices count for nothing here
+    const ExchangeRates built_in = default_exchange_rates();
+    const HistoryInputs in{items, sales, archive, live, kNzd, built_in, kBuiltIn, kSymbol, kToday};
+
+    const ChartDescription chart = describe_history_chart("Collection Value", "All", in);
+    ASSERT_EQ(chart.lines.size(), 2u);
+    const std::vector<HistoryRow> rows = history_table(in);
+    ASSERT_FALSE(rows.empty());
+    const ChartPoint& last = chart.lines[0].points.back();
+    EXPECT_EQ(day_of_point(last), kToday);
+    EXPECT_EQ(rows.back().cells[3], kSymbol + two_decimal(last.value));
+    EXPECT_EQ(rows.back().cells[2], kSymbol + two_decimal(chart.lines[1].points.back().value));
+    // The cost of what was held on the 8th: bought by then, the sold pieces not yet gone.
+    // The 2nd and 3rd take the 1st's rates.
+    const double cost_on_8th = (3400 + 25) + 12 * 33 / 0.92 * 1.70 + 80 / 0.79 * 1.70;
+    EXPECT_NEAR(chart.lines[1].points[1].value, cost_on_8th, 1e-9);
 }
 
 }  // namespace

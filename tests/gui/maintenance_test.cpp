@@ -13,6 +13,8 @@
 #include "dialogs/invoice_manager.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
+#include "store/local_time.h"
+#include "store/settings_file.h"
 #include "support/fake_quotes_server.h"
 
 namespace velmora::test {
@@ -189,6 +191,7 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     start();
     auto purchase_cell = [&] { return find<QTreeView>("tree")->model()->index(0, 6).data().toString(); };
     EXPECT_EQ(purchase_cell(), QStringLiteral("$165.00"));
+    EXPECT_EQ(find<QLabel>("rates_status")->text(), QStringLiteral("Exchange rates: built-in, not fetched yet"));
     app->update_exchange_rates();
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Updating exchange rates..."));
     ASSERT_TRUE(wait_until([&] { return last_box().contains(QStringLiteral("Exchange rates")); }));
@@ -198,6 +201,12 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     EXPECT_EQ(app->exchange_rates.at("USD"), 1.0);
     EXPECT_EQ(purchase_cell(), QStringLiteral("$170.00"));  // at once, not at the next cycle
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Exchange rates updated"));
+    EXPECT_EQ(find<QLabel>("rates_status")->text(), QString());
+    // Kept for the next start, with the day they are from.
+    const SettingsLoad kept = load_settings("settings.json");
+    ASSERT_TRUE(kept.settings.saved_rates().has_value());
+    EXPECT_EQ(kept.settings.saved_rates()->date, format_local_time(std::time(nullptr), kDatePattern));
+    EXPECT_EQ(kept.settings.saved_rates()->rates.at("NZD"), 1.7);
 
     server.set_modes(R"({"*": "fail"})");
     prompts.shown.clear();
