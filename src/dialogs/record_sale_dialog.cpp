@@ -38,7 +38,7 @@ RecordSaleDialog::RecordSaleDialog(const DialogContext& context, size_t record_i
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Record Sale"));
     build();
-    center_over_root(this, ctx_.root, 560, 520);
+    center_over_root(this, ctx_.root, 560, 430);
 }
 
 void RecordSaleDialog::build()
