@@ -125,8 +125,8 @@ void BM_history_tab(benchmark::State& state)
     const HistoryInputs in{lists.bullion_items, lists.sales, archive, prices, currency, rates, kept, symbol, today};
     const std::array<double, 5> buy_back{100, 100, 100, 100, 100};
     for (auto _ : state) {
-        const ChartDescription chart = describe_history_chart("Collection Value", "All", in);
         const HistoryFigures figures = history_figures(in);
+        const ChartDescription chart = describe_history_chart("Collection Value", "All", in, &figures);
         const std::vector<HistoryRow> rows = history_table(in, figures);
         const TableContents sold = sales_table(figures.sales, symbol);
         const TableContents metals = metal_summary(in, figures, buy_back);

@@ -142,9 +142,10 @@ void Velmora::refresh_history()
     const MetalPrices prices = get_live_prices_for_chart();
     const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
                            exchange_rates, rates_date, currency_symbol, day};
-    const ChartDescription description = describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in);
-    tab->show_chart([description] { return render_chart(description); });
     const HistoryFigures figures = history_figures(in);
+    const ChartDescription description =
+        describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in, &figures);
+    tab->show_chart([description] { return render_chart(description); });
     tab->show_rows(history_table(in, figures));
     std::array<double, 5> buy_back{};
     for (size_t m = 0; m < buy_back.size(); ++m)

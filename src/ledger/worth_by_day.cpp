@@ -68,7 +68,8 @@ std::string first_owned_day(const JsonValue& item)
 
 namespace {
 
-std::optional<Holding> holding_of(const JsonValue& item, double share, const WorthInputs& in)
+std::optional<Holding> holding_of(const JsonValue& item, double share, const WorthInputs& in,
+                                  const double* known_cost = nullptr)
 {
     const ItemValuation v = value_basis(item);
     if (!v.complete || !item.find("id") || !item.find("name"))
@@ -79,7 +80,9 @@ std::optional<Holding> holding_of(const JsonValue& item, double share, const Wor
                    v.pure_grams * share,
                    purchase_currency_of(item, in.display_currency),
                    (number_of(item, "purchase_price") * v.quantity).as_double() * share,
-                   purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};
+                   known_cost && !std::isnan(*known_cost)
+                       ? *known_cost
+                       : purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};
 }
 
 std::vector<Holding> holdings_of(const WorthInputs& in, size_t& not_finite)
@@ -95,8 +98,9 @@ std::vector<Holding> holdings_of(const WorthInputs& in, size_t& not_finite)
         }
         holdings.push_back(std::move(*h));
     };
-    for (const JsonValue& item : in.items)
-        keep(holding_of(item, 1.0, in));
+    const bool costs_known = in.item_costs && in.item_costs->size() == in.items.size();
+    for (size_t i = 0; i < in.items.size(); ++i)
+        keep(holding_of(in.items[i], 1.0, in, costs_known ? &(*in.item_costs)[i] : nullptr));
     for (const JsonValue& sale : in.sales) {
         const auto sold = sold_pieces(sale);
         if (!sold)

@@ -39,6 +39,8 @@ struct WorthInputs {
     const DailyArchive& archive;
     const std::string& display_currency;
     const ExchangeRates& current;  // for a purchase day the archive has no rate of
+    // Each holding's purchase_cost when already worked out, by its place in items.
+    const std::vector<double>* item_costs = nullptr;
 };
 std::vector<DayWorth> worth_by_day(const WorthInputs& in, size_t* left_out = nullptr);
 

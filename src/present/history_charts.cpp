@@ -33,13 +33,16 @@ bool has_metal_days(const DailyArchive& archive)
 // A period ends today: a day after it in the archive is not shown.
 bool after_today(const std::string& day, const std::string& today) { return is_calendar_date(today) && day > today; }
 
-ChartDescription collection_chart(const std::string& period, const HistoryInputs& in)
+ChartDescription collection_chart(const std::string& period, const HistoryInputs& in, const HistoryFigures* figures)
 {
     const std::string title = "Collection Value by Day (" + in.currency + ")";
     if (!has_metal_days(in.archive))
         return message_chart(kNoDailyHistory, title);
     size_t not_finite = 0;
-    const std::vector<DayWorth> worth = worth_by_day({in.items, in.sales, in.archive, in.currency, in.rates}, &not_finite);
+    const std::vector<DayWorth> worth = worth_by_day(
+        {in.items, in.sales, in.archive, in.currency, figures ? figures->now.rates : in.rates,
+         figures ? &figures->item_costs : nullptr},
+        &not_finite);
     if (worth.empty())
         return message_chart(in.items.empty() && in.sales.empty() ? "No holdings yet: add items to see what they were worth each day"
                                               : "No daily closes since your first purchase yet",
@@ -114,12 +117,13 @@ std::string period_start(const std::string& period, const std::string& today)
     return {};
 }
 
-ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in)
+ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in,
+                                        const HistoryFigures* figures)
 {
     for (size_t m = 0; m < kMetalNames.size(); ++m)
         if (view == std::string(kMetalNames[m]) + " Price")
             return metal_chart(m, period, in);
-    return collection_chart(period, in);
+    return collection_chart(period, in, figures);
 }
 
 }  // namespace velmora

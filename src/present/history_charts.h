@@ -20,6 +20,8 @@ std::string period_start(const std::string& period, const std::string& today);
 
 // The collection's value and cost by day (worth_by_day), or one metal's
 // close by day in the display currency at each day's rate.
-ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in);
+// The figures, when given, spare working out each holding's cost again.
+ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in,
+                                        const HistoryFigures* figures = nullptr);
 
 }  // namespace velmora

@@ -29,6 +29,9 @@ struct HistoryFigures {
     ValuedNow now;
     std::vector<HoldingFigures> holdings;
     std::vector<SaleFigures> sales;
+    // Each holding's cost by its place in the items, for the chart; NaN
+    // for a record the table leaves out.
+    std::vector<double> item_costs;
 };
 HistoryFigures history_figures(const HistoryInputs& in);
 

@@ -112,7 +112,8 @@ std::optional<double> annual_return(const std::vector<CashFlow>& flows)
     const double at_high = grown(high);
     if (!std::isfinite(at_low) || !std::isfinite(at_high) || (at_low > 0) == (at_high > 0))
         return std::nullopt;
-    for (int step = 0; step < 200; ++step) {
+    // Halved until the rate is known far finer than the tenth of a percent shown.
+    for (int step = 0; step < 200 && high - low > 1e-12 * std::max(1.0, std::fabs(low)); ++step) {
         const double middle = (low + high) / 2;
         const double at_middle = grown(middle);
         if ((at_middle > 0) == (at_low > 0)) {
