@@ -126,6 +126,7 @@ TEST_F(RecordingSales, ABrokenSalesFileIsReportedBackedUpAndNeverReplacedUntilAB
     EXPECT_TRUE(collection.unreadable_files.contains(paths.sales_file));
     // Its holdings' attachments may be named there: nothing may delete them.
     EXPECT_TRUE(collection.collection_not_read);
+    EXPECT_EQ(collection.file_not_read, paths.sales_file);
 
     ASSERT_TRUE(collection.record_sale(2, sale_of(1, "2026-12-01", 1300, "NZD", 0, ""), kRecorded));
     EXPECT_TRUE(collection.save().result.ok);

@@ -83,7 +83,7 @@ bool Velmora::refuse_attachment_deletion(QWidget* parent)
         QStringLiteral("%1 could not be read at start, so Velmora cannot tell which invoice and picture files its "
                        "items use. Nothing was deleted.\n\nRestore a backup or repair the file, then start Velmora "
                        "again.")
-            .arg(QString::fromStdString(paths.filename)));
+            .arg(QString::fromStdString(collection.file_not_read)));
     return true;
 }
 

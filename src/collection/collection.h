@@ -51,6 +51,8 @@ public:
     // The collection file was there but could not be read by the last load:
     // any attachment file may belong to one of its items.
     bool collection_not_read = false;
+    // Which file that was: the collection's, or the sales', whose holdings name attachments too.
+    std::string file_not_read;
 
     const DataPaths& paths() const { return paths_; }
 

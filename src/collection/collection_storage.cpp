@@ -37,6 +37,7 @@ std::vector<std::string> Collection::load()
     };
     // A sale keeps its holding's attachments too.
     collection_not_read = did_fail(paths_.filename) || did_fail(paths_.sales_file);
+    file_not_read = did_fail(paths_.filename) ? paths_.filename : did_fail(paths_.sales_file) ? paths_.sales_file : "";
     for (const std::string& file : paths_.data_files()) {
         if (did_fail(file))
             unreadable_files.insert(file);
