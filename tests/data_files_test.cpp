@@ -78,14 +78,18 @@ TEST(DataFiles, LoadAndSaveKeepEveryRecordAsItWas)
 
 TEST(DataFiles, LoadFailuresEmptyOnlyTheirOwnList)
 {
+    using namespace std::string_literals;
     const struct {
-        const char* collection;
+        std::string collection;
         const char* expected_line_start;
     } cases[] = {
         {"this is not json", "Error loading collection: "},
         {"{\"id\": 1}", "Error loading collection: expected a list of records but found an object"},
         {"[{\"id\": 1},", "Error loading collection: "},
         {"", "Error loading collection: "},
+        // A NUL ends what a parser reads: what follows it must not be passed over.
+        {"[]\0[1]"s, "Error loading collection: Invalid value (line 1, column 3)"},
+        {"[{\"id\": 1}\0]"s, "Error loading collection: Invalid value (line 1, column 11)"},
     };
     for (const auto& c : cases) {
         test::TempWorkDir dir;
@@ -104,6 +108,17 @@ TEST(DataFiles, LoadFailuresEmptyOnlyTheirOwnList)
         EXPECT_EQ(lists.custom_items.size(), 1u);
         EXPECT_EQ(lists.price_history.size(), 1u);
     }
+}
+
+// What a first fast read cannot take is read again the careful way.
+TEST(DataFiles, ByteOrderMarkAndNumbersBeyondTheDoubleRangeStillLoad)
+{
+    test::TempWorkDir dir;
+    RecordList list;
+    write_file("a.json", "\xEF\xBB\xBF[{\"id\": 1, \"weight\": 1e999}]");
+    ASSERT_FALSE(load_record_file("a.json", list).has_value());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_TRUE(std::isinf(list[0].find("weight")->as_real()));
 }
 
 TEST(DataFiles, FailedSaveKeepsEarlierFilesNewAndLaterFilesOld)

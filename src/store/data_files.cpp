@@ -35,12 +35,22 @@ std::optional<std::string> load_record_file(const std::string& path, RecordList&
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return std::nullopt;
-    ReadResult read = read_whole_file(path);
+    ReadResult read = read_whole_file(path, kJsonPadding);
     if (!read.ok) {
         list.clear();
         return read.error;
     }
-    JsonParseResult parsed = parse_json(read.content);
+    JsonParseResult parsed;
+    if (std::optional<JsonValue> fast = parse_json_in_place(read.content)) {
+        parsed.ok = true;
+        parsed.value = std::move(*fast);
+    } else {
+        // Rare: an error to place, or numbers beyond the double range. Read again for the original text.
+        read.content = {};
+        read = read_whole_file(path);
+        parsed = read.ok ? parse_json(read.content) : JsonParseResult{false, {}, read.error};
+    }
+    read.content = {};  // the text goes before the list is handed over
     if (!parsed.ok) {
         list.clear();
         return parsed.error + ": '" + path + "'";

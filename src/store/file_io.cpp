@@ -125,7 +125,8 @@ private:
 
 }  // namespace
 
-ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece)
+ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece,
+                             const std::function<void(size_t)>& sized)
 {
     ReadResult result;
     // Non-blocking, so that a FIFO in a data file's place cannot hang the
@@ -144,6 +145,8 @@ ReadResult read_regular_file(const std::string& path, const std::function<bool(s
         return result;
     }
     result.size = static_cast<size_t>(info.st_size);
+    if (sized)
+        sized(result.size);
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -161,15 +164,18 @@ ReadResult read_regular_file(const std::string& path, const std::function<bool(s
     return result;
 }
 
-ReadResult read_whole_file(const std::string& path)
+ReadResult read_whole_file(const std::string& path, size_t spare)
 {
     std::string content;
-    ReadResult result = read_regular_file(path, [&content](std::string_view piece) {
-        if (content.empty())
-            content.reserve(piece.size());
-        content.append(piece);
-        return true;
-    });
+    // One allocation of the file's size: growing by doubling would copy a
+    // large file several times and touch twice its memory.
+    ReadResult result = read_regular_file(
+        path,
+        [&content](std::string_view piece) {
+            content.append(piece);
+            return true;
+        },
+        [&content, spare](size_t size) { content.reserve(size + spare); });
     result.content = std::move(content);
     return result;
 }

@@ -25,10 +25,12 @@ struct ReadResult {
 // Reads a regular file in pieces, handing each to piece until it returns
 // false; anything else (a FIFO, a device, a folder) is refused without
 // waiting on it. content stays empty.
-ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece);
+ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece,
+                             const std::function<void(size_t)>& sized = {});
 
-// Reads a regular file whole, as read_regular_file reads it.
-ReadResult read_whole_file(const std::string& path);
+// Reads a regular file whole, as read_regular_file reads it, into a text
+// sized once for the file and spare more bytes (a parser's padding).
+ReadResult read_whole_file(const std::string& path, size_t spare = 0);
 
 // Whether path is a regular file holding exactly these bytes; read in
 // pieces, so a large file is never held twice.

@@ -372,6 +372,28 @@ std::vector<std::pair<size_t, size_t>> number_tokens(std::string_view json)
 
 }  // namespace
 
+std::optional<JsonValue> parse_json_in_place(std::string& text)
+{
+    const size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (first_invalid_utf8(std::string_view(text).substr(start)) != std::string_view::npos)
+        return std::nullopt;
+    if (start > 0)
+        text.erase(0, start);
+    const size_t length = text.size();
+    text.append(kJsonPadding, '\0');
+    Builder builder;
+    constexpr unsigned flags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
+    rapidjson::InsituStringStream stream(text.data());
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
+    // The parser stops at a NUL: a text it did not read to its end holds one,
+    // which parse_json refuses.
+    if (parsed.IsError() || builder.too_deep() || stream.Tell() != length)
+        return std::nullopt;
+    return builder.take();
+}
+
 JsonParseResult parse_json(std::string_view text)
 {
     // The text is checked as UTF-8 first, then parsed in place in a copy,

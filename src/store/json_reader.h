@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,16 @@ inline constexpr size_t kMaxJsonDepth = 512;
 // every real to the exact double that its text denotes. Errors name their
 // line and column.
 JsonParseResult parse_json(std::string_view text);
+
+// The padding parse_json_in_place needs after the text's end.
+inline constexpr size_t kJsonPadding = 16;
+
+// Parses a text the caller gives up, in its own buffer (reserve
+// kJsonPadding spare bytes to spare a copy): the value, or none when the
+// text is anything parse_json would not take at once (an error, or numbers
+// beyond the double range). The text is then spoilt; parse_json of the
+// original gives the answer and the error's place.
+std::optional<JsonValue> parse_json_in_place(std::string& text);
 
 // Offset of the first byte that does not belong to a well-formed UTF-8
 // sequence (no overlong forms, no surrogates, nothing above U+10FFFF), or

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Loads the collection file in the working directory once, as start-up does,
+// and prints the milliseconds it took and the peak resident memory: the
+// first load in a fresh process, which is the one a user waits for.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "store/data_files.h"
+
+namespace {
+
+long peak_kib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmHWM:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+    return 0;
+}
+
+}  // namespace
+
+int main()
+{
+    velmora::RecordList items;
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = velmora::load_record_file("bullion_collection.json", items);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (error) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1;
+    }
+    std::printf("%.1f %ld %zu\n", ms, peak_kib() / 1024, items.size());
+    return 0;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What the user waits for, each run a fresh process, interleaved with its
+# peer over ROUNDS rounds (default 7): the load of a realistic collection
+# against python3's json.load of the same file. Prints min and median of
+# each and their ratio. Sizes as arguments (default 10000 100000).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BUILD:-$root/build}"
+rounds="${ROUNDS:-7}"
+sizes=("${@:-10000 100000}")
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+stats() {  # min and median of the numbers on standard input
+  sort -n | awk '{v[NR]=$1} END {m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.1f %.1f\n", v[1], m}'
+}
+
+for n in ${sizes[@]}; do
+  folder="$work/$n"
+  /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$folder"
+  ours=() python=() peaks=()
+  for _ in $(seq "$rounds"); do
+    read -r ms peak _ < <(cd "$folder" && "$build/bench/cold_load")
+    ours+=("$ms"); peaks+=("$peak")
+    python+=("$(cd "$folder" && /usr/bin/python3 -c '
+import json, time
+start = time.perf_counter()
+with open("bullion_collection.json") as f:
+    json.load(f)
+print("%.1f" % ((time.perf_counter() - start) * 1000))')")
+  done
+  read -r our_min our_median < <(printf '%s\n' "${ours[@]}" | stats)
+  read -r py_min py_median < <(printf '%s\n' "${python[@]}" | stats)
+  read -r _ peak < <(printf '%s\n' "${peaks[@]}" | stats)
+  size_mb="$(du -m "$folder/bullion_collection.json" | cut -f1)"
+  echo "$n items ($size_mb MB): load min $our_min ms, median $our_median ms (peak $peak MiB);" \
+       "python3 json.load min $py_min ms, median $py_median ms;" \
+       "python/ours $(awk -v a="$py_min" -v b="$our_min" 'BEGIN {printf "%.2f", a/b}')× (min)," \
+       "$(awk -v a="$py_median" -v b="$our_median" 'BEGIN {printf "%.2f", a/b}')× (median)"
+done
