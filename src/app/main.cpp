@@ -11,6 +11,7 @@
 #include "app/app_style.h"
 #include "app/application.h"
 #include "platform/desktop.h"
+#include "app/first_paint.h"
 #include "app/instance_lock.h"
 #include "platform/prompts.h"
 #include "app/termination.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         end_process(1);
     velmora::SystemDesktop desktop;
     QMainWindow root;
+    velmora::report_first_paint_if_asked(&root);
     try {
         velmora::Velmora velmora(&root, {prompts, desktop});
         root.show();

@@ -68,13 +68,22 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     collection.add_listener(this);
     load_daily_archive();
     load_settings();
-    // Started from the desktop nobody reads the terminal: a box says it too,
-    // once the window is up, so the start goes on meanwhile.
-    if (auto error = create_backup()) {
-        const QString text = QStringLiteral("Backup failed: ") + QString::fromStdString(*error);
-        QTimer::singleShot(0, save_reports_.get(),
-                           [this, text] { platform.prompts.error(root, QStringLiteral("Error"), text); });
-    }
+    // The start-up backup runs on the writer's thread before any save, so the
+    // window does not wait for it. Started from the desktop nobody reads the
+    // terminal: a box says that it failed too, once the window is up.
+    collection.back_up_in_background(std::time(nullptr), [this, context = save_reports_.get()](const FileResult& done) {
+        QMetaObject::invokeMethod(
+            context,
+            [this, done] {
+                collection.backed_up();
+                if (done.ok)
+                    return;
+                print_line("Backup failed: " + done.error);
+                platform.prompts.error(root, QStringLiteral("Error"),
+                                       QStringLiteral("Backup failed: ") + QString::fromStdString(done.error));
+            },
+            Qt::QueuedConnection);
+    });
     create_widgets();
     set_status(QStringLiteral("Ready - Loaded %1 items").arg(holdings().size()));
     set_archive_news(archive_news_);

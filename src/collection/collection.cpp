@@ -45,6 +45,7 @@ void Collection::settle_oldest()
 
 void Collection::run(std::unique_ptr<Command> command)
 {
+    settle_load();
     command->apply(lists);
     const Change change = command->touches();
     done_.push_back(std::move(command));
@@ -160,6 +161,7 @@ std::optional<std::string> Collection::step(History& from, History& to, void (Co
 {
     if (from.empty())
         return std::nullopt;
+    settle_load();
     std::unique_ptr<Command> command = std::move(from.back());
     from.pop_back();
     ((*command).*action)(lists);

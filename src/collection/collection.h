@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -64,13 +65,20 @@ public:
     // A price cycle's save: the price history, and the lists that changed
     // without a save, written on the writer's thread.
     void save_in_background();
-    // Returns when every save asked for is written.
+    // Returns when every save asked for is written (and the comparison of
+    // the loaded lists with their files is done).
     void finish_saves();
     // The lists are written by the next save of any kind (a failed save, a
     // change made without one).
     void mark_unsaved(bool items, bool custom_items, bool sales = false);
     // Copies the data files and the archive into the backups; the failure's description.
     std::optional<std::string> back_up(std::time_t moment);
+    // The same on the writer's thread, before any save asked for later: the
+    // start-up backup, which the window need not wait for. done is told the
+    // outcome on the writer's thread; call backed_up on this one then.
+    void back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done);
+    // Files in unreadable_files that a backup now holds are saved as usual again.
+    void backed_up() { forget_files_held_in_backups(); }
     // Puts a backup in the collection file's place and loads it again.
     std::optional<std::string> restore(const std::string& backup);
     // Reads the daily archive file; why it could not be read, if so (it is
@@ -120,6 +128,11 @@ private:
 
     // Files in unreadable_files that a backup now holds are saved as usual again.
     void forget_files_held_in_backups();
+
+    // The writer compares the loaded lists with their files while the
+    // window opens; every change of the lists waits for its answer first.
+    void settle_load();
+    std::optional<std::future<SaveOutcome>> comparing_;
 
     DataPaths paths_;
     bool items_unsaved_ = false;

@@ -25,8 +25,18 @@ std::array<std::shared_ptr<const RecordList>, kDataFileCount> borrowed_lists(con
 
 }  // namespace
 
+void Collection::settle_load()
+{
+    if (!comparing_)
+        return;
+    const std::array<bool, kDataFileCount> differs = comparing_->get().differs;
+    comparing_.reset();
+    mark_unsaved(differs[0], differs[1], differs[3]);
+}
+
 std::vector<std::string> Collection::load()
 {
+    settle_load();
     writer_.wait();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
     std::vector<std::string> failed;
@@ -48,9 +58,9 @@ std::vector<std::string> Collection::load()
     // A list that would not write its file's very bytes (a file in another
     // form, or missing) is written by the next save of any kind; the price
     // cycle then needs no copy of a list that did not change.
-    const auto differs = writer_.adopt(
-        {borrowed_lists(lists), unreadable_files});
-    mark_unsaved(differs[0], differs[1], differs[3]);
+    // Compared on the writer's thread while the window opens; the lists stay
+    // as loaded until the answer is in (settle_load).
+    comparing_ = writer_.adopt_later({borrowed_lists(lists), unreadable_files});
     return lines;
 }
 
@@ -66,6 +76,7 @@ void Collection::forget_files_held_in_backups()
 
 SaveOutcome Collection::save()
 {
+    settle_load();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
     return writer_.save_now(
         {borrowed_lists(lists), unreadable_files});
@@ -73,6 +84,7 @@ SaveOutcome Collection::save()
 
 void Collection::save_in_background()
 {
+    settle_load();
     SaveRequest request{{}, unreadable_files};
     if (items_unsaved_)
         request.lists[0] = std::make_shared<const RecordList>(lists.bullion_items);
@@ -85,7 +97,11 @@ void Collection::save_in_background()
     writer_.queue(std::move(request));
 }
 
-void Collection::finish_saves() { writer_.wait(); }
+void Collection::finish_saves()
+{
+    settle_load();
+    writer_.wait();
+}
 
 void Collection::mark_unsaved(bool items, bool custom_items, bool sales)
 {
@@ -96,14 +112,25 @@ void Collection::mark_unsaved(bool items, bool custom_items, bool sales)
 
 std::optional<std::string> Collection::back_up(std::time_t moment)
 {
-    writer_.wait();  // the copies hold what the user last changed
+    writer_.wait_for_writes();  // the copies hold what the user last changed
     auto error = create_backup(paths_, moment);
     forget_files_held_in_backups();
     return error;
 }
 
+void Collection::back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done)
+{
+    writer_.queue_write(
+        [paths = paths_, moment] {
+            const std::optional<std::string> error = create_backup(paths, moment);
+            return error ? FileResult{false, *error} : FileResult{};
+        },
+        std::move(done));
+}
+
 std::optional<std::string> Collection::restore(const std::string& backup)
 {
+    settle_load();
     // A collection file that could not be read, and that no backup holds,
     // is the only copy of its content: it is not replaced.
     if (unreadable_files.contains(paths_.filename))
@@ -127,6 +154,7 @@ std::optional<std::string> Collection::load_archive(std::time_t now)
 
 void Collection::record_prices(const PriceResult& result, std::time_t moment)
 {
+    settle_load();
     record_snapshot(lists.price_history, result, moment);
     save_in_background();
 }

@@ -119,7 +119,7 @@ void RecordSaleDialog::build()
 void RecordSaleDialog::save_sale()
 {
     Prompts& prompts = ctx_.prompts;
-    RecordList& items = ctx_.collection.lists.bullion_items;
+    const RecordList& items = ctx_.collection.lists.bullion_items;
     // An undo or a delete meanwhile may have moved or changed the holding.
     if (record_index_ >= items.size() || !(items[record_index_] == holding_)) {
         prompts.error(this, QStringLiteral("Error"),

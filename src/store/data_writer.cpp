@@ -26,6 +26,8 @@ std::uint64_t DataWriter::push(Job job)
     {
         std::lock_guard lock(mutex_);
         number = job.number = ++asked_;
+        if (job.task != Task::Adopt)
+            last_write_ = number;
         jobs_.push_back(std::move(job));
     }
     changed_.notify_all();
@@ -34,19 +36,27 @@ std::uint64_t DataWriter::push(Job job)
 
 void DataWriter::queue(SaveRequest request)
 {
-    push({0, std::move(request), Task::Save, nullptr, {}, {}});
+    push({0, std::move(request), Task::Save, nullptr, {}, {}, {}});
+}
+
+std::future<SaveOutcome> DataWriter::adopt_later(SaveRequest request)
+{
+    auto answer = std::make_shared<std::promise<SaveOutcome>>();
+    std::future<SaveOutcome> outcome = answer->get_future();
+    push({0, std::move(request), Task::Adopt, nullptr, answer, {}, {}});
+    return outcome;
 }
 
 void DataWriter::queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done)
 {
-    push({0, {}, Task::Write, nullptr, std::move(write), std::move(done)});
+    push({0, {}, Task::Write, nullptr, {}, std::move(write), std::move(done)});
 }
 
 SaveOutcome DataWriter::ask(SaveRequest request, Task task)
 {
     std::promise<SaveOutcome> done;
     std::future<SaveOutcome> outcome = done.get_future();
-    push({0, std::move(request), task, &done, {}, {}});
+    push({0, std::move(request), task, &done, {}, {}, {}});
     return outcome.get();
 }
 
@@ -65,6 +75,13 @@ void DataWriter::wait()
 {
     std::unique_lock lock(mutex_);
     const std::uint64_t asked = asked_;
+    changed_.wait(lock, [&] { return finished_ >= asked; });
+}
+
+void DataWriter::wait_for_writes()
+{
+    std::unique_lock lock(mutex_);
+    const std::uint64_t asked = last_write_;
     changed_.wait(lock, [&] { return finished_ >= asked; });
 }
 
@@ -98,6 +115,8 @@ void DataWriter::run()
         job.request = {};  // the lists go before the save counts as finished
         if (job.done)
             job.done->set_value(outcome);
+        else if (job.later)
+            job.later->set_value(outcome);
         else if (job.task == Task::Save && report_)
             report_(outcome);
         {

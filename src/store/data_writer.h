@@ -62,11 +62,17 @@ public:
     SaveOutcome save_now(SaveRequest request);
     // Returns when every save asked for so far is written.
     void wait();
+    // Returns when every file write asked for so far is done; a comparison
+    // queued after the last of them may still run.
+    void wait_for_writes();
     // After a load: forgets what this writer wrote (the files may have been
     // replaced since) and tells which lists would write other bytes than
     // their files hold; the files that hold them count as written by this
     // writer. The lists may be borrowed.
     std::array<bool, kDataFileCount> adopt(SaveRequest request);
+    // The same in turn with the saves, without waiting: the answer comes
+    // through the future. Borrowed lists must stay unchanged until it does.
+    std::future<SaveOutcome> adopt_later(SaveRequest request);
     // Writes a file of its own (the daily archive) in turn with the saves;
     // done is told the outcome on the writer's thread.
     void queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done);
@@ -78,6 +84,7 @@ private:
         SaveRequest request;
         Task task = Task::Save;
         std::promise<SaveOutcome>* done = nullptr;  // set when the caller waits
+        std::shared_ptr<std::promise<SaveOutcome>> later;  // set when the answer is fetched later
         std::function<FileResult()> write;
         std::function<void(const FileResult&)> written;
     };
@@ -108,6 +115,7 @@ private:
     std::deque<Job> jobs_;
     std::uint64_t asked_ = 0;
     std::uint64_t finished_ = 0;
+    std::uint64_t last_write_ = 0;  // the newest job that writes files
     bool stopping_ = false;
     std::map<std::string, Written> written_;  // the writer thread's own
     std::thread thread_;

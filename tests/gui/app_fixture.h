@@ -31,6 +31,8 @@ protected:
     {
         root = std::make_unique<QMainWindow>();
         app = std::make_unique<Velmora>(root.get(), Platform{prompts, desktop});
+        // Tests change the lists directly: not while the writer still compares them with their files.
+        app->finish_saves();
     }
     void TearDown() override
     {

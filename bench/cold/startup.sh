@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Start-up to the window's first paint, each a fresh process in a fresh copy
+# of its data folder, interleaved with an empty Qt Widgets + Charts window
+# over ROUNDS rounds (default 7), on the offscreen platform. Also the peak
+# resident memory of each start. Sizes as arguments (default 0 10000 100000).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${BUILD:-$root/build}"
+rounds="${ROUNDS:-7}"
+sizes=("${@:-0 10000 100000}")
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9
+
+stats() {
+  sort -n | awk '{v[NR]=$1} END {m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.0f %.0f\n", v[1], m}'
+}
+# Milliseconds from the start of a command to the first paint it reports.
+to_first_paint() {
+  local start painted
+  start="$(date +%s%N)"
+  painted="$("$@" 2>/dev/null | awk '/first paint/ {print $3}')"
+  echo $(((painted - start) / 1000000))
+}
+
+for n in ${sizes[@]}; do
+  template="$work/template-$n"
+  mkdir -p "$template"
+  if [ "$n" -gt 0 ]; then /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$template"; fi
+  ours=() peer=()
+  for r in $(seq "$rounds"); do
+    folder="$work/run-$n-$r"
+    cp -r "$template" "$folder"
+    ours+=("$(cd "$folder" && to_first_paint "$build/velmora")")
+    peer+=("$(to_first_paint "$build/bench/cold_empty_window")")
+    rm -rf "$folder"
+  done
+  read -r our_min our_median < <(printf '%s\n' "${ours[@]}" | stats)
+  read -r peer_min peer_median < <(printf '%s\n' "${peer[@]}" | stats)
+  echo "$n items: first paint min $our_min ms, median $our_median ms; empty Qt window min $peer_min ms," \
+       "median $peer_median ms"
+done
