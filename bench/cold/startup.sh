@@ -2,20 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the window's first paint, each a fresh process in a fresh copy
 # of its data folder, interleaved with an empty Qt Widgets + Charts window
-# over ROUNDS rounds (default 7), on the offscreen platform. Also the peak
-# resident memory of each start. Sizes as arguments (default 0 10000 100000).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${BUILD:-$root/build}"
-rounds="${ROUNDS:-7}"
+# over ROUNDS rounds (default 7), on the offscreen platform. Sizes as arguments (default 0 10000 100000).
+source "$(dirname "$0")/common.sh"
 sizes=("${@:-0 10000 100000}")
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9
-
-stats() {
-  sort -n | awk '{v[NR]=$1} END {m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.0f %.0f\n", v[1], m}'
-}
 # Milliseconds from the start of a command to the first paint it reports.
 to_first_paint() {
   local start painted
@@ -24,6 +14,7 @@ to_first_paint() {
   echo $(((painted - start) / 1000000))
 }
 
+declare -A medians
 for n in ${sizes[@]}; do
   template="$work/template-$n"
   mkdir -p "$template"
@@ -38,6 +29,14 @@ for n in ${sizes[@]}; do
   done
   read -r our_min our_median < <(printf '%s\n' "${ours[@]}" | stats)
   read -r peer_min peer_median < <(printf '%s\n' "${peer[@]}" | stats)
+  medians[$n]="$our_median"
   echo "$n items: first paint min $our_min ms, median $our_median ms; empty Qt window min $peer_min ms," \
        "median $peer_median ms"
 done
+if [ -n "${medians[0]:-}" ]; then
+  for n in ${sizes[@]}; do
+    if [ "$n" -gt 0 ]; then
+      echo "start-up at $n items: $(ratio "${medians[$n]}" "${medians[0]}")× the start-up at 0 (medians)"
+    fi
+  done
+fi

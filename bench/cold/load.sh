@@ -4,17 +4,8 @@
 # peer over ROUNDS rounds (default 7): the load of a realistic collection
 # against python3's json.load of the same file. Prints min and median of
 # each and their ratio. Sizes as arguments (default 10000 100000).
-set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-build="${BUILD:-$root/build}"
-rounds="${ROUNDS:-7}"
+source "$(dirname "$0")/common.sh"
 sizes=("${@:-10000 100000}")
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-stats() {  # min and median of the numbers on standard input
-  sort -n | awk '{v[NR]=$1} END {m=(NR%2)?v[(NR+1)/2]:(v[NR/2]+v[NR/2+1])/2; printf "%.1f %.1f\n", v[1], m}'
-}
 
 for n in ${sizes[@]}; do
   folder="$work/$n"
@@ -36,6 +27,5 @@ print("%.1f" % ((time.perf_counter() - start) * 1000))')")
   size_mb="$(du -m "$folder/bullion_collection.json" | cut -f1)"
   echo "$n items ($size_mb MB): load min $our_min ms, median $our_median ms (peak $peak MiB);" \
        "python3 json.load min $py_min ms, median $py_median ms;" \
-       "python/ours $(awk -v a="$py_min" -v b="$our_min" 'BEGIN {printf "%.2f", a/b}')× (min)," \
-       "$(awk -v a="$py_median" -v b="$our_median" 'BEGIN {printf "%.2f", a/b}')× (median)"
+       "python/ours $(ratio "$py_min" "$our_min")× (min), $(ratio "$py_median" "$our_median")× (median)"
 done
