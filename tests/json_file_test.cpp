@@ -7,6 +7,7 @@
 #include <random>
 
 #include "store/json_reader.h"
+#include "store/file_io.h"
 #include "store/json_writer.h"
 #include "support/temp_work_dir.h"
 
@@ -204,6 +205,44 @@ TEST(JsonFile, NumbersBeyondTheDoubleRangeReadAsPythonReadsThem)
     const JsonParseResult broken = parse_json("[1e400,\n x]");
     EXPECT_FALSE(broken.ok);
     EXPECT_NE(broken.error.find("(line 2, column 2)"), std::string::npos) << broken.error;
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A list written in pieces is the same text, and a file is compared with it
+// piece by piece: equal, shorter, longer or different by one byte.
+TEST(JsonFile, AListWrittenInPiecesIsTheSameTextAndComparesWithItsFile)
+{
+    test::TempWorkDir dir;
+    const RecordList items = test::parse_list(R"([{"id": 1, "name": "Caf\u00e9"}, {"id": 2, "weight": 1e-7},
+      {"id": 3, "notes": "a\nb", "list": [1, 2.5, []]}])");
+    for (const RecordList& list : {items, RecordList{}}) {
+        const std::string whole = write_json_list(list);
+        for (const size_t piece_size : {size_t{1}, size_t{7}, size_t{1} << 16}) {
+            std::string joined;
+            size_t pieces = 0;
+            EXPECT_TRUE(write_json_list_in_pieces(
+                list, [&](std::string_view piece) { joined += piece, ++pieces; return true; }, piece_size));
+            EXPECT_EQ(joined, whole) << piece_size;
+            EXPECT_GE(pieces, list.empty() || piece_size > whole.size() ? 1u : 2u) << piece_size;
+        }
+        auto produce = [&](const std::function<bool(std::string_view)>& piece) {
+            return write_json_list_in_pieces(list, piece, 7);
+        };
+        const struct {
+            std::string file;
+            bool holds;
+        } cases[] = {{whole, true}, {whole.substr(0, whole.size() - 1), false}, {whole + "\n", false},
+                     {std::string(whole).replace(whole.size() / 2, 1, "#"), false}};
+        for (const auto& c : cases) {
+            test::write_file("list.json", c.file);
+            EXPECT_EQ(file_holds_pieces("list.json", produce), c.holds) << c.file;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_writer.h"
 
+#include "store/json_writer.h"
+
 #include <string_view>
 
 namespace velmora {
@@ -165,13 +167,18 @@ FileResult DataWriter::write(const SaveRequest& request)
 
 std::array<bool, kDataFileCount> DataWriter::compare(const SaveRequest& request)
 {
+    // Each list is written out in pieces against its file, so neither is
+    // held whole; the first save of a list that matches checks its file again.
     std::array<bool, kDataFileCount> differs{};
-    for_each_file(request, [&](size_t i, const std::string& path, const std::string& content) {
-        differs[i] = !file_holds(path, content);
-        if (!differs[i])
-            remember(path, std::hash<std::string_view>{}(content), content.size());
-        return true;
-    });
+    const std::vector<std::string> files = paths_.data_files();
+    for (size_t i = 0; i < kDataFileCount; ++i) {
+        if (!request.lists[i] || request.keep_untouched.contains(files[i]))
+            continue;
+        const RecordList& list = *request.lists[i];
+        differs[i] = !file_holds_pieces(files[i], [&list](const std::function<bool(std::string_view)>& piece) {
+            return write_json_list_in_pieces(list, piece);
+        });
+    }
     return differs;
 }
 

@@ -180,6 +180,43 @@ ReadResult read_whole_file(const std::string& path, size_t spare)
     return result;
 }
 
+bool file_holds_pieces(const std::string& path,
+                       const std::function<bool(const std::function<bool(std::string_view)>&)>& produce)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string buffer;
+    // Reads exactly n bytes, fewer only at the end of the file.
+    auto read_up_to = [&](size_t n) {
+        buffer.resize(n);
+        size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd, buffer.data() + got, n - got);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            got += static_cast<size_t>(r);
+        }
+        buffer.resize(got);
+    };
+    if (same) {
+        same = produce([&](std::string_view piece) {
+            read_up_to(piece.size());
+            return buffer == piece;
+        });
+    }
+    if (same) {
+        read_up_to(1);
+        same = buffer.empty();  // nothing after the text
+    }
+    ::close(fd);
+    return same;
+}
+
 bool file_holds(const std::string& path, std::string_view content)
 {
     size_t at = 0;

@@ -36,6 +36,12 @@ ReadResult read_whole_file(const std::string& path, size_t spare = 0);
 // pieces, so a large file is never held twice.
 bool file_holds(const std::string& path, std::string_view content);
 
+// The same for a text made in pieces: produce hands each piece to the
+// function it is given, which says whether to go on. Neither side is ever
+// held whole.
+bool file_holds_pieces(const std::string& path,
+                       const std::function<bool(const std::function<bool(std::string_view)>&)>& produce);
+
 // Whether two regular files hold the same bytes; both read in pieces.
 bool same_bytes(const std::string& a, const std::string& b);
 

@@ -188,6 +188,30 @@ std::string write_json(const JsonValue& value, const char* line_end)
     return std::move(writer.out);
 }
 
+bool write_json_list_in_pieces(const std::vector<JsonValue>& items, const std::function<bool(std::string_view)>& piece,
+                               size_t piece_size, const char* line_end)
+{
+    Writer writer(line_end);
+    if (items.empty())
+        return piece("[]");
+    writer.out.reserve(piece_size * 2);
+    writer.out += '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            writer.out += ',';
+        writer.newline(1);
+        writer.value(items[i], 1);
+        if (writer.out.size() >= piece_size) {
+            if (!piece(writer.out))
+                return false;
+            writer.out.clear();
+        }
+    }
+    writer.newline(0);
+    writer.out += ']';
+    return piece(writer.out);
+}
+
 std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end)
 {
     Writer writer(line_end);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "store/json_value.h"
 
@@ -20,5 +22,11 @@ inline constexpr const char* kLineEnd = "\n";
 std::string write_json(const JsonValue& value, const char* line_end = kLineEnd);
 // The same for a list, without copying it into an array value first.
 std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end = kLineEnd);
+
+// The same text handed out in pieces of about piece_size bytes, so that a
+// long list is never held whole; stops when piece returns false. Returns
+// whether every piece was taken.
+bool write_json_list_in_pieces(const std::vector<JsonValue>& items, const std::function<bool(std::string_view)>& piece,
+                               size_t piece_size = 1 << 16, const char* line_end = kLineEnd);
 
 }  // namespace velmora
