@@ -2,6 +2,7 @@
 #include "reports/pdf_report.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -44,6 +45,17 @@ struct RowStyle {
     QColor background;
     QColor text;
     double space_below;  // points between the text and the cell's lower edge
+    // Each text's width, measured once: shaping a text is most of a report's
+    // time, and columns repeat their texts (types, purities, dates).
+    mutable QHash<QString, double> advances = {};
+
+    double advance(const QString& text) const
+    {
+        auto found = advances.constFind(text);
+        if (found == advances.constEnd())
+            found = advances.insert(text, metrics.horizontalAdvance(text));
+        return *found;
+    }
 };
 
 // Places the pieces of the report in device units of one writer.
@@ -98,10 +110,10 @@ public:
     {
         std::array<double, kColumns> widest{};
         for (int c = 0; c < kColumns; ++c)
-            widest[c] = header_row_.metrics.horizontalAdvance(headings[c]);
+            widest[c] = header_row_.advance(headings[c]);
         for (const auto& row : rows)
             for (int c = 0; c < kColumns; ++c)
-                widest[c] = std::max(widest[c], body_row_.metrics.horizontalAdvance(row[c]));
+                widest[c] = std::max(widest[c], body_row_.advance(row[c]));
         double total = 0;
         for (int c = 0; c < kColumns; ++c) {
             widths_[c] = widest[c] + 2 * pt(kCellPadding);
@@ -159,17 +171,17 @@ public:
     }
 
 private:
-    bool fits(const QString& text, const QFontMetricsF& metrics, double width) const
+    bool fits(const QString& text, const RowStyle& style, double width) const
     {
-        return metrics.horizontalAdvance(text) <= width - 2 * pt(kCellPadding);
+        return style.advance(text) <= width - 2 * pt(kCellPadding);
     }
 
-    double text_height(const QString& text, const QFont& font, const QFontMetricsF& metrics, double width) const
+    double text_height(const QString& text, const RowStyle& style, double width) const
     {
         const double room = width - 2 * pt(kCellPadding);
-        if (fits(text, metrics, width))
-            return metrics.height();
-        QTextLayout layout(text, font, &writer_);
+        if (fits(text, style, width))
+            return style.metrics.height();
+        QTextLayout layout(text, style.font, &writer_);
         layout.setTextOption(wrapping());
         layout.beginLayout();
         double height = 0;
@@ -179,6 +191,15 @@ private:
         }
         layout.endLayout();
         return height;
+    }
+
+    static bool one_line(const QString& text)
+    {
+        for (const QChar ch : text)
+            if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
+                ch == QChar::ParagraphSeparator)
+                return false;
+        return true;
     }
 
     static QTextOption wrapping()
@@ -192,7 +213,7 @@ private:
     {
         double text = 0;
         for (int c = 0; c < kColumns; ++c)
-            text = std::max(text, text_height(cells[c], style.font, style.metrics, widths_[c]));
+            text = std::max(text, text_height(cells[c], style, widths_[c]));
         // A row taller than a page is cut at the page's end.
         return std::min(pt(kCellPadding) + text + pt(style.space_below), page_.height() - table_top_);
     }
@@ -206,7 +227,13 @@ private:
         for (int c = 0; c < kColumns; ++c) {
             const QRectF inside(x + pt(kCellPadding), y_ + pt(kCellPadding), widths_[c] - 2 * pt(kCellPadding),
                                 height - pt(kCellPadding) - pt(style.space_below));
-            if (fits(cells[c], style.metrics, widths_[c]))
+            // A text that fits is drawn on its baseline, centred by its known
+            // width: the same place as a centred rectangle, without laying it out.
+            if (fits(cells[c], style, widths_[c]) && one_line(cells[c]))
+                painter_.drawText(QPointF(inside.left() + (inside.width() - style.advance(cells[c])) / 2,
+                                          inside.top() + style.metrics.ascent()),
+                                  cells[c]);
+            else if (fits(cells[c], style, widths_[c]))
                 painter_.drawText(inside, Qt::AlignHCenter | Qt::AlignTop, cells[c]);
             else
                 painter_.drawText(inside, cells[c], wrapping());
