@@ -247,6 +247,7 @@ void Velmora::setup_main_tab()
     QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
     main_frame->add_action_button(1, QStringLiteral("➕ Add Item"), QStringLiteral("add_item_button"),
                                   [this] { show_add_dialog(); });
+    main_frame->set_empty_actions([this] { show_add_dialog(); }, [this] { generate_sample_data(); });
     main_frame->add_action_button(2, QStringLiteral("✏️ Edit Selected"), QStringLiteral("edit_selected_button"),
                                   [this] { edit_selected(); });
     QObject::connect(main_frame, &PortfolioTab::left_pressed, root, [this](int row) { on_drag_start(row); });

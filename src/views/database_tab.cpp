@@ -11,6 +11,8 @@
 #include "store/item_record.h"
 #include "store/number.h"
 #include "store/number_text.h"
+#include "present/empty_states.h"
+#include "views/empty_state.h"
 
 namespace velmora {
 namespace {
@@ -73,6 +75,7 @@ DatabaseTab::DatabaseTab(Actions actions, QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 4; ++i)
         tree_->header()->resizeSection(i, widths[i]);
     column->addWidget(tree_, 1);
+    empty_state_ = new EmptyState(tree_, QString::fromUtf8(kCustomItemsExplained), QStringLiteral("empty_database"));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 0);
     buttons->addWidget(button(QStringLiteral("✏️ Edit Selected"), QStringLiteral("edit_custom_item_button"), 15,
@@ -96,6 +99,7 @@ void DatabaseTab::show_items(const RecordList& items)
                                                     with_unit(item.find("purity"), "%", true)}));
     }
     tree_->addTopLevelItems(rows);
+    empty_state_->setVisible(items.empty());
 }
 
 std::optional<std::string> DatabaseTab::first_selected_name() const

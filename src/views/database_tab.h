@@ -36,6 +36,7 @@ public:
 
 private:
     QTreeWidget* tree_ = nullptr;
+    QWidget* empty_state_ = nullptr;
 };
 
 }  // namespace velmora

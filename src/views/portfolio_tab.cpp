@@ -23,7 +23,9 @@
 #include "views/flow_layout.h"
 #include "views/portfolio_model.h"
 #include "views/emoji_fonts.h"
+#include "views/empty_state.h"
 #include "views/plain_text.h"
+#include "present/empty_states.h"
 
 namespace velmora {
 namespace {
@@ -150,7 +152,16 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     tree_->viewport()->installEventFilter(this);
     tree_->installEventFilter(this);
     box->addWidget(tree_);
+    empty_state_ = new EmptyState(tree_, QString::fromUtf8(kNoHoldingsYet), QStringLiteral("empty_portfolio"));
     return frame;
+}
+
+void PortfolioTab::set_empty_actions(std::function<void()> add_first_item, std::function<void()> load_sample_data)
+{
+    empty_state_->add_button(QString::fromUtf8(kAddFirstItem), QStringLiteral("add_first_item_button"),
+                             std::move(add_first_item));
+    empty_state_->add_button(QString::fromUtf8(kLoadSampleData), QStringLiteral("load_sample_data_button"),
+                             std::move(load_sample_data));
 }
 
 QWidget* PortfolioTab::build_totals_frame()
@@ -231,6 +242,7 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     contents.rows.clear();
     totals_ = std::move(contents);
     show_totals();
+    empty_state_->setVisible(model_->rowCount() == 0);
 }
 
 bool PortfolioTab::show_values(const MetalPrices& prices)

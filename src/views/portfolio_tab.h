@@ -17,6 +17,7 @@ class QTreeView;
 
 namespace velmora {
 
+class EmptyState;
 class FlowLayout;
 class PortfolioModel;
 
@@ -48,6 +49,8 @@ public:
     // Places an action button at its position (1 to 9, left to right) in the
     // centred button row.
     void add_action_button(int position, const QString& text, const QString& name, std::function<void()> action);
+    // What the empty table offers: adding a first item, loading the sample data.
+    void set_empty_actions(std::function<void()> add_first_item, std::function<void()> load_sample_data);
     QLabel* prices_label() const { return prices_label_; }
     // The price label's text; stale prices are drawn in the warning colour.
     void show_prices(const QString& text, bool stale);
@@ -105,6 +108,7 @@ private:
     QLabel* status_label_ = nullptr;
     QLabel* history_status_ = nullptr;
     QLabel* rates_status_ = nullptr;
+    EmptyState* empty_state_ = nullptr;
     PortfolioContents totals_;  // what was shown, without the rows the model holds
 };
 

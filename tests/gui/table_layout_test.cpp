@@ -117,8 +117,9 @@ TEST_F(TableLayout, WindowIsUsableAt1000By700AndAtScaleTwo)
         EXPECT_EQ(root->size(), size);
         std::vector<QRect> buttons;
         for (QPushButton* button : app->main_frame->findChildren<QPushButton*>()) {
-            if (!button->objectName().endsWith(QStringLiteral("_button")) || button->parentWidget() == nullptr)
-                continue;
+            if (!button->objectName().endsWith(QStringLiteral("_button")) || button->parentWidget() == nullptr ||
+                !button->isVisibleTo(root.get()))
+                continue;  // the empty table's buttons are hidden while it holds items
             const QRect place(button->mapTo(root.get(), QPoint(0, 0)), button->size());
             EXPECT_TRUE(root->rect().contains(place)) << button->objectName().toStdString();
             for (const QRect& other : buttons)
