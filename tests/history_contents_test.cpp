@@ -47,7 +47,7 @@ TEST(HistoryCharts, CollectionValueAndCostByDayWithinThePeriod)
 
     const ChartDescription all = describe_history_chart("Collection Value", "All", in);
     EXPECT_EQ(all.title, "Collection Value by Day (USD)");
-    EXPECT_EQ(all.value_axis_label, "Value ($)");
+    EXPECT_EQ(all.value_axis_label, "Value (USD)");
     EXPECT_EQ(all.time_format, "yyyy-MM-dd");
     ASSERT_EQ(all.lines.size(), 2u);
     EXPECT_EQ(all.lines[0].label, "Value");
@@ -114,7 +114,7 @@ TEST(HistoryCharts, MetalPriceInTheDisplayCurrencyAtEachDaysRate)
     });
     const ChartDescription eur = describe_history_chart("Copper Price", "All", inputs(none, archive, kEur));
     EXPECT_EQ(eur.title, "Copper Price by Day (EUR)");
-    EXPECT_EQ(eur.value_axis_label, "Price per lb ($)");
+    EXPECT_EQ(eur.value_axis_label, "Price per lb (EUR)");
     ASSERT_EQ(eur.lines.size(), 1u);
     const auto& points = eur.lines[0].points;
     ASSERT_EQ(points.size(), 3u);
@@ -338,6 +338,56 @@ TEST(HistoryTable, TheTotalTodayIsTheChartsLastPoint)
     // The 2nd and 3rd take the 1st's rates.
     const double cost_on_8th = (3400 + 25) + 12 * 33 / 0.92 * 1.70 + 80 / 0.79 * 1.70;
     EXPECT_NEAR(chart.lines[1].points[1].value, cost_on_8th, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(ChartTicks, DayTicksFallOnCalendarBoundariesByTheSpanShown)
+{
+    auto days_of = [](const std::vector<DayTick>& ticks) {
+        std::vector<std::string> out;
+        for (const DayTick& tick : ticks)
+            out.push_back(tick.day + " " + tick.label);
+        return out;
+    };
+    EXPECT_EQ(days_of(day_ticks("2026-11-14", "2026-12-15")),
+              (std::vector<std::string>{"2026-11-15 15 Nov", "2026-12-01 1 Dec", "2026-12-15 15 Dec"}));
+    EXPECT_EQ(days_of(day_ticks("2026-06-15", "2026-12-15")),
+              (std::vector<std::string>{"2026-07-01 Jul 2026", "2026-08-01 Aug 2026", "2026-09-01 Sep 2026",
+                                        "2026-10-01 Oct 2026", "2026-11-01 Nov 2026", "2026-12-01 Dec 2026"}));
+    EXPECT_EQ(days_of(day_ticks("2025-12-15", "2026-12-15")),
+              (std::vector<std::string>{"2026-01-01 2026", "2026-03-01 Mar 2026", "2026-05-01 May 2026",
+                                        "2026-07-01 Jul 2026", "2026-09-01 Sep 2026", "2026-11-01 Nov 2026"}));
+    EXPECT_EQ(days_of(day_ticks("2021-12-15", "2026-12-15")),
+              (std::vector<std::string>{"2022-01-01 2022", "2023-01-01 2023", "2024-01-01 2024", "2025-01-01 2025",
+                                        "2026-01-01 2026"}));
+    EXPECT_EQ(days_of(day_ticks("1975-03-01", "2026-12-15")).size(), 5u);  // every ten years
+    EXPECT_TRUE(day_ticks("2026-12-15", "2026-12-01").empty());
+    EXPECT_TRUE(day_ticks("", "2026-12-01").empty());
+
+    const struct {
+        double step;
+        const char* format;
+    } formats[] = {{5000, "%.0f"}, {1, "%.0f"}, {2.5, "%.1f"}, {0.25, "%.2f"}, {0.1, "%.1f"}, {0, "%.0f"}};
+    for (const auto& f : formats)
+        EXPECT_EQ(value_label_format(f.step), f.format) << f.step;
+}
+
+TEST(HistoryCharts, DaysChartsMarkTheirDaysAndAskForReadableLines)
+{
+    const RecordList none;
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-10-01", 2000.0}, {"2026-12-14", 2300.0}}}});
+    const ChartDescription gold = describe_history_chart("Gold Price", "1 Year", inputs(none, archive, kUsd));
+    EXPECT_TRUE(gold.readable_lines);
+    EXPECT_EQ(gold.first_day, "2026-10-01");
+    EXPECT_EQ(gold.last_day, "2026-12-14");
+    ASSERT_EQ(gold.day_ticks.size(), 3u);
+    EXPECT_EQ(gold.day_ticks[0].label, "Oct 2026");
+    EXPECT_EQ(day_of_point({gold.day_ticks[0].time_ms, 0}), "2026-10-01");
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ for record in archive:
     assert record["days"][-1] == [os.environ["LAST_DAY"], 2399.0], record["days"][-1]
 PY
 
+# The gold line, darkened from #FFD700 until it stands out from the white plot.
 gold_pixels() {
   import -window root "$1"
-  convert "$1" -fill black +opaque "#FFD700" -fill white -opaque "#FFD700" -format "%[fx:round(mean*w*h)]" info:
+  convert "$1" -fuzz 3% -fill black +opaque "#A28900" -fill white -opaque "#A28900" -format "%[fx:round(mean*w*h)]" info:
 }
 sleep 0.5
 xdotool mousemove --window "$window" 209 47 click 1      # the History tab

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "prices/currency.h"
+#include "present/chart_ticks.h"
 #include "store/json_value.h"
 
 namespace velmora {
@@ -52,6 +53,12 @@ struct ChartDescription {
     std::vector<ChartSeries> lines;
     std::vector<PieSlice> slices;  // the allocation pie, first slice at the top
     bool legend = false;
+    // A time axis of days marked on calendar boundaries and ending at the
+    // last day shown; empty: the toolkit's own date labels.
+    std::vector<DayTick> day_ticks;
+    std::string first_day, last_day;
+    // Lines drawn with at least 3:1 contrast against the plot's background.
+    bool readable_lines = false;
 };
 
 // The note of a chart that leaves out items whose value is not a finite

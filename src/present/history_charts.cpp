@@ -30,6 +30,23 @@ bool has_metal_days(const DailyArchive& archive)
     return false;
 }
 
+// The days a chart's points span, as its time axis shows them.
+void mark_day(ChartDescription& d, const std::string& day)
+{
+    if (d.first_day.empty())
+        d.first_day = day;
+    d.last_day = day;
+    d.readable_lines = true;
+}
+
+// Marks at noon, where the points of their days stand.
+void place_ticks(ChartDescription& d)
+{
+    d.day_ticks = day_ticks(d.first_day, d.last_day);
+    for (DayTick& tick : d.day_ticks)
+        tick.time_ms = noon_ms(tick.day);
+}
+
 // A period ends today: a day after it in the archive is not shown.
 bool after_today(const std::string& day, const std::string& today) { return is_calendar_date(today) && day > today; }
 
@@ -50,7 +67,7 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
     ChartDescription d;
     d.title = title;
     d.note = left_out_note(not_finite);
-    d.value_axis_label = "Value (" + in.symbol + ")";
+    d.value_axis_label = "Value (" + in.currency + ")";
     d.time_format = kDayFormat;
     d.legend = true;
     ChartSeries value{"Value", "#008000", 2, 0, false, 1.0, {}};
@@ -64,9 +81,11 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
         const double at = noon_ms(day.day);
         value.points.push_back({at, day.value});
         cost.points.push_back({at, day.cost});
+        mark_day(d, day.day);
     }
     if (value.points.empty())
         return message_chart("No daily closes in this period", title);
+    place_ticks(d);
     d.lines.push_back(std::move(value));
     d.lines.push_back(std::move(cost));
     return d;
@@ -80,7 +99,7 @@ ChartDescription metal_chart(size_t metal, const std::string& period, const Hist
         return message_chart(kNoDailyHistory, title);
     ChartDescription d;
     d.title = title;
-    d.value_axis_label = std::string(metal == 4 ? "Price per lb (" : "Price per oz (") + in.symbol + ")";
+    d.value_axis_label = std::string(metal == 4 ? "Price per lb (" : "Price per oz (") + in.currency + ")";
     d.time_format = kDayFormat;
     ChartSeries line{"", kMetalLineColours[metal], 2, 0, false, 1.0, {}};
     // The display currency's rate on each day; US dollars need none.
@@ -94,9 +113,11 @@ ChartDescription metal_chart(size_t metal, const std::string& period, const Hist
         const ExchangeRates that_day{{"USD", 1.0}, {in.currency, in_dollars ? 1.0 : *rates.last()}};
         line.points.push_back(
             {noon_ms(day), convert_currency(that_day, Number::of_real(close), "USD", in.currency).as_double()});
+        mark_day(d, day);
     }
     if (line.points.empty())
         return message_chart("No daily closes in this period", title);
+    place_ticks(d);
     d.lines.push_back(std::move(line));
     return d;
 }

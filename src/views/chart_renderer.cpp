@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QChart>
 #include <QDateTime>
+#include <QCategoryAxis>
 #include <QDateTimeAxis>
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
@@ -68,12 +69,46 @@ QColor grid_colour()
     return c;
 }
 
+// A time axis marked on calendar days: one labelled mark per tick, standing
+// on its value.
+QCategoryAxis* day_axis(QChart* chart, const ChartDescription& d)
+{
+    auto* axis = new QCategoryAxis(chart);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const DayTick& tick : d.day_ticks)
+        axis->append(shown(tick.label), tick.time_ms);
+    axis->setLabelsAngle(-30);
+    axis->setGridLineColor(grid_colour());
+    return axis;
+}
+
+// The line's own colour, darkened or lightened where it would not stand out
+// from the plot: at least 3:1 against its background.
+QColor line_colour(const std::string& colour, bool readable)
+{
+    const QColor given(text(colour));
+    if (!readable)
+        return given;
+    const QColor background = dark_theme() ? QColor(0x2b, 0x2b, 0x2b) : QColor(Qt::white);
+    QColor c = given;
+    for (int step = 0; step < 20 && contrast_ratio(c, background) < 3.0; ++step)
+        c = dark_theme() ? c.lighter(112) : c.darker(112);
+    return c;
+}
+
 void add_lines(QChart* chart, const ChartDescription& d)
 {
-    auto* time_axis = new QDateTimeAxis(chart);
-    time_axis->setFormat(text(d.time_format));
-    time_axis->setLabelsAngle(-30);
-    time_axis->setGridLineColor(grid_colour());
+    QDateTimeAxis* date_axis = nullptr;
+    QAbstractAxis* time_axis = nullptr;
+    if (!d.day_ticks.empty()) {
+        time_axis = day_axis(chart, d);
+    } else {
+        date_axis = new QDateTimeAxis(chart);
+        date_axis->setFormat(text(d.time_format));
+        date_axis->setLabelsAngle(-30);
+        date_axis->setGridLineColor(grid_colour());
+        time_axis = date_axis;
+    }
     auto* value_axis = new QValueAxis(chart);
     value_axis->setTitleText(shown(d.value_axis_label));
     value_axis->setGridLineColor(grid_colour());
@@ -87,7 +122,7 @@ void add_lines(QChart* chart, const ChartDescription& d)
     for (const ChartSeries& s : d.lines) {
         auto* series = new QLineSeries(chart);
         series->setName(shown(s.label));
-        QPen pen(QColor(text(s.colour)));
+        QPen pen(line_colour(s.colour, d.readable_lines));
         pen.setWidthF(s.width);
         if (s.dashed)
             pen.setStyle(Qt::DashLine);
@@ -118,12 +153,17 @@ void add_lines(QChart* chart, const ChartDescription& d)
         // A little room around the points, as for a single point a span is needed at all.
         const double time_pad = std::max((last - first) * 0.05, 30000.0);
         const double value_pad = std::max((highest - lowest) * 0.05, std::max(1e-9, std::abs(highest) * 0.01));
-        time_axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - time_pad)),
-                            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + time_pad)));
+        if (date_axis)
+            date_axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first - time_pad)),
+                                QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last + time_pad)));
+        else  // the axis ends at the last day shown
+            static_cast<QCategoryAxis*>(time_axis)->setRange(first, std::max(last, first + 1));
         // No prices below zero: the axis does not run below it either.
         const double bottom = lowest >= 0 ? std::max(0.0, lowest - value_pad) : lowest - value_pad;
         value_axis->setRange(bottom, highest + value_pad);
         value_axis->applyNiceNumbers();  // round tick values
+        const double step = (value_axis->max() - value_axis->min()) / std::max(1, value_axis->tickCount() - 1);
+        value_axis->setLabelFormat(text(value_label_format(step)));
     }
     chart->legend()->setVisible(d.legend);
 }

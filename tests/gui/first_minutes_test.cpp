@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What an empty collection and an empty custom item database show, and
-// where their buttons lead.
+// What an empty collection and an empty custom item database show, where
+// their buttons lead, and History lines that stand out in either theme.
+#include <QApplication>
+#include <QChart>
 #include <QLabel>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QTreeView>
 
+#include "app/theme.h"
 #include "dialogs/add_item_dialog.h"
 #include "gui/app_fixture.h"
+#include "present/history_charts.h"
+#include "support/daily_closes.h"
+#include "views/chart_renderer.h"
+#include "views/readable_colours.h"
 
 namespace velmora::test {
 namespace {
@@ -61,6 +69,42 @@ TEST_F(FirstMinutes, AnEmptyCustomItemDatabaseSaysWhatCustomItemsAre)
         "purity": 0.9999}])")[0]);
     app->refresh_database_display();
     EXPECT_FALSE(shown(empty));
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+
+namespace velmora::test {
+namespace {
+
+// Every line of a History chart stands out from its plot at 3:1 or more, in
+// both themes: the gold line of #FFD700 is darkened on white.
+TEST_F(FirstMinutes, HistoryLinesStandOutInBothThemes)
+{
+    start();
+    const RecordList none;
+    const DailyArchive archive = archive_of({{"GC=F", {{"2026-10-01", 2000.0}, {"2026-12-14", 2300.0}}},
+                                             {"SI=F", {{"2026-10-01", 30.0}, {"2026-12-14", 31.0}}},
+                                             {"PL=F", {{"2026-10-01", 900.0}, {"2026-12-14", 950.0}}},
+                                             {"PA=F", {{"2026-10-01", 1000.0}, {"2026-12-14", 1050.0}}},
+                                             {"HG=F", {{"2026-10-01", 4.0}, {"2026-12-14", 4.2}}}});
+    const MetalPrices live;
+    const ExchangeRates rates{{"USD", 1.0}};
+    const std::string usd = "USD", symbol = "$", today = "2026-12-15", kept;
+    const HistoryInputs in{none, none, archive, live, usd, rates, kept, symbol, today};
+    for (const char* theme : {"Default", "Dark"}) {
+        apply_theme(QString::fromLatin1(theme));
+        const QColor plot = is_dark(QApplication::palette()) ? QColor(0x2b, 0x2b, 0x2b) : QColor(Qt::white);
+        for (const char* view : {"Gold Price", "Silver Price", "Platinum Price", "Palladium Price", "Copper Price"}) {
+            std::unique_ptr<QChart> chart(render_chart(describe_history_chart(view, "1 Year", in)));
+            const auto lines = chart->series();
+            ASSERT_EQ(lines.size(), 1) << view;
+            const QColor drawn = static_cast<QLineSeries*>(lines[0])->pen().color();
+            EXPECT_GE(contrast_ratio(drawn, plot), 3.0) << theme << " " << view << " " << drawn.name().toStdString();
+        }
+    }
+    apply_theme(QStringLiteral("Default"));
 }
 
 }  // namespace
