@@ -34,6 +34,13 @@ QPalette dark_palette()
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
     p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
     p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    // The edges of sunken frames (the status line): visible at 3:1 on the
+    // panels, where the light default would glare.
+    p.setColor(QPalette::Light, QColor(0x9a, 0x9a, 0x9a));
+    p.setColor(QPalette::Midlight, QColor(0x5a, 0x5a, 0x5a));
+    p.setColor(QPalette::Mid, QColor(0x3a, 0x3a, 0x3a));
+    p.setColor(QPalette::Dark, QColor(0x14, 0x14, 0x14));
+    p.setColor(QPalette::Shadow, QColor(0x0a, 0x0a, 0x0a));
     return p;
 }
 

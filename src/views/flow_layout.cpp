@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing)
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int line_spacing)
+    : QLayout(parent), gap_(spacing), line_gap_(line_spacing < 0 ? spacing : line_spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -92,10 +93,10 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
                 x += hint.width() + gap_;
             }
         }
-        top += line_height + gap_;
+        top += line_height + line_gap_;
         index = end;
     }
-    return std::max(0, top - rect.y() - gap_);
+    return std::max(0, top - rect.y() - line_gap_);
 }
 
 }  // namespace velmora

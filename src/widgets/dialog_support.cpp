@@ -112,6 +112,17 @@ QLabel* form_label(const QString& text, bool bold, QWidget* parent)
     return label;
 }
 
+QColor lightest_background()
+{
+    // Tab pages and group boxes are drawn a little lighter than the window
+    // in the dark theme: a text readable there is readable on the window too.
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    const QColor panel = window.lighter(170);
+    return is_dark(QApplication::palette()) && contrast_ratio(panel, Qt::black) > contrast_ratio(window, Qt::black)
+               ? panel
+               : window;
+}
+
 void set_text_colour(QLabel* label, const QColor& colour)
 {
     // The colour as the light themes show it is kept, so that a change of
@@ -120,7 +131,7 @@ void set_text_colour(QLabel* label, const QColor& colour)
     // Only the text colour is the label's own; the rest follows the theme.
     QPalette palette;
     palette.setResolveMask(0);
-    palette.setColor(QPalette::WindowText, readable_on(colour, QApplication::palette().color(QPalette::Window)));
+    palette.setColor(QPalette::WindowText, readable_on(colour, lightest_background()));
     label->setPalette(palette);
 }
 

@@ -41,6 +41,8 @@ QLabel* form_label(const QString& text, bool bold, QWidget* parent);
 // Draws a label's text in a colour of the light themes, or in a lighter
 // tint of it that stays readable when the theme is dark.
 void set_text_colour(QLabel* label, const QColor& colour);
+// The lightest background a label of the theme may stand on.
+QColor lightest_background();
 // Gives the label back the theme's text colour.
 void clear_text_colour(QLabel* label);
 // Draws every label coloured by set_text_colour again, after a theme change.

@@ -2,6 +2,7 @@
 // The collection table as it reads: alignment, widths, cut texts.
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QHelpEvent>
@@ -128,6 +129,15 @@ TEST_F(TableLayout, WindowIsUsableAt1000By700AndAtScaleTwo)
         }
         EXPECT_EQ(buttons.size(), 9u);
         EXPECT_GT(tree->viewport()->height(), 3 * tree->sizeHintForRow(0));  // rows still show
+        // Each total whole on one line: its currency sign never parts from its number.
+        for (const char* name : {"total_purchase_label", "total_current_label", "total_gain_label", "gold_total_label",
+                                 "silver_total_label"}) {
+            auto* total = root->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_NE(total, nullptr) << name;
+            EXPECT_FALSE(total->wordWrap()) << name;
+            EXPECT_GE(total->width(), total->sizeHint().width()) << name;
+            EXPECT_TRUE(root->rect().contains(QRect(total->mapTo(root.get(), QPoint(0, 0)), total->size()))) << name;
+        }
     }
 }
 

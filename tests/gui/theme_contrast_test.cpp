@@ -69,11 +69,20 @@ TEST_F(ThemeContrast, EveryColouredTextInAllThreeThemes)
             const QColor background = label->palette().color(QPalette::Window);
             if (dark) {
                 EXPECT_GE(contrast_ratio(shown, background), kMinimumContrast) << theme << ": " << label->text().toStdString();
+                // Also on the lighter panels of the tab pages.
+                EXPECT_GE(contrast_ratio(shown, lightest_background()), kMinimumContrast)
+                    << theme << ": " << label->text().toStdString();
             } else {
                 EXPECT_EQ(shown, given.value<QColor>()) << theme << ": " << label->text().toStdString();
             }
         }
         EXPECT_EQ(coloured, 6) << theme;  // five totals and the price label
+        if (dark) {
+            // The status line's frame: its light edge stands out at 3:1, without the glare of white.
+            const QColor edge = QApplication::palette().color(QPalette::Light);
+            EXPECT_GE(contrast_ratio(edge, lightest_background()), 3.0);
+            EXPECT_NE(edge, QColor(Qt::white));
+        }
 
         const QColor base = QApplication::palette().color(QPalette::Base);
         const QColor gain = tree->model()->index(0, ColumnGain).data(Qt::ForegroundRole).value<QColor>();
