@@ -122,6 +122,14 @@ std::string return_text(const std::vector<std::pair<std::string, double>>& paid,
     return rate ? signed_one_decimal(*rate * 100.0) + "% p.a." : kUnknown;
 }
 
+std::string collection_summary(const std::vector<HistoryRow>& rows)
+{
+    if (rows.empty() || rows.back().kind != HistoryRow::Kind::CollectionTotal)
+        return {};
+    const auto& c = rows.back().cells;
+    return "Collection total: cost " + c[2] + " | value now " + c[3] + " | gain/loss " + c[4] + " | return " + c[6];
+}
+
 TableContents holdings_contents(const std::vector<HistoryRow>& rows)
 {
     TableContents table;

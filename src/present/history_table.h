@@ -40,6 +40,11 @@ inline constexpr long kDaysForYearlyReturn = 365;
 std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigures& figures);
 std::vector<HistoryRow> history_table(const HistoryInputs& in);
 
+// The collection's total in one line, shown above the tables so that it is
+// always in view: "Collection total: cost $6660.00 | value now $8700.00 |
+// gain/loss $+2040.00 | return +26.2% p.a."; empty without holdings.
+std::string collection_summary(const std::vector<HistoryRow>& rows);
+
 // The rows as a table to show: totals in bold, the gain coloured, the cost's note as its tooltip.
 TableContents holdings_contents(const std::vector<HistoryRow>& rows);
 

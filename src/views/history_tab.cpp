@@ -59,7 +59,18 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
 
     auto* split = new QSplitter(Qt::Vertical, this);
     chart_area_ = new ChartArea(split);
-    tables_ = new QTabWidget(split);
+    chart_area_->setMinimumHeight(200);  // a chart smaller than this reads as nothing
+    // The collection's total above the tables, always in view however few rows fit.
+    auto* below = new QWidget(split);
+    auto* below_layout = new QVBoxLayout(below);
+    below_layout->setContentsMargins(0, 4, 0, 0);
+    summary_ = plain_label(QString(), below);
+    summary_->setObjectName(QStringLiteral("history_summary"));
+    summary_->setFont(arial_font(10, true));
+    summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    below_layout->addWidget(summary_);
+    tables_ = new QTabWidget(below);
+    below_layout->addWidget(tables_, 1);
     tables_->setObjectName(QStringLiteral("history_tables"));
     table_ = ledger_table(QStringLiteral("history_table"), 130);
     tables_->addTab(table_, QStringLiteral("Holdings"));
@@ -68,7 +79,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     sales_ = ledger_table(QStringLiteral("sales_table"), 110);
     tables_->addTab(sales_, QStringLiteral("Sales"));
     split->addWidget(chart_area_);
-    split->addWidget(tables_);
+    split->addWidget(below);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setSizes({3000, 2000});  // shared in this ratio, whatever the window's size
@@ -102,9 +113,10 @@ LedgerTableModel* model_of(QTableView* table) { return static_cast<LedgerTableMo
 void show_in(QTableView* table, TableContents contents)
 {
     model_of(table)->set_contents(std::move(contents));
-    if (model_of(table)->columnCount() > 0)
-        table->horizontalHeader()->setSectionResizeMode(static_cast<int>(model_of(table)->contents().wide_column),
-                                                        QHeaderView::Stretch);
+    const int wide = static_cast<int>(model_of(table)->contents().wide_column);
+    for (int column = 0; column < model_of(table)->columnCount(); ++column)
+        table->horizontalHeader()->setSectionResizeMode(
+            column, column == wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
 
 }  // namespace
@@ -112,6 +124,8 @@ void show_in(QTableView* table, TableContents contents)
 void HistoryTab::show_rows(std::vector<HistoryRow> rows)
 {
     show_in(table_, holdings_contents(rows));
+    summary_->setText(QString::fromStdString(collection_summary(rows)));
+    summary_->setToolTip(plain_tooltip(summary_->text()));
     rows_ = std::move(rows);
 }
 

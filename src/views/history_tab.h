@@ -43,6 +43,7 @@ public:
     QTableView* metals_table() const { return metals_; }
     QTableView* sales_table() const { return sales_; }
     QTabWidget* tables() const { return tables_; }
+    QLabel* summary() const { return summary_; }
     const std::vector<HistoryRow>& rows() const { return rows_; }
     const TableContents& metals() const;
     const TableContents& sales() const;
@@ -53,6 +54,7 @@ private:
     QComboBox* view_ = nullptr;
     QComboBox* period_ = nullptr;
     QLabel* state_ = nullptr;
+    QLabel* summary_ = nullptr;
     ChartArea* chart_area_ = nullptr;
     QTabWidget* tables_ = nullptr;
     QTableView* table_ = nullptr;

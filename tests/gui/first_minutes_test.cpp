@@ -3,9 +3,11 @@
 // their buttons lead, and History lines that stand out in either theme.
 #include <QApplication>
 #include <QChart>
+#include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeView>
 
 #include "app/theme.h"
@@ -14,6 +16,7 @@
 #include "present/history_charts.h"
 #include "support/daily_closes.h"
 #include "views/chart_renderer.h"
+#include "views/history_tab.h"
 #include "views/readable_colours.h"
 
 namespace velmora::test {
@@ -71,13 +74,6 @@ TEST_F(FirstMinutes, AnEmptyCustomItemDatabaseSaysWhatCustomItemsAre)
     EXPECT_FALSE(shown(empty));
 }
 
-}  // namespace
-}  // namespace velmora::test
-
-
-namespace velmora::test {
-namespace {
-
 // Every line of a History chart stands out from its plot at 3:1 or more, in
 // both themes: the gold line of #FFD700 is darkened on white.
 TEST_F(FirstMinutes, HistoryLinesStandOutInBothThemes)
@@ -105,6 +101,33 @@ TEST_F(FirstMinutes, HistoryLinesStandOutInBothThemes)
         }
     }
     apply_theme(QStringLiteral("Default"));
+}
+
+// The collection's total stays in view above the History tables, and the
+// chart keeps 200 pixels, in a small window and at a scale factor of 2.
+TEST_F(FirstMinutes, TheHistoryTotalIsAlwaysInView)
+{
+    std::string items = "[";
+    for (int i = 1; i <= 13; ++i)
+        items += std::string(i > 1 ? "," : "") + R"({"id": )" + std::to_string(i) + R"(, "name": "Coin )" +
+                 std::to_string(i) + R"(", "metal_type": "Silver", "weight": 31.1, "purity": 0.999,
+                   "purchase_price": 40.0, "purchase_currency": "NZD", "purchase_date": "2024-01-15"})";
+    write_file("bullion_collection.json", items + "]");
+    start();
+    root->show();
+    auto* tab = find<HistoryTab>("history_frame");
+    find<QTabWidget>("notebook")->setCurrentWidget(tab);
+    for (const QSize size : {QSize(1000, 700), QSize(960, 600), QSize(1400, 950)}) {
+        root->resize(size);
+        QCoreApplication::processEvents();
+        QLabel* summary = tab->summary();
+        EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Collection total: cost $"))) << summary->text().toStdString();
+        EXPECT_TRUE(summary->isVisible());
+        const QRect place(summary->mapTo(root.get(), QPoint(0, 0)), summary->size());
+        EXPECT_TRUE(root->rect().contains(place)) << size.width() << "x" << size.height();
+        EXPECT_GE(summary->height(), summary->fontMetrics().height()) << size.width();
+        EXPECT_GE(tab->canvas()->height(), 180) << size.width();  // the chart area keeps 200 with its frame
+    }
 }
 
 }  // namespace
