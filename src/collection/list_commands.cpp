@@ -24,16 +24,22 @@ AppendRecords::AppendRecords(std::string name, ListOf list, RecordList records)
 {
 }
 
+// The records move between the command and the list, never copied: an
+// import of 100,000 holdings is not held twice.
 void AppendRecords::apply(DataLists& lists)
 {
     RecordList& records = list_in(lists, list_);
-    records.insert(records.end(), records_.begin(), records_.end());
+    count_ = records_.size();
+    records.insert(records.end(), std::make_move_iterator(records_.begin()), std::make_move_iterator(records_.end()));
+    records_.clear();
 }
 
 void AppendRecords::revert(DataLists& lists)
 {
     RecordList& records = list_in(lists, list_);
-    records.erase(at(records, records.size() - std::min(records.size(), records_.size())), records.end());
+    const auto first = at(records, records.size() - std::min(records.size(), count_));
+    records_.assign(std::make_move_iterator(first), std::make_move_iterator(records.end()));
+    records.erase(first, records.end());
 }
 
 Change AppendRecords::touches() const { return change_of(list_); }

@@ -19,7 +19,8 @@ public:
 
 private:
     ListOf list_;
-    RecordList records_;
+    RecordList records_;  // while not applied
+    size_t count_ = 0;
 };
 
 // One record taken out, the holdings renumbered. A holding's attachment
