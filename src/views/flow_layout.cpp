@@ -8,8 +8,7 @@
 
 namespace velmora {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing, int line_spacing)
-    : QLayout(parent), gap_(spacing), line_gap_(line_spacing < 0 ? spacing : line_spacing)
+FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -93,10 +92,10 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
                 x += hint.width() + gap_;
             }
         }
-        top += line_height + line_gap_;
+        top += line_height + gap_;
         index = end;
     }
-    return std::max(0, top - rect.y() - line_gap_);
+    return std::max(0, top - rect.y() - gap_);
 }
 
 }  // namespace velmora

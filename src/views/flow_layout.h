@@ -11,8 +11,7 @@ namespace velmora {
 // window instead of making the window wider than the screen.
 class FlowLayout final : public QLayout {
 public:
-    // spacing between the items of a line; line_spacing between lines (the same when not given).
-    FlowLayout(QWidget* parent, int spacing, int line_spacing = -1);
+    explicit FlowLayout(QWidget* parent, int spacing);
     ~FlowLayout() override;
 
     void insert_widget(int index, QWidget* widget);
@@ -34,7 +33,6 @@ private:
 
     QList<QLayoutItem*> items_;
     int gap_;
-    int line_gap_;
 };
 
 }  // namespace velmora

@@ -25,6 +25,7 @@
 #include "views/emoji_fonts.h"
 #include "views/empty_state.h"
 #include "views/plain_text.h"
+#include "views/total_label.h"
 #include "present/empty_states.h"
 
 namespace velmora {
@@ -167,13 +168,9 @@ void PortfolioTab::set_empty_actions(std::function<void()> add_first_item, std::
 QWidget* PortfolioTab::build_totals_frame()
 {
     auto* frame = new QGroupBox(QStringLiteral("💰 Portfolio Totals"), this);
-    auto* column_layout = new QVBoxLayout(frame);
-    column_layout->setContentsMargins(10, 10, 10, 10);
-    column_layout->setSpacing(5);
-    // Each total stays whole on one line, its sign with its number; a narrow
-    // window moves whole totals to a second row.
-    auto* row = new QWidget(frame);
-    auto* flow = new FlowLayout(row, 24, 2);
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setVerticalSpacing(5);
     const QFont bold12 = arial_font(12, true);
     const struct {
         QLabel*& label;
@@ -187,15 +184,22 @@ QWidget* PortfolioTab::build_totals_frame()
         {gold_total_label_, "gold_total_label", "Gold Total: $0.00", "#B8860B"},
         {silver_total_label_, "silver_total_label", "Silver Total: $0.00", "#696969"},
     };
+    int column = 0;
     for (const auto& t : totals) {
-        t.label = make_label(QString::fromLatin1(t.name), QString::fromLatin1(t.text), bold12, row);
+        // A narrow window puts the amount on a second line, never part of it.
+        auto* label = new TotalLabel(QString::fromLatin1(t.text), frame);
+        label->setTextFormat(Qt::PlainText);
+        label->setObjectName(QString::fromLatin1(t.name));
+        label->setFont(bold12);
+        t.label = label;
         set_text_colour(t.label, QColor(QString::fromLatin1(t.colour)));
         t.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        flow->addWidget(t.label);
+        grid->addWidget(t.label, 0, column);
+        grid->setColumnStretch(column, 1);
+        ++column;
     }
-    column_layout->addWidget(row);
     item_count_label_ = make_label(QStringLiteral("item_count_label"), QStringLiteral("Total Items: 0"), arial_font(10, false), frame);
-    column_layout->addWidget(item_count_label_, 0, Qt::AlignLeft);
+    grid->addWidget(item_count_label_, 1, 0, Qt::AlignLeft);
     return frame;
 }
 

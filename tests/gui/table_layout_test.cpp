@@ -11,6 +11,7 @@
 #include <QTreeView>
 
 #include "gui/app_fixture.h"
+#include "views/total_label.h"
 #include "views/cut_text_tooltips.h"
 #include "views/portfolio_tab.h"
 #include "present/portfolio_contents.h"
@@ -129,13 +130,18 @@ TEST_F(TableLayout, WindowIsUsableAt1000By700AndAtScaleTwo)
         }
         EXPECT_EQ(buttons.size(), 9u);
         EXPECT_GT(tree->viewport()->height(), 3 * tree->sizeHintForRow(0));  // rows still show
-        // Each total whole on one line: its currency sign never parts from its number.
+        // A total is broken, if at all, only after its colon: the amount stays whole with its signs.
+        const TotalLabel probe(QStringLiteral("Total Gain/Loss: $+2347.24"));
+        EXPECT_EQ(probe.lines_at(10), (QStringList{QStringLiteral("Total Gain/Loss:"), QStringLiteral("$+2347.24")}));
+        EXPECT_EQ(probe.lines_at(100000), QStringList{probe.text()});
         for (const char* name : {"total_purchase_label", "total_current_label", "total_gain_label", "gold_total_label",
                                  "silver_total_label"}) {
-            auto* total = root->findChild<QLabel*>(QString::fromLatin1(name));
+            auto* total = root->findChild<TotalLabel*>(QString::fromLatin1(name));
             ASSERT_NE(total, nullptr) << name;
-            EXPECT_FALSE(total->wordWrap()) << name;
-            EXPECT_GE(total->width(), total->sizeHint().width()) << name;
+            const QStringList lines = total->lines();
+            const QString amount = total->text().mid(total->text().indexOf(QStringLiteral(": ")) + 2);
+            EXPECT_TRUE(lines == QStringList{total->text()} || lines.last() == amount) << lines.join(u'|').toStdString();
+            EXPECT_GE(total->height(), total->heightForWidth(total->width())) << name;
             EXPECT_TRUE(root->rect().contains(QRect(total->mapTo(root.get(), QPoint(0, 0)), total->size()))) << name;
         }
     }
