@@ -86,7 +86,7 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     // form is written.
     const FileStamp rewritten = stamp_of(paths.filename);
     test::write_file(paths.custom_items_file, "[ ]");
-    EXPECT_EQ(writer.adopt({{collection, list_of("[]"), nullptr}, {}}), (std::array<bool, kDataFileCount>{false, true, false, false}));
+    EXPECT_EQ(writer.adopt_later({{collection, list_of("[]"), nullptr}, {}}).get().differs, (std::array<bool, kDataFileCount>{false, true, false, false}));
     ASSERT_TRUE(writer.save_now({{collection, list_of("[]"), nullptr}, {}}).result.ok);
     EXPECT_EQ(stamp_of(paths.filename), rewritten);
     EXPECT_EQ(test::read_file(paths.custom_items_file), "[]");
@@ -95,7 +95,7 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
 TEST_F(DataWriterTest, AFifoInPlaceOfAFileNeverStopsTheWriter)
 {
     ASSERT_EQ(::mkfifo(paths.custom_items_file.c_str(), 0600), 0);
-    EXPECT_EQ(writer.adopt({{nullptr, list_of("[]"), nullptr}, {}}), (std::array<bool, kDataFileCount>{false, true, false, false}));
+    EXPECT_EQ(writer.adopt_later({{nullptr, list_of("[]"), nullptr}, {}}).get().differs, (std::array<bool, kDataFileCount>{false, true, false, false}));
     EXPECT_TRUE(writer.save_now({{nullptr, nullptr, list_of("[]")}, {paths.custom_items_file}}).result.ok);
     EXPECT_TRUE(fs::is_fifo(paths.custom_items_file));
 }

@@ -243,6 +243,8 @@ private:
     void setup_charts_tab();
     void setup_history_tab();
     std::optional<size_t> selected_item_index() const;
+    // The selected item's place; with nothing selected, says the warning and gives none.
+    std::optional<size_t> selected_item_or_warn(const QString& warning);
 };
 
 }  // namespace velmora

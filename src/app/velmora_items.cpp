@@ -35,12 +35,7 @@ void Velmora::show_add_dialog()
 
 void Velmora::edit_selected()
 {
-    const auto row_id = main_frame->first_selected_id();
-    if (!row_id) {
-        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to edit"));
-        return;
-    }
-    if (const auto index = find_item_by_row_id(holdings(), *row_id))
+    if (const auto index = selected_item_or_warn(QStringLiteral("Please select an item to edit")))
         show_edit_dialog(*index);
 }
 

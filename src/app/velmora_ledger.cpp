@@ -8,7 +8,6 @@
 #include "app/velmora.h"
 #include "dialogs/record_sale_dialog.h"
 #include "platform/prompts.h"
-#include "present/portfolio_contents.h"
 #include "store/console.h"
 #include "views/portfolio_tab.h"
 
@@ -66,12 +65,7 @@ void Velmora::set_buy_back_percent(size_t metal, double percent)
 
 void Velmora::record_sale_selected()
 {
-    const auto row_id = main_frame->first_selected_id();
-    if (!row_id) {
-        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to sell"));
-        return;
-    }
-    if (const auto index = find_item_by_row_id(holdings(), *row_id))
+    if (const auto index = selected_item_or_warn(QStringLiteral("Please select an item to sell")))
         show_record_sale_dialog(*index);
 }
 

@@ -30,6 +30,15 @@ std::optional<size_t> Velmora::selected_item_index() const
     return find_item_by_row_id(holdings(), *row_id);
 }
 
+std::optional<size_t> Velmora::selected_item_or_warn(const QString& warning)
+{
+    if (!main_frame->first_selected_id()) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), warning);
+        return std::nullopt;
+    }
+    return selected_item_index();
+}
+
 bool Velmora::select_item_with_row_id(const std::string& id)
 {
     if (const auto row = main_frame->row_of_id(id)) {
@@ -128,11 +137,7 @@ void Velmora::on_drag_release(int row)
 
 void Velmora::duplicate_selected()
 {
-    if (!main_frame->first_selected_id()) {
-        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("Please select an item to duplicate"));
-        return;
-    }
-    const std::optional<size_t> index = selected_item_index();
+    const std::optional<size_t> index = selected_item_or_warn(QStringLiteral("Please select an item to duplicate"));
     if (!index)
         return;
     const QString shown = QString::fromStdString(record_name(holdings()[*index]));

@@ -30,24 +30,26 @@ struct Holding {
 // What the days' sums hold at one moment.
 struct Owned {
     std::array<double, 5> grams{};
-    std::array<size_t, 5> holdings_of_metal{};
+    // Counts beside the sums: a sum back at zero after a sale may hold a rounding rest.
+    std::array<long, 5> holdings_of_metal{};
     std::map<std::string, double> collectibles;  // price by currency
-    std::map<std::string, size_t> collectibles_in;
+    std::map<std::string, long> collectibles_in;
     double cost = 0.0;
-    size_t holdings = 0;
+    long holdings = 0;
 
+    // sign: +1 bought, -1 sold.
     void add(const Holding& h, int sign)
     {
         if (h.metal) {
             const size_t m = static_cast<size_t>(*h.metal);
             grams[m] += sign * h.pure_grams;
-            holdings_of_metal[m] += static_cast<size_t>(sign);
+            holdings_of_metal[m] += sign;
         } else {
             collectibles[h.currency] += sign * h.price;
-            collectibles_in[h.currency] += static_cast<size_t>(sign);
+            collectibles_in[h.currency] += sign;
         }
         cost += sign * h.cost;
-        holdings += static_cast<size_t>(sign);
+        holdings += sign;
     }
 };
 

@@ -36,15 +36,15 @@ void mark_day(ChartDescription& d, const std::string& day)
     if (d.first_day.empty())
         d.first_day = day;
     d.last_day = day;
-    d.readable_lines = true;
 }
 
-// Marks at noon, where the points of their days stand.
+// Marks at noon, where the points of their days stand; lines that read on the plot.
 void place_ticks(ChartDescription& d)
 {
     d.day_ticks = day_ticks(d.first_day, d.last_day);
     for (DayTick& tick : d.day_ticks)
         tick.time_ms = noon_ms(tick.day);
+    d.readable_lines = true;
 }
 
 // A period ends today: a day after it in the archive is not shown.

@@ -39,6 +39,17 @@ std::string per_unit(double amount, double units, const std::string& symbol, con
     return units > 0 && std::isfinite(amount / units) ? money(amount / units, symbol) + unit : "—";
 }
 
+// The three gains of a row, green or red.
+void set_gains(TableRow& row, const MetalSum& sum, const std::string& symbol)
+{
+    const std::pair<Column, double> gains[] = {
+        {Unrealised, sum.value - sum.cost}, {RealisedThisYear, sum.realised_this_year}, {RealisedAll, sum.realised}};
+    for (const auto& [column, gain] : gains) {
+        row.cells[column] = symbol + signed_two_decimal(gain);
+        row.set_tone(column, gain);
+    }
+}
+
 }  // namespace
 
 TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figures,
@@ -110,12 +121,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
                                                   : "—";
         row.cells[Value] = money(sum.value, in.symbol);
         row.cells[Liquidation] = money(liquidation, in.symbol) + " (" + fixed("%g", buy_back_percent[m]) + "%)";
-        row.cells[Unrealised] = in.symbol + signed_two_decimal(sum.value - sum.cost);
-        row.cells[RealisedThisYear] = in.symbol + signed_two_decimal(sum.realised_this_year);
-        row.cells[RealisedAll] = in.symbol + signed_two_decimal(sum.realised);
-        row.set_tone(Unrealised, sum.value - sum.cost);
-        row.set_tone(RealisedThisYear, sum.realised_this_year);
-        row.set_tone(RealisedAll, sum.realised);
+        set_gains(row, sum, in.symbol);
         table.rows.push_back(std::move(row));
         all.cost += sum.cost;
         all.value += sum.value;
@@ -133,12 +139,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.cells[Premium] = money(all.premium, in.symbol);
         row.cells[Value] = money(all.value, in.symbol);
         row.cells[Liquidation] = money(all_liquidation, in.symbol);
-        row.cells[Unrealised] = in.symbol + signed_two_decimal(all.value - all.cost);
-        row.cells[RealisedThisYear] = in.symbol + signed_two_decimal(all.realised_this_year);
-        row.cells[RealisedAll] = in.symbol + signed_two_decimal(all.realised);
-        row.set_tone(Unrealised, all.value - all.cost);
-        row.set_tone(RealisedThisYear, all.realised_this_year);
-        row.set_tone(RealisedAll, all.realised);
+        set_gains(row, all, in.symbol);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -67,10 +67,6 @@ SaveOutcome DataWriter::save_now(SaveRequest request)
     return ask(std::move(request), Task::Save);
 }
 
-std::array<bool, kDataFileCount> DataWriter::adopt(SaveRequest request)
-{
-    return ask(std::move(request), Task::Adopt).differs;
-}
 
 
 void DataWriter::wait()

@@ -65,13 +65,10 @@ public:
     // Returns when every file write asked for so far is done; a comparison
     // queued after the last of them may still run.
     void wait_for_writes();
-    // After a load: forgets what this writer wrote (the files may have been
-    // replaced since) and tells which lists would write other bytes than
-    // their files hold; the files that hold them count as written by this
-    // writer. The lists may be borrowed.
-    std::array<bool, kDataFileCount> adopt(SaveRequest request);
-    // The same in turn with the saves, without waiting: the answer comes
-    // through the future. Borrowed lists must stay unchanged until it does.
+    // After a load, in turn with the saves and without waiting: forgets what
+    // this writer wrote (the files may have been replaced since) and tells,
+    // through the future's differs, which lists would write other bytes than
+    // their files hold. Borrowed lists must stay unchanged until it answers.
     std::future<SaveOutcome> adopt_later(SaveRequest request);
     // Writes a file of its own (the daily archive) in turn with the saves;
     // done is told the outcome on the writer's thread.

@@ -188,45 +188,43 @@ bool file_holds_pieces(const std::string& path,
         return false;
     struct stat info {};
     bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::string buffer;
-    // Reads exactly n bytes, fewer only at the end of the file.
+    // Reads up to n bytes into buffer; fewer only at the end of the file.
+    char buffer[1 << 16];
     auto read_up_to = [&](size_t n) {
-        buffer.resize(n);
         size_t got = 0;
         while (got < n) {
-            const ssize_t r = ::read(fd, buffer.data() + got, n - got);
+            const ssize_t r = ::read(fd, buffer + got, n - got);
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)
                 break;
             got += static_cast<size_t>(r);
         }
-        buffer.resize(got);
+        return got;
     };
+    // Each piece against the file's next bytes, a buffer at a time, however long the piece.
     if (same) {
         same = produce([&](std::string_view piece) {
-            read_up_to(piece.size());
-            return buffer == piece;
+            while (!piece.empty()) {
+                const size_t n = std::min(piece.size(), sizeof buffer);
+                if (read_up_to(n) != n || piece.substr(0, n) != std::string_view(buffer, n))
+                    return false;
+                piece.remove_prefix(n);
+            }
+            return true;
         });
     }
-    if (same) {
-        read_up_to(1);
-        same = buffer.empty();  // nothing after the text
-    }
+    if (same)
+        same = read_up_to(1) == 0;  // nothing after the text
     ::close(fd);
     return same;
 }
 
 bool file_holds(const std::string& path, std::string_view content)
 {
-    size_t at = 0;
-    bool same = true;
-    const ReadResult read = read_regular_file(path, [&](std::string_view piece) {
-        same = at + piece.size() <= content.size() && content.substr(at, piece.size()) == piece;
-        at += piece.size();
-        return same;
+    return file_holds_pieces(path, [content](const std::function<bool(std::string_view)>& piece) {
+        return piece(content);
     });
-    return read.ok && same && read.size == content.size() && at == content.size();
 }
 
 bool same_bytes(const std::string& a, const std::string& b)

@@ -323,13 +323,17 @@ std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
     return {line, column};
 }
 
-rapidjson::ParseResult parse_into(std::string& buffer, Builder& builder)
+// read, when given, is told how many characters the parser took: it stops at a NUL.
+rapidjson::ParseResult parse_into(std::string& buffer, Builder& builder, size_t* read = nullptr)
 {
     constexpr unsigned flags =
         rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
     rapidjson::InsituStringStream stream(buffer.data());
     rapidjson::Reader reader;
-    return reader.Parse<flags>(stream, builder);
+    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
+    if (read)
+        *read = stream.Tell();
+    return parsed;
 }
 
 // Offsets and lengths of the number texts outside strings: runs of digits,
@@ -382,14 +386,10 @@ std::optional<JsonValue> parse_json_in_place(std::string& text)
     const size_t length = text.size();
     text.append(kJsonPadding, '\0');
     Builder builder;
-    constexpr unsigned flags =
-        rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
-    rapidjson::InsituStringStream stream(text.data());
-    rapidjson::Reader reader;
-    const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
-    // The parser stops at a NUL: a text it did not read to its end holds one,
-    // which parse_json refuses.
-    if (parsed.IsError() || builder.too_deep() || stream.Tell() != length)
+    size_t read = 0;
+    const rapidjson::ParseResult parsed = parse_into(text, builder, &read);
+    // A text the parser did not read to its end holds a NUL, which parse_json refuses.
+    if (parsed.IsError() || builder.too_deep() || read != length)
         return std::nullopt;
     return builder.take();
 }
