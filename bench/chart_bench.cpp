@@ -53,7 +53,9 @@ std::vector<std::string> five_years_of_days()
 
 // Five years of trading days (1,260) for the nine archive symbols. The
 // service's closes are single-precision numbers widened to double, so their
-// texts are long, as in a real archive (2050.300048828125).
+// texts are long, as in a real archive (2050.300048828125). They wander
+// within a few percent, as closes do: the archive leaves out a close ten
+// times from its neighbours.
 DailyArchive five_year_archive(const std::vector<std::string>& days)
 {
     DailyArchive archive = empty_archive();
@@ -61,7 +63,7 @@ DailyArchive five_year_archive(const std::vector<std::string>& days)
         std::vector<AnsweredDay> closes;
         for (size_t d = 0; d < days.size(); ++d)
             closes.emplace_back(days[d], static_cast<double>(static_cast<float>(
-                                             1.0 + static_cast<double>((d * 7 + s * 13) % 1000) / 7.0)));
+                                             100.0 + static_cast<double>((d * 7 + s * 13) % 1000) / 70.0)));
         merge_days(archive.series[s], closes);
     }
     return archive;
