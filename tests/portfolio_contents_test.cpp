@@ -180,12 +180,12 @@ TEST(PortfolioContents, DamagedRecordsAreShownMarkedAndValuedAtZero)
     EXPECT_EQ(no_weight.cells[ColumnWeight], "");
     EXPECT_EQ(no_weight.cells[ColumnPurity], "90.0%");
     EXPECT_EQ(no_weight.text(ColumnCurrent, "$"), "$0.00");
-    EXPECT_NE(no_weight.problem.find("no weight"), std::string::npos);
+    EXPECT_NE(no_weight.problem().find("no weight"), std::string::npos);
 
     EXPECT_TRUE(c.rows[2].incomplete);
     EXPECT_EQ(c.rows[2].cells[ColumnId], "");
     EXPECT_TRUE(c.rows[3].incomplete);
-    EXPECT_NE(c.rows[3].problem.find("no id"), std::string::npos);
+    EXPECT_NE(c.rows[3].problem().find("no id"), std::string::npos);
 
     EXPECT_EQ(c.total_current, "Total Current: $10.00");
     EXPECT_EQ(c.incomplete_count, 3u);

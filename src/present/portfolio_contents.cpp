@@ -101,11 +101,13 @@ std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::st
 
 std::string PortfolioRow::text(int column, const std::string& symbol) const
 {
+    if (column == ColumnPurchase)
+        return symbol + two_decimal(cost);
     if (column == ColumnCurrent)
         return symbol + two_decimal(value);
     if (column == ColumnGain)
         return symbol + signed_two_decimal(gain);
-    return cells[static_cast<size_t>(column)];
+    return std::string(cells[static_cast<size_t>(column)]);
 }
 
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
@@ -115,16 +117,18 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
     out.symbol = in.symbol;
     const std::string& sym = in.symbol;
 
+    std::array<std::string, PortfolioColumnCount + 1> c;  // one row's texts, reused
     for (const JsonValue& item : in.items) {
         ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
         PortfolioRow row;
+        for (std::string& text : c)
+            text.clear();
         if (item.is_object()) {
             for (const char* key : {"id", "name"}) {
                 if (!item.find(key))
                     v.problems.insert(v.problems.begin(), std::string("no ") + key);
             }
             const JsonValue* metal_type = item.find("metal_type");
-            auto& c = row.cells;
             c[ColumnId] = stored_text(item.find("id"));
             c[ColumnType] = stored_text(metal_type);
             c[ColumnName] = stored_text(item.find("name"));
@@ -151,15 +155,15 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
             row.value = v.value;
             row.gain = v.gain;
         }
-        row.cells[ColumnPurchase] = sym + two_decimal(row.cost);
         row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
         row.unknown = std::isnan(row.gain);
         if (!v.problems.empty()) {
             row.incomplete = true;
-            row.problem = "Incomplete record, valued at 0: " + join(v.problems);
-            row.cells[ColumnName] = kIncompleteMark + row.cells[ColumnName];
+            c[kRowProblem] = "Incomplete record, valued at 0: " + join(v.problems);
+            c[ColumnName].insert(0, kIncompleteMark);
             ++out.incomplete_count;
         }
+        row.cells = PortfolioRowTexts(c);
         out.rows.push_back(std::move(row));
     }
     summarise_rows(out.rows, sym, out);

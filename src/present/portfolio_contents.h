@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "present/packed_texts.h"
 #include "prices/metal_prices.h"
 #include "store/number.h"
 
@@ -35,16 +36,21 @@ extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioCol
 
 inline constexpr const char* kIncompleteMark = "⚠️ ";
 
+// The cells PortfolioRow keeps as texts: all but the money columns, which
+// follow the prices, plus what an incomplete record lacks.
+inline constexpr size_t kRowProblem = PortfolioColumnCount;
+using PortfolioRowTexts = PackedTexts<PortfolioColumnCount + 1>;
+
 struct PortfolioRow {
-    // The texts of the columns; those of "Current" and "Gain/Loss" follow the
-    // prices and are made from the numbers below by text().
-    std::array<std::string, PortfolioColumnCount> cells;
+    // The texts of the columns; the money columns ("Purchase", "Current",
+    // "Gain/Loss") are empty here and made from the numbers below by text().
+    PortfolioRowTexts cells;
     // Set for a record that lacks something the table needs; it is shown
-    // with the mark, valued at 0, and problem says what is missing.
+    // with the mark, valued at 0, and problem() says what is missing.
     bool incomplete = false;
-    std::string problem;
     bool loss = false;  // the gain is shown with a minus sign
     bool unknown = false;  // the gain is not a number: neither gain nor loss
+    enum class Total : unsigned char { None, Gold, Silver } total = Total::None;  // the metal total it counts in
 
     // What the value follows (set for a complete record only): the metal and
     // its pure grams, or no metal for a holding worth what it cost.
@@ -53,8 +59,8 @@ struct PortfolioRow {
     double cost = 0.0;
     double value = 0.0;
     double gain = 0.0;
-    enum class Total { None, Gold, Silver } total = Total::None;  // the metal total it counts in
 
+    std::string_view problem() const { return cells[kRowProblem]; }
     std::string text(int column, const std::string& symbol) const;
 };
 

@@ -61,7 +61,7 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::fromStdString(row.text(index.column(), symbol_));
     case Qt::ToolTipRole:
-        return row.incomplete ? QVariant(plain_tooltip(QString::fromStdString(row.problem))) : QVariant();
+        return row.incomplete ? QVariant(plain_tooltip(QString::fromUtf8(row.problem().data(), static_cast<qsizetype>(row.problem().size())))) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant(alignment_of(index.column()));
     case Qt::ForegroundRole: {

@@ -225,17 +225,17 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     // user's place is found again by item ID.
     std::set<std::string> selected_ids;
     for (const QModelIndex& index : tree_->selectionModel()->selectedRows())
-        selected_ids.insert(model_->row_at(index.row()).cells[ColumnId]);
+        selected_ids.insert(std::string(model_->row_at(index.row()).cells[ColumnId]));
     const QModelIndex current = tree_->currentIndex();
     const std::optional<std::string> current_id =
-        current.isValid() ? std::optional(model_->row_at(current.row()).cells[ColumnId]) : std::nullopt;
+        current.isValid() ? std::optional(std::string(model_->row_at(current.row()).cells[ColumnId])) : std::nullopt;
     const int current_column = current.isValid() ? current.column() : 0;
     const int scrolled = tree_->verticalScrollBar()->value();
 
     if (model_->set_rows(std::move(contents.rows), contents.symbol)) {
         QItemSelection selection;
         for (int row = 0; row < model_->rowCount(); ++row) {
-            const std::string& id = model_->row_at(row).cells[ColumnId];
+            const std::string id(model_->row_at(row).cells[ColumnId]);
             if (current_id && id == *current_id)
                 tree_->selectionModel()->setCurrentIndex(model_->index(row, current_column), QItemSelectionModel::NoUpdate);
             if (selected_ids.contains(id))
@@ -294,7 +294,7 @@ std::optional<std::string> PortfolioTab::first_selected_id() const
     const auto first = first_selected_row();
     if (!first)
         return std::nullopt;
-    return model_->row_at(*first).cells[ColumnId];
+    return std::string(model_->row_at(*first).cells[ColumnId]);
 }
 
 int PortfolioTab::row_count() const { return model_->rowCount(); }
@@ -321,7 +321,7 @@ std::optional<std::string> PortfolioTab::first_selected_name() const
     if (!first)
         return std::nullopt;
     const PortfolioRow& row = model_->row_at(*first);
-    std::string name = row.cells[ColumnName];
+    std::string name(row.cells[ColumnName]);
     if (row.incomplete && name.starts_with(kIncompleteMark))
         name.erase(0, std::string(kIncompleteMark).size());
     return name;

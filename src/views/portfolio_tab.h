@@ -62,7 +62,7 @@ public:
 
     // Row operations of the table: -1 stands for "no row under the pointer".
     int row_count() const;
-    std::string row_id(int row) const { return model_row(row).cells[ColumnId]; }
+    std::string row_id(int row) const { return std::string(model_row(row).cells[ColumnId]); }
     void select_only(int row);
     // The row that shows the item with this ID text, if any.
     std::optional<int> row_of_id(const std::string& id) const;
