@@ -72,7 +72,7 @@ TEST(PortfolioSummary, WholeTexts)
     const RecordList loss = parse_list(R"([
       {"metal_type": "Copper", "weight": 453.592, "purity": 1.0, "purchase_price": 6.3},
       {"metal_type": "Bronze", "weight": 1, "purity": 1, "purchase_price": 7, "quantity": 2}])");
-    EXPECT_EQ(portfolio_summary_text({loss, prices, currency, kRates, symbol}),
+    EXPECT_EQ(portfolio_summary_text({loss, prices, currency, kRates, symbol}, symbol),
               "\n📊 PORTFOLIO SUMMARY\n\nLive Prices:\n  Gold: $1950.00/oz\n  Silver: $23.00/oz\n"
               "  Platinum: $950.00/oz\n  Palladium: $1100.00/oz\n  Copper: $3.80/lb\n\nCurrent Values:\n"
               "  Gold: $0.00\n  Silver: $0.00\n  Platinum: $0.00\n  Palladium: $0.00\n  Copper: $3.80\n"
@@ -82,7 +82,7 @@ TEST(PortfolioSummary, WholeTexts)
               "  Total Quantity: 3\n  Gold Items: 0\n  Silver Items: 0\n  Platinum Items: 0\n  Palladium Items: 0\n"
               "  Copper Items: 1\n  Collectibles: 0\n");
 
-    const std::string empty = portfolio_summary_text({{}, prices, currency, kRates, symbol});
+    const std::string empty = portfolio_summary_text({{}, prices, currency, kRates, symbol}, symbol);
     EXPECT_NE(empty.find("  TOTAL: $0.00\n\nPurchase Values:"), std::string::npos);
     EXPECT_NE(empty.find("  Total Gain/Loss: $+0.00\n  Return: +0.0%\n"), std::string::npos);
 }

@@ -243,7 +243,7 @@ void Velmora::create_menu_bar()
 
 void Velmora::setup_main_tab()
 {
-    main_frame = new PortfolioTab(current_currency, currency_symbol, notebook);
+    main_frame = new PortfolioTab(current_currency, screen_money(), notebook);
     QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
     main_frame->add_action_button(1, QStringLiteral("➕ Add Item"), QStringLiteral("add_item_button"),
                                   [this] { show_add_dialog(); });
@@ -282,7 +282,7 @@ void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     main_frame->show_contents(build_portfolio_contents(
-        {holdings(), prices, current_currency, exchange_rates, currency_symbol}));
+        {holdings(), prices, current_currency, exchange_rates, screen_money()}));
     table_stale_ = false;
     add_storage_note();
     refresh_history();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,8 @@
 #include "ledger/rate_basis.h"
 #include "prices/archive_schedule.h"
 #include "prices/metal_prices.h"
+#include "prices/price_fetch.h"
+#include "present/chart_contents.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
 #include "store/settings_file.h"
@@ -78,6 +81,13 @@ public:
     void get_live_prices();
     void save_price_history(const PriceResult& result);
     void update_price_display(const PriceResult& result);
+    // The price label for the newest result, in the current amount form.
+    void show_price_label();
+    struct ShownPrices {
+        PriceResult result;
+        std::time_t moment;
+    };
+    std::optional<ShownPrices> shown_prices_;
     // The GUI thread's handling of one worker's result.
     void on_price_result(const PriceResult& result);
 
@@ -115,6 +125,9 @@ public:
     // Charts.
     void create_empty_chart();
     void update_chart();
+    // The Charts tab's chart drawn again in the current amount form.
+    void redraw_chart();
+    std::optional<ChartDescription> shown_chart_;
 
     // The daily price archive and the History tab.
     void load_daily_archive();
@@ -156,6 +169,11 @@ public:
     void show_record_sale_dialog(size_t item_index);
     double buy_back_percent(size_t metal) const;
     void set_buy_back_percent(size_t metal, double percent);
+    // How amounts read on screen: the fixed form, or by the user's choice
+    // grouped with the currency's own symbol. Files and exports keep the fixed form.
+    MoneyFormat screen_money() const;
+    bool readable_amounts() const { return settings_.readable_amounts(); }
+    void set_readable_amounts(bool on);
     // The day the rates in use are from; empty while the built-in table is.
     std::string rates_date;
 

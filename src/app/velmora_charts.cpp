@@ -24,6 +24,7 @@ void Velmora::setup_charts_tab()
 
 void Velmora::create_empty_chart()
 {
+    shown_chart_.reset();
     charts_tab(charts_frame)->show_chart(placeholder_chart);
 }
 
@@ -32,14 +33,25 @@ void Velmora::update_chart()
     ChartsTab* tab = charts_tab(charts_frame);
     const ChartDescription description =
         describe_chart(tab->chart_type().toStdString(), tab->time_period().toStdString(),
-                       {collection.lists.price_history, holdings(), current_currency, exchange_rates, currency_symbol});
+                       {collection.lists.price_history, holdings(), current_currency, exchange_rates, currency_symbol,
+                        screen_money()});
     if (!description.drawable) {
         // Damaged data: the chart area stays empty until a redraw succeeds.
         print_line("Could not draw the chart: " + description.problem);
+        shown_chart_.reset();
         tab->show_chart({});
         return;
     }
+    shown_chart_ = description;
     tab->show_chart([description] { return render_chart(description); });
+}
+
+void Velmora::redraw_chart()
+{
+    if (!shown_chart_)
+        return;
+    shown_chart_->value_label_prefix = value_label_prefix(screen_money());
+    charts_tab(charts_frame)->show_chart([description = *shown_chart_] { return render_chart(description); });
 }
 
 }  // namespace velmora

@@ -150,7 +150,7 @@ void Velmora::show_summary()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     const std::string text =
-        portfolio_summary_text({holdings(), prices, current_currency, exchange_rates, currency_symbol});
+        portfolio_summary_text({holdings(), prices, current_currency, exchange_rates, currency_symbol}, screen_money());
     platform.prompts.information(root, QStringLiteral("Portfolio Summary"), QString::fromStdString(text));
 }
 

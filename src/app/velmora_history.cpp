@@ -141,7 +141,7 @@ void Velmora::refresh_history()
     const std::string day = today();
     const MetalPrices prices = get_live_prices_for_chart();
     const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
-                           exchange_rates, rates_date, currency_symbol, day};
+                           exchange_rates, rates_date, screen_money(), day};
     const HistoryFigures figures = history_figures(in);
     const ChartDescription description =
         describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in, &figures);
@@ -151,7 +151,7 @@ void Velmora::refresh_history()
     for (size_t m = 0; m < buy_back.size(); ++m)
         buy_back[m] = buy_back_percent(m);
     tab->show_metals(metal_summary(in, figures, buy_back));
-    tab->show_sales(sales_table(figures.sales, currency_symbol));
+    tab->show_sales(sales_table(figures.sales, in.money));
     if (archive_news_.isEmpty() && collection.daily_archive.newest_day()) {
         tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection.daily_archive.oldest_day()) +
                        QStringLiteral(" to ") + text(*collection.daily_archive.newest_day()));

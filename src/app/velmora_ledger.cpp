@@ -63,6 +63,22 @@ void Velmora::set_buy_back_percent(size_t metal, double percent)
     refresh_history();
 }
 
+MoneyFormat Velmora::screen_money() const
+{
+    return readable_amounts() ? MoneyFormat::readable(current_currency) : MoneyFormat(currency_symbol);
+}
+
+void Velmora::set_readable_amounts(bool on)
+{
+    if (on == readable_amounts())
+        return;
+    settings_.set_readable_amounts(on);
+    keep_settings();
+    show_price_label();
+    refresh_display();
+    redraw_chart();
+}
+
 void Velmora::record_sale_selected()
 {
     if (const auto index = selected_item_or_warn(QStringLiteral("Please select an item to sell")))

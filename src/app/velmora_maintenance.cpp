@@ -32,6 +32,8 @@ void Velmora::setup_settings_tab()
         [](const QString& theme) { apply_theme(theme); },
         [this](size_t metal) { return buy_back_percent(metal); },
         [this](size_t metal, double percent) { set_buy_back_percent(metal, percent); },
+        [this] { return readable_amounts(); },
+        [this](bool on) { set_readable_amounts(on); },
     };
     settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
 }

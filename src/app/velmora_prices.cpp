@@ -45,11 +45,20 @@ void Velmora::save_price_history(const PriceResult& result)
 
 void Velmora::update_price_display(const PriceResult& result)
 {
-    const std::time_t now = std::time(nullptr);
-    const std::string note = stale_prices_note(!result.record, collection.lists.price_history, now);
-    main_frame->show_prices(QString::fromStdString(price_label_text(result.prices, currency_symbol, current_currency, now) + note),
-                            !note.empty());
+    shown_prices_ = ShownPrices{result, std::time(nullptr)};
+    show_price_label();
     refresh_values();
+}
+
+void Velmora::show_price_label()
+{
+    if (!shown_prices_)
+        return;
+    const auto& [result, moment] = *shown_prices_;
+    const std::string note = stale_prices_note(!result.record, collection.lists.price_history, moment);
+    main_frame->show_prices(
+        QString::fromStdString(price_label_text(result.prices, screen_money(), current_currency, moment) + note),
+        !note.empty());
 }
 
 }  // namespace velmora

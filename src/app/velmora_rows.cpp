@@ -180,7 +180,7 @@ void Velmora::on_item_double_click()
     if (!index)
         return;
     const std::string text = item_details_text(holdings()[*index], get_live_prices_for_chart(), current_currency,
-                                               exchange_rates, currency_symbol);
+                                               exchange_rates, screen_money());
     platform.prompts.information(root, QStringLiteral("Item Details"), QString::fromStdString(text));
 }
 

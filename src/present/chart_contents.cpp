@@ -297,20 +297,33 @@ ChartDescription message_chart(const std::string& text, const std::string& title
     return d;
 }
 
+namespace {
+
+ChartDescription chart_of_kind(const std::string& kind, const std::string& period, const ChartInputs& in)
+{
+    if (kind == "Portfolio Value")
+        return portfolio_chart(period, in);
+    for (size_t m = 0; m < 5; ++m) {
+        if (kind == std::string(kMetalNames[m]) + " Price")
+            return price_chart(m, period, in);
+    }
+    if (kind == "Metal Comparison")
+        return comparison_chart(period, in);
+    if (kind == "Portfolio Allocation")
+        return allocation_chart(in);
+    return ChartDescription{};
+}
+
+}  // namespace
+
+std::string value_label_prefix(const MoneyFormat& money) { return money.is_readable() ? money.symbol() : std::string(); }
+
 ChartDescription describe_chart(const std::string& kind, const std::string& period, const ChartInputs& in)
 {
     try {
-        if (kind == "Portfolio Value")
-            return portfolio_chart(period, in);
-        for (size_t m = 0; m < 5; ++m) {
-            if (kind == std::string(kMetalNames[m]) + " Price")
-                return price_chart(m, period, in);
-        }
-        if (kind == "Metal Comparison")
-            return comparison_chart(period, in);
-        if (kind == "Portfolio Allocation")
-            return allocation_chart(in);
-        return ChartDescription{};
+        ChartDescription d = chart_of_kind(kind, period, in);
+        d.value_label_prefix = value_label_prefix(in.money);
+        return d;
     } catch (const DamagedData& damage) {
         ChartDescription d;
         d.drawable = false;

@@ -8,6 +8,7 @@
 #include "prices/currency.h"
 #include "present/chart_ticks.h"
 #include "store/json_value.h"
+#include "store/money_format.h"
 
 namespace velmora {
 
@@ -57,6 +58,9 @@ struct ChartDescription {
     // last day shown; empty: the toolkit's own date labels.
     std::vector<DayTick> day_ticks;
     std::string first_day, last_day;
+    // Set when amounts read with the currency's own symbol: the value axis
+    // labels start with it and group thousands ("NZ$25,000").
+    std::string value_label_prefix;
     // Lines drawn with at least 3:1 contrast against the plot's background.
     bool readable_lines = false;
 };
@@ -73,8 +77,13 @@ struct ChartInputs {
     const RecordList& items;
     const std::string& currency;  // the display currency
     const ExchangeRates& rates;
-    const std::string& symbol;
+    const std::string& symbol;  // of the axis titles
+    MoneyFormat money = {};     // of the value axis labels
 };
+
+// What the value axis labels start with: the currency's own symbol when
+// amounts are readable, else nothing.
+std::string value_label_prefix(const MoneyFormat& money);
 
 // A chart that shows a centred text under its title.
 ChartDescription message_chart(const std::string& text, const std::string& title = {});

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/history_charts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -141,10 +142,15 @@ std::string period_start(const std::string& period, const std::string& today)
 ChartDescription describe_history_chart(const std::string& view, const std::string& period, const HistoryInputs& in,
                                         const HistoryFigures* figures)
 {
-    for (size_t m = 0; m < kMetalNames.size(); ++m)
-        if (view == std::string(kMetalNames[m]) + " Price")
-            return metal_chart(m, period, in);
-    return collection_chart(period, in, figures);
+    ChartDescription d;
+    const auto metal = std::find_if(kMetalNames.begin(), kMetalNames.end(),
+                                    [&](const char* name) { return view == std::string(name) + " Price"; });
+    if (metal != kMetalNames.end())
+        d = metal_chart(static_cast<size_t>(metal - kMetalNames.begin()), period, in);
+    else
+        d = collection_chart(period, in, figures);
+    d.value_label_prefix = value_label_prefix(in.money);
+    return d;
 }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
+#include "store/money_format.h"
 
 namespace velmora {
 
@@ -20,7 +21,7 @@ struct HistoryInputs {
     const std::string& currency;  // the display currency
     const ExchangeRates& rates;   // the current rates
     const std::string& rates_date;  // the day they are from; "" for the built-in table
-    const std::string& symbol;
+    MoneyFormat money;  // how amounts read
     const std::string& today;  // "YYYY-MM-DD"
 };
 

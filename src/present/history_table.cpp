@@ -52,15 +52,15 @@ std::string premium_text(const PaidAndMelt& bought)
 }
 
 HistoryRow money_row(HistoryRow::Kind kind, std::string name, std::string metal, double cost, bool estimated,
-                     double value, const std::string& symbol)
+                     double value, const MoneyFormat& money)
 {
     HistoryRow row;
     row.kind = kind;
     row.cells[0] = std::move(name);
     row.cells[1] = std::move(metal);
-    row.cells[2] = (estimated ? "≈" : "") + symbol + two_decimal(cost);
-    row.cells[3] = symbol + two_decimal(value);
-    row.cells[4] = symbol + signed_two_decimal(value - cost);
+    row.cells[2] = (estimated ? "≈" : "") + money.amount(cost);
+    row.cells[3] = money.amount(value);
+    row.cells[4] = money.signed_amount(value - cost);
     row.loss = value - cost < 0;
     row.unknown = std::isnan(value - cost);
     return row;
@@ -82,7 +82,7 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
                      const HistoryInputs& in)
 {
     HistoryRow row =
-        money_row(kind, std::move(name), std::move(metal), group.cost, group.estimated, group.value, in.symbol);
+        money_row(kind, std::move(name), std::move(metal), group.cost, group.estimated, group.value, in.money);
     if (group.estimated)
         row.cost_note = "Some costs are at today's exchange rate: the daily archive has no rate for their purchase day";
     row.cells[5] = premium_text(group.bought);
@@ -178,7 +178,7 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigu
         const size_t g = f.metal ? static_cast<size_t>(*f.metal) : kOtherGroup;
         Group& group = groups[g];
         HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, "name"), text_of(*f.item, "metal_type"),
-                                   f.cost.amount, f.cost.estimated, f.value, in.symbol);
+                                   f.cost.amount, f.cost.estimated, f.value, in.money);
         ++group.holdings;
         group_of.push_back(static_cast<unsigned char>(g));
         if (!f.finite) {

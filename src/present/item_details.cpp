@@ -21,7 +21,7 @@ std::string base_name(const std::string& path) { return std::filesystem::path(pa
 }  // namespace
 
 std::string item_details_text(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
-                              const ExchangeRates& rates, const std::string& symbol)
+                              const ExchangeRates& rates, const MoneyFormat& money)
 {
     const ItemValuation valuation = value_item(item, prices, display_currency, rates);
     const JsonValue* quantity_value = item.find("quantity");
@@ -32,8 +32,10 @@ std::string item_details_text(const JsonValue& item, const MetalPrices& prices, 
     const auto price = item.find("purchase_price") ? Number::from_json(*item.find("purchase_price")) : std::nullopt;
     const auto purity = item.find("purity") ? Number::from_json(*item.find("purity")) : std::nullopt;
     // Records with a missing or odd value still get their box; the gap shows.
-    const std::string unit_price = price ? two_decimal(price->as_double()) : field_text(item.find("purchase_price"));
-    const std::string total_price = price ? two_decimal((*price * quantity).as_double()) : std::string();
+    // The fixed form writes the code before the digits ("NZD2500.00").
+    const MoneyFormat bought_in = money.is_readable() ? MoneyFormat::readable(code) : MoneyFormat(code);
+    const std::string unit_price = price ? bought_in.amount(price->as_double()) : code + field_text(item.find("purchase_price"));
+    const std::string total_price = price ? bought_in.amount((*price * quantity).as_double()) : code;
     const std::string percent = purity ? number_text(*purity * Number::of_integer(100)) : field_text(item.find("purity"));
     const JsonValue* purchase_date = item.find("purchase_date");
 
@@ -43,10 +45,10 @@ std::string item_details_text(const JsonValue& item, const MetalPrices& prices, 
     text += "Quantity: " + (quantity_value ? field_text(quantity_value) : std::string("1")) + "\n";
     text += "Weight: " + field_text(item.find("weight")) + " grams\n";
     text += "Purity: " + percent + "%\n";
-    text += "Purchase Price: " + code + unit_price + " each\n";
-    text += "Total Purchase: " + code + total_price + "\n";
-    text += "Current Value: " + symbol + two_decimal(valuation.value) + "\n";
-    text += "Gain/Loss: " + symbol + signed_two_decimal(valuation.gain) + "\n";
+    text += "Purchase Price: " + unit_price + " each\n";
+    text += "Total Purchase: " + total_price + "\n";
+    text += "Current Value: " + money.amount(valuation.value) + "\n";
+    text += "Gain/Loss: " + money.signed_amount(valuation.gain) + "\n";
     text += "Purchase Date: " + (purchase_date ? field_text(purchase_date) : std::string("Not specified")) + "\n";
     text += "Date Added: " + (item.find("date_added") ? field_text(item.find("date_added")) : std::string("Unknown")) +
             "\n";

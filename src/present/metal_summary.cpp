@@ -25,7 +25,6 @@ struct MetalSum {
     double realised = 0.0;
 };
 
-std::string money(double amount, const std::string& symbol) { return symbol + two_decimal(amount); }
 
 std::string fixed(const char* format, double value)
 {
@@ -34,18 +33,18 @@ std::string fixed(const char* format, double value)
     return text;
 }
 
-std::string per_unit(double amount, double units, const std::string& symbol, const char* unit)
+std::string per_unit(double amount, double units, const MoneyFormat& money, const char* unit)
 {
-    return units > 0 && std::isfinite(amount / units) ? money(amount / units, symbol) + unit : "—";
+    return units > 0 && std::isfinite(amount / units) ? money.amount(amount / units) + unit : "—";
 }
 
 // The three gains of a row, green or red.
-void set_gains(TableRow& row, const MetalSum& sum, const std::string& symbol)
+void set_gains(TableRow& row, const MetalSum& sum, const MoneyFormat& money)
 {
     const std::pair<Column, double> gains[] = {
         {Unrealised, sum.value - sum.cost}, {RealisedThisYear, sum.realised_this_year}, {RealisedAll, sum.realised}};
     for (const auto& [column, gain] : gains) {
-        row.cells[column] = symbol + signed_two_decimal(gain);
+        row.cells[column] = money.signed_amount(gain);
         row.set_tone(column, gain);
     }
 }
@@ -113,15 +112,15 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.cells.resize(table.columns.size());
         row.cells[MetalName] = kMetalNames[m];
         row.cells[FineWeight] = fixed("%.3f", units) + (copper ? " lb" : " oz");
-        row.cells[Cost] = money(sum.cost, in.symbol);
-        row.cells[AverageCost] = per_unit(sum.cost, units, in.symbol, unit);
-        row.cells[BreakEven] = per_unit(sum.cost, units * share, in.symbol, unit);
-        row.cells[Premium] = sum.bought.melt > 0 ? money(sum.premium, in.symbol) + " (" +
+        row.cells[Cost] = in.money.amount(sum.cost);
+        row.cells[AverageCost] = per_unit(sum.cost, units, in.money, unit);
+        row.cells[BreakEven] = per_unit(sum.cost, units * share, in.money, unit);
+        row.cells[Premium] = sum.bought.melt > 0 ? in.money.amount(sum.premium) + " (" +
                                                         signed_one_decimal(sum.bought.premium()) + "%)"
                                                   : "—";
-        row.cells[Value] = money(sum.value, in.symbol);
-        row.cells[Liquidation] = money(liquidation, in.symbol) + " (" + fixed("%g", buy_back_percent[m]) + "%)";
-        set_gains(row, sum, in.symbol);
+        row.cells[Value] = in.money.amount(sum.value);
+        row.cells[Liquidation] = in.money.amount(liquidation) + " (" + fixed("%g", buy_back_percent[m]) + "%)";
+        set_gains(row, sum, in.money);
         table.rows.push_back(std::move(row));
         all.cost += sum.cost;
         all.value += sum.value;
@@ -135,11 +134,11 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.total = true;
         row.cells.resize(table.columns.size());
         row.cells[MetalName] = "All metals";
-        row.cells[Cost] = money(all.cost, in.symbol);
-        row.cells[Premium] = money(all.premium, in.symbol);
-        row.cells[Value] = money(all.value, in.symbol);
-        row.cells[Liquidation] = money(all_liquidation, in.symbol);
-        set_gains(row, all, in.symbol);
+        row.cells[Cost] = in.money.amount(all.cost);
+        row.cells[Premium] = in.money.amount(all.premium);
+        row.cells[Value] = in.money.amount(all.value);
+        row.cells[Liquidation] = in.money.amount(all_liquidation);
+        set_gains(row, all, in.money);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -80,8 +80,9 @@ std::string join(const std::vector<std::string>& parts)
 
 }  // namespace
 
-std::string portfolio_heading(int column, const std::string& symbol)
+std::string portfolio_heading(int column, const MoneyFormat& money)
 {
+    const std::string& symbol = money.symbol();
     std::string heading = kPortfolioColumns[static_cast<size_t>(column)].heading;
     const auto at = heading.find("{symbol}");
     if (at != std::string::npos)
@@ -99,14 +100,14 @@ std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::st
     return std::nullopt;
 }
 
-std::string PortfolioRow::text(int column, const std::string& symbol) const
+std::string PortfolioRow::text(int column, const MoneyFormat& money) const
 {
     if (column == ColumnPurchase)
-        return symbol + two_decimal(cost);
+        return money.amount(cost);
     if (column == ColumnCurrent)
-        return symbol + two_decimal(value);
+        return money.amount(value);
     if (column == ColumnGain)
-        return symbol + signed_two_decimal(gain);
+        return money.signed_amount(gain);
     return std::string(cells[static_cast<size_t>(column)]);
 }
 
@@ -114,8 +115,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
 {
     PortfolioContents out;
     out.rows.reserve(in.items.size());
-    out.symbol = in.symbol;
-    const std::string& sym = in.symbol;
+    out.money = in.money;
 
     std::array<std::string, PortfolioColumnCount + 1> c;  // one row's texts, reused
     for (const JsonValue& item : in.items) {
@@ -166,7 +166,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
         row.cells = PortfolioRowTexts(c);
         out.rows.push_back(std::move(row));
     }
-    summarise_rows(out.rows, sym, out);
+    summarise_rows(out.rows, in.money, out);
     return out;
 }
 
@@ -182,7 +182,7 @@ void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices)
     }
 }
 
-void summarise_rows(const std::vector<PortfolioRow>& rows, const std::string& sym, PortfolioContents& out)
+void summarise_rows(const std::vector<PortfolioRow>& rows, const MoneyFormat& money, PortfolioContents& out)
 {
     double total_purchase = 0, total_current = 0, total_gain = 0, gold_total = 0, silver_total = 0;
     for (const PortfolioRow& row : rows) {
@@ -199,17 +199,17 @@ void summarise_rows(const std::vector<PortfolioRow>& rows, const std::string& sy
 
     const std::string count = std::to_string(rows.size());
     const std::string quantity = number_text(out.total_quantity);
-    out.total_purchase = "Total Purchase: " + sym + two_decimal(total_purchase);
-    out.total_current = "Total Current: " + sym + two_decimal(total_current);
-    out.total_gain = "Total Gain/Loss: " + sym + signed_two_decimal(total_gain);
+    out.total_purchase = "Total Purchase: " + money.amount(total_purchase);
+    out.total_current = "Total Current: " + money.amount(total_current);
+    out.total_gain = "Total Gain/Loss: " + money.signed_amount(total_gain);
     out.total_gain_negative = !(total_gain >= 0);
     out.total_gain_unknown = std::isnan(total_gain);
-    out.gold_total = "Gold Total: " + sym + two_decimal(gold_total);
-    out.silver_total = "Silver Total: " + sym + two_decimal(silver_total);
+    out.gold_total = "Gold Total: " + money.amount(gold_total);
+    out.silver_total = "Silver Total: " + money.amount(silver_total);
     out.item_count = "Total Items: " + count + " | Total Quantity: " + quantity;
     out.stats = "Items: " + count + " | Qty: " + quantity;
-    out.status = "Total Value: " + sym + two_decimal(total_current) + " | Total Gain/Loss: " + sym +
-                 signed_two_decimal(total_gain) + " | Items: " + count;
+    out.status = "Total Value: " + money.amount(total_current) +
+                 " | Total Gain/Loss: " + money.signed_amount(total_gain) + " | Items: " + count;
     if (out.incomplete_count > 0)
         out.status += " | " + std::to_string(out.incomplete_count) + " incomplete record" +
                       (out.incomplete_count == 1 ? "" : "s") + " marked ⚠️, valued at 0";

@@ -8,6 +8,7 @@
 
 #include "present/packed_texts.h"
 #include "prices/metal_prices.h"
+#include "store/money_format.h"
 #include "store/number.h"
 
 namespace velmora {
@@ -61,12 +62,12 @@ struct PortfolioRow {
     double gain = 0.0;
 
     std::string_view problem() const { return cells[kRowProblem]; }
-    std::string text(int column, const std::string& symbol) const;
+    std::string text(int column, const MoneyFormat& money) const;
 };
 
 struct PortfolioContents {
     std::vector<PortfolioRow> rows;
-    std::string symbol;  // the currency symbol of the money texts
+    MoneyFormat money;  // how the money texts read
     std::string total_purchase;
     std::string total_current;
     std::string total_gain;
@@ -86,7 +87,7 @@ struct PortfolioInputs {
     const MetalPrices& prices;
     const std::string& display_currency;
     const ExchangeRates& rates;
-    const std::string& symbol;
+    MoneyFormat money;
 };
 
 // What the Portfolio table, its totals, the counts label and the status line
@@ -98,9 +99,9 @@ void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices);
 
 // The totals, counts and status line of the rows, into contents (whose rows
 // may be held elsewhere); total_quantity and incomplete_count are read.
-void summarise_rows(const std::vector<PortfolioRow>& rows, const std::string& symbol, PortfolioContents& contents);
+void summarise_rows(const std::vector<PortfolioRow>& rows, const MoneyFormat& money, PortfolioContents& contents);
 
-std::string portfolio_heading(int column, const std::string& symbol);
+std::string portfolio_heading(int column, const MoneyFormat& money);
 
 // The item a table row stands for: the first whose id shows as the row's ID
 // text, in collection order.

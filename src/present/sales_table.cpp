@@ -25,20 +25,20 @@ struct Sum {
     size_t sales = 0;
 };
 
-TableRow total_row(const std::string& name, const Sum& sum, const std::string& symbol)
+TableRow total_row(const std::string& name, const Sum& sum, const MoneyFormat& money)
 {
     TableRow row;
     row.total = true;
     const double gain = sum.proceeds - sum.cost;
-    row.cells = {"", name, std::to_string(sum.pieces), symbol + two_decimal(sum.proceeds),
-                 symbol + two_decimal(sum.cost), symbol + signed_two_decimal(gain), "", ""};
+    row.cells = {"", name, std::to_string(sum.pieces), money.amount(sum.proceeds),
+                 money.amount(sum.cost), money.signed_amount(gain), "", ""};
     row.set_tone(kGainColumn, gain);
     return row;
 }
 
 }  // namespace
 
-TableContents sales_table(const std::vector<SaleFigures>& sales, const std::string& symbol)
+TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyFormat& money)
 {
     TableContents table;
     table.columns = {"Date", "Item", "Pieces", "Proceeds", "Cost", "Realised Gain", "Days Held", "Over a Year"};
@@ -58,7 +58,7 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::stri
     std::string year_of;
     auto close_year = [&] {
         if (year.sales > 0)
-            table.rows.push_back(total_row(year_of + " total", year, symbol));
+            table.rows.push_back(total_row(year_of + " total", year, money));
         year = Sum{};
     };
     for (const SaleFigures& sale : sales) {
@@ -71,9 +71,9 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::stri
         row.cells = {sale.sale_date,
                      sale.item,
                      std::to_string(sale.pieces),
-                     (sale.proceeds.estimated ? "≈" : "") + symbol + two_decimal(sale.proceeds.amount),
-                     (sale.cost.estimated ? "≈" : "") + symbol + two_decimal(sale.cost.amount),
-                     symbol + signed_two_decimal(gain),
+                     (sale.proceeds.estimated ? "≈" : "") + money.amount(sale.proceeds.amount),
+                     (sale.cost.estimated ? "≈" : "") + money.amount(sale.cost.amount),
+                     money.signed_amount(gain),
                      sale.days_held ? std::to_string(*sale.days_held) : "—",
                      sale.over_a_year ? "✓ over a year" : ""};
         row.notes = {"", "", "", estimated_note(sale.proceeds, "Proceeds"), estimated_note(sale.cost, "Cost")};
@@ -88,7 +88,7 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::stri
     }
     close_year();
     if (all.sales > 0)
-        table.rows.push_back(total_row("All sales total", all, symbol));
+        table.rows.push_back(total_row("All sales total", all, money));
     return table;
 }
 

@@ -14,6 +14,6 @@ namespace velmora {
 // purchase day's rate ("≈" where today's rate stands in), the realised gain,
 // the days held and whether that was over a year; a total row after each
 // calendar year's sales and one for all of them.
-TableContents sales_table(const std::vector<SaleFigures>& sales, const std::string& symbol);
+TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyFormat& money);
 
 }  // namespace velmora

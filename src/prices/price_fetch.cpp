@@ -50,13 +50,13 @@ void record_snapshot(RecordList& history, const PriceResult& result, std::time_t
         history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(HISTORY_LIMIT));
 }
 
-std::string price_label_text(const std::array<Number, 5>& prices, const std::string& symbol,
+std::string price_label_text(const std::array<Number, 5>& prices, const MoneyFormat& money,
                              const std::string& currency, std::time_t moment)
 {
     static const char* names[] = {"Gold", "Silver", "Platinum", "Palladium", "Copper"};
     std::string text;
     for (size_t i = 0; i < prices.size(); ++i) {
-        text += std::string(names[i]) + ": " + symbol + two_decimal(prices[i].as_double()) +
+        text += std::string(names[i]) + ": " + money.amount(prices[i].as_double()) +
                 (i == 4 ? "/lb" : "/oz") + " | ";
     }
     return text + "Currency: " + currency + " | Last update: " + format_local_time(moment, "%H:%M:%S");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "prices/metal_prices.h"
+#include "store/money_format.h"
 
 namespace velmora {
 
@@ -35,7 +36,7 @@ PriceResult fallback_result(const std::string& currency, const ExchangeRates& ra
 void record_snapshot(RecordList& history, const PriceResult& result, std::time_t moment);
 
 // "Gold: $..../oz | ... | Currency: NZD | Last update: HH:MM:SS"
-std::string price_label_text(const std::array<Number, 5>& prices, const std::string& symbol,
+std::string price_label_text(const std::array<Number, 5>& prices, const MoneyFormat& money,
                              const std::string& currency, std::time_t moment);
 
 // What the label adds when its prices are not fresh market prices: after a

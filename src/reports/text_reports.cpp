@@ -3,7 +3,6 @@
 
 #include "prices/valuation.h"
 #include "store/item_record.h"
-#include "store/item_record.h"
 #include "store/local_time.h"
 #include "store/number_text.h"
 
@@ -65,7 +64,7 @@ std::string text_report(const ReportInputs& in, std::time_t now, const char* lin
     return out;
 }
 
-std::string portfolio_summary_text(const ReportInputs& in)
+std::string portfolio_summary_text(const ReportInputs& in, const MoneyFormat& money)
 {
     std::array<double, 6> values{};
     std::array<double, 6> costs{};
@@ -97,21 +96,21 @@ std::string portfolio_summary_text(const ReportInputs& in)
     line("");
     line("Live Prices:");
     for (size_t m = 0; m < 5; ++m)
-        line(std::string("  ") + kMetalNames[m] + ": " + in.symbol + two_decimal(in.prices.prices[m].as_double()) +
+        line(std::string("  ") + kMetalNames[m] + ": " + money.amount(in.prices.prices[m].as_double()) +
              kPriceUnits[m]);
     line("");
     line("Current Values:");
     for (size_t g = 0; g < 6; ++g)
-        line(std::string("  ") + groups[g] + ": " + in.symbol + two_decimal(values[g]));
-    line("  TOTAL: " + in.symbol + two_decimal(total_value));
+        line(std::string("  ") + groups[g] + ": " + money.amount(values[g]));
+    line("  TOTAL: " + money.amount(total_value));
     line("");
     line("Purchase Values:");
     for (size_t g = 0; g < 6; ++g)
-        line(std::string("  ") + groups[g] + ": " + in.symbol + two_decimal(costs[g]));
-    line("  TOTAL: " + in.symbol + two_decimal(total_cost));
+        line(std::string("  ") + groups[g] + ": " + money.amount(costs[g]));
+    line("  TOTAL: " + money.amount(total_cost));
     line("");
     line("Performance:");
-    line("  Total Gain/Loss: " + in.symbol + signed_two_decimal(gain));
+    line("  Total Gain/Loss: " + money.signed_amount(gain));
     line("  Return: " + signed_one_decimal(return_percent) + "%");
     line("");
     line("Collection:");

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "reports/report_common.h"
+#include "store/money_format.h"
 
 namespace velmora {
 
 // The text report file, every line ended by line_end.
 std::string text_report(const ReportInputs& in, std::time_t now, const char* line_end);
 
-// The text of the "Portfolio Summary" box.
-std::string portfolio_summary_text(const ReportInputs& in);
+// The text of the "Portfolio Summary" box, its amounts in the given form.
+std::string portfolio_summary_text(const ReportInputs& in, const MoneyFormat& money);
 
 }  // namespace velmora

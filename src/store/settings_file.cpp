@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* kRatesKey = "exchange_rates";
 constexpr const char* kBuyBackKey = "buy_back_percent";
+constexpr const char* kReadableAmountsKey = "readable_amounts";
 
 const JsonValue* object_at(const JsonValue& document, const char* key)
 {
@@ -73,6 +74,17 @@ double Settings::buy_back_percent(const std::string& metal) const
 void Settings::set_buy_back_percent(const std::string& metal, double percent)
 {
     object_for(document_, kBuyBackKey).set(metal, JsonValue::real(percent));
+}
+
+bool Settings::readable_amounts() const
+{
+    const JsonValue* on = document_.find(kReadableAmountsKey);
+    return on && on->is_bool() && on->as_bool();
+}
+
+void Settings::set_readable_amounts(bool on)
+{
+    document_.set(kReadableAmountsKey, JsonValue::boolean(on));
 }
 
 SettingsLoad load_settings(const std::string& path)

@@ -28,6 +28,11 @@ public:
     double buy_back_percent(const std::string& metal) const;
     void set_buy_back_percent(const std::string& metal, double percent);
 
+    // Screen amounts with thousands separators and the currency's own
+    // symbol; off unless set.
+    bool readable_amounts() const;
+    void set_readable_amounts(bool on);
+
     const JsonValue& document() const { return document_; }
     void set_document(JsonValue document) { document_ = std::move(document); }
 

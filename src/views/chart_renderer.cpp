@@ -13,6 +13,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPen>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -163,7 +164,17 @@ void add_lines(QChart* chart, const ChartDescription& d)
         value_axis->setRange(bottom, highest + value_pad);
         value_axis->applyNiceNumbers();  // round tick values
         const double step = (value_axis->max() - value_axis->min()) / std::max(1, value_axis->tickCount() - 1);
-        value_axis->setLabelFormat(text(value_label_format(step)));
+        if (d.value_label_prefix.empty()) {
+            value_axis->setLabelFormat(text(value_label_format(step)));
+        } else {
+            // Localised labels group thousands; the format's text around the
+            // number stays, so the labels read "NZ$25,000".
+            chart->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            chart->setLocalizeNumbers(true);
+            QString prefix = shown(d.value_label_prefix);
+            value_axis->setLabelFormat(prefix.replace(QLatin1Char('%'), QStringLiteral("%%")) +
+                                       text(value_label_format(step)));
+        }
     }
     chart->legend()->setVisible(d.legend);
 }

@@ -13,9 +13,12 @@ namespace velmora {
 
 PortfolioModel::PortfolioModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows, const std::string& symbol)
+bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows, const MoneyFormat& money)
 {
-    symbol_ = symbol;
+    const bool new_symbol = money.symbol() != money_.symbol();
+    money_ = money;
+    if (new_symbol)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, PortfolioColumnCount - 1);
     const bool same_items = rows.size() == rows_.size() &&
                             std::equal(rows.begin(), rows.end(), rows_.begin(), [](const auto& a, const auto& b) {
                                 return a.cells[ColumnId] == b.cells[ColumnId] && a.cells[ColumnName] == b.cells[ColumnName];
@@ -59,7 +62,7 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     const PortfolioRow& row = rows_[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(row.text(index.column(), symbol_));
+        return QString::fromStdString(row.text(index.column(), money_));
     case Qt::ToolTipRole:
         return row.incomplete ? QVariant(plain_tooltip(QString::fromUtf8(row.problem().data(), static_cast<qsizetype>(row.problem().size())))) : QVariant();
     case Qt::TextAlignmentRole:
@@ -88,7 +91,7 @@ QVariant PortfolioModel::headerData(int section, Qt::Orientation orientation, in
         return QVariant(alignment_of(section));
     if (role != Qt::DisplayRole)
         return {};
-    return QString::fromStdString(portfolio_heading(section, symbol_));
+    return QString::fromStdString(portfolio_heading(section, money_));
 }
 
 Qt::Alignment PortfolioModel::alignment_of(int column)

@@ -19,10 +19,9 @@ public:
 
     // Returns true when the rows were replaced as a whole (items added,
     // removed or moved), false when only their values changed.
-    bool set_rows(std::vector<PortfolioRow> rows, const std::string& symbol);
+    bool set_rows(std::vector<PortfolioRow> rows, const MoneyFormat& money);
     // New prices: values, gains and their texts change, nothing else.
     void revalue(const MetalPrices& prices);
-    void set_symbol(const std::string& symbol) { symbol_ = symbol; }
     const PortfolioRow& row_at(int row) const { return rows_[static_cast<size_t>(row)]; }
     const std::vector<PortfolioRow>& rows() const { return rows_; }
 
@@ -35,7 +34,7 @@ public:
 
 private:
     std::vector<PortfolioRow> rows_;
-    std::string symbol_ = "$";
+    MoneyFormat money_;
 };
 
 }  // namespace velmora

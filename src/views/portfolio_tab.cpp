@@ -41,7 +41,7 @@ QLabel* make_label(const QString& name, const QString& text, const QFont& font, 
 
 }  // namespace
 
-PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbol, QWidget* parent)
+PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("main_frame"));
@@ -57,7 +57,7 @@ PortfolioTab::PortfolioTab(const std::string& currency, const std::string& symbo
     button_row_ = new FlowLayout(buttons, 10);
     grid->addWidget(buttons);
 
-    grid->addWidget(build_collection_frame(symbol), 1);
+    grid->addWidget(build_collection_frame(money), 1);
     grid->addWidget(build_totals_frame());
 
     status_label_ = plain_label(QString(), this);
@@ -126,7 +126,7 @@ QWidget* PortfolioTab::build_price_frame()
     return frame;
 }
 
-QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
+QWidget* PortfolioTab::build_collection_frame(const MoneyFormat& money)
 {
     auto* frame = new QGroupBox(QStringLiteral("💰 Your Bullion Collection (Click and drag to reorder items)"), this);
     auto* box = new QVBoxLayout(frame);
@@ -135,7 +135,7 @@ QWidget* PortfolioTab::build_collection_frame(const std::string& symbol)
     model_ = new PortfolioModel(this);
     tree_ = new QTreeView(frame);
     tree_->setObjectName(QStringLiteral("tree"));
-    model_->set_symbol(symbol);
+    model_->set_rows({}, money);
     tree_->setModel(model_);
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
@@ -232,7 +232,7 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     const int current_column = current.isValid() ? current.column() : 0;
     const int scrolled = tree_->verticalScrollBar()->value();
 
-    if (model_->set_rows(std::move(contents.rows), contents.symbol)) {
+    if (model_->set_rows(std::move(contents.rows), contents.money)) {
         QItemSelection selection;
         for (int row = 0; row < model_->rowCount(); ++row) {
             const std::string id(model_->row_at(row).cells[ColumnId]);
@@ -246,16 +246,17 @@ void PortfolioTab::show_contents(PortfolioContents contents)
     }
     contents.rows.clear();
     totals_ = std::move(contents);
+    shown_contents_ = true;
     show_totals();
     empty_state_->setVisible(model_->rowCount() == 0);
 }
 
 bool PortfolioTab::show_values(const MetalPrices& prices)
 {
-    if (totals_.symbol.empty())
-        return false;  // nothing shown yet
+    if (!shown_contents_)
+        return false;
     model_->revalue(prices);
-    summarise_rows(model_->rows(), totals_.symbol, totals_);
+    summarise_rows(model_->rows(), totals_.money, totals_);
     show_totals();
     return true;
 }

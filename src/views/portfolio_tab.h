@@ -27,7 +27,7 @@ class PortfolioModel;
 class PortfolioTab final : public QWidget {
     Q_OBJECT
 public:
-    explicit PortfolioTab(const std::string& currency, const std::string& symbol, QWidget* parent = nullptr);
+    explicit PortfolioTab(const std::string& currency, const MoneyFormat& money, QWidget* parent = nullptr);
 
     void show_contents(PortfolioContents contents);
     // The same rows at new prices: values, gains and totals change in place.
@@ -89,7 +89,7 @@ private:
     void show_totals();
     QWidget* build_header(const std::string& currency);
     QWidget* build_price_frame();
-    QWidget* build_collection_frame(const std::string& symbol);
+    QWidget* build_collection_frame(const MoneyFormat& money);
     QWidget* build_totals_frame();
 
     QComboBox* currency_combo_ = nullptr;
@@ -110,6 +110,7 @@ private:
     QLabel* rates_status_ = nullptr;
     EmptyState* empty_state_ = nullptr;
     PortfolioContents totals_;  // what was shown, without the rows the model holds
+    bool shown_contents_ = false;
 };
 
 }  // namespace velmora

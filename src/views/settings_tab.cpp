@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/settings_tab.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -82,6 +83,15 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     connect(theme_, &QComboBox::activated, this,
             [this, apply = actions.apply_theme](int) { apply(theme_->currentText()); });
     row->addWidget(theme_);
+    row->addSpacing(20);
+    readable_amounts_ =
+        new QCheckBox(QStringLiteral("Show amounts with thousands separators and the currency's own symbol"), this);
+    readable_amounts_->setObjectName(QStringLiteral("readable_amounts"));
+    readable_amounts_->setToolTip(
+        QStringLiteral("On screen only: NZ$25,843.84 instead of $25843.84. Files and exports keep their own form."));
+    readable_amounts_->setChecked(actions.readable_amounts());
+    connect(readable_amounts_, &QCheckBox::toggled, this, [set = actions.set_readable_amounts](bool on) { set(on); });
+    row->addWidget(readable_amounts_);
     row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("Data"), settings, row));

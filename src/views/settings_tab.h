@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 
@@ -28,15 +29,20 @@ public:
         // What a dealer pays back per metal, in percent of the value.
         std::function<double(size_t)> buy_back_percent;
         std::function<void(size_t, double)> set_buy_back_percent;
+        // Screen amounts with thousands separators and the currency's own symbol.
+        std::function<bool()> readable_amounts;
+        std::function<void(bool)> set_readable_amounts;
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
 
     QComboBox* theme_var() const { return theme_; }
     QDoubleSpinBox* buy_back_box(size_t metal) const { return buy_back_.at(metal); }
+    QCheckBox* readable_amounts_box() const { return readable_amounts_; }
 
 private:
     QComboBox* theme_ = nullptr;
+    QCheckBox* readable_amounts_ = nullptr;
     std::vector<QDoubleSpinBox*> buy_back_;
 };
 
