@@ -104,13 +104,17 @@ TEST(SettingsFile, RatesAndBuyBackAreKeptWithUnknownKeys)
     EXPECT_DOUBLE_EQ(load.settings.buy_back_percent("Gold"), 97.5);
     EXPECT_DOUBLE_EQ(load.settings.buy_back_percent("Silver"), 100.0);
     EXPECT_FALSE(load.settings.saved_rates().has_value());
+    EXPECT_FALSE(load.settings.readable_amounts());
     load.settings.set_saved_rates({"2026-12-15", {{"NZD", 1.71}, {"USD", 1.0}}});
     load.settings.set_buy_back_percent("Silver", 90);
+    load.settings.set_readable_amounts(true);
     ASSERT_TRUE(save_settings("settings.json", load.settings).ok);
     EXPECT_EQ(test::read_file("settings.json"),
               test::python_json_dump(R"({"theme_hint": "Dark", "buy_back_percent": {"Gold": 97.5, "Silver": 90.0},
-                "exchange_rates": {"date": "2026-12-15", "rates": {"NZD": 1.71, "USD": 1.0}}})"));
+                "exchange_rates": {"date": "2026-12-15", "rates": {"NZD": 1.71, "USD": 1.0}},
+                "readable_amounts": true})"));
     const SettingsLoad again = load_settings("settings.json");
+    EXPECT_TRUE(again.settings.readable_amounts());
     ASSERT_TRUE(again.settings.saved_rates().has_value());
     EXPECT_EQ(again.settings.saved_rates()->date, "2026-12-15");
     EXPECT_DOUBLE_EQ(again.settings.saved_rates()->rates.at("NZD"), 1.71);

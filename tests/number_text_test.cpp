@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "store/money_format.h"
 #include "store/number_text.h"
 
 namespace velmora {
@@ -88,6 +89,49 @@ TEST(NumberArithmetic, KeepsKinds)
     const Number overflow = Number::of_integer(std::numeric_limits<std::int64_t>::max()) * Number::of_integer(2);
     EXPECT_FALSE(overflow.is_integer);
     EXPECT_DOUBLE_EQ(overflow.real, 2.0 * 9223372036854775807.0);
+}
+
+// The fixed form is what files and exports write; the readable one groups
+// thousands, puts the sign before the currency's own symbol and agrees with
+// the fixed form on the sign of every amount, rounding included.
+TEST(MoneyFormat, FixedAndReadableForms)
+{
+    const MoneyFormat fixed;
+    const MoneyFormat nzd = MoneyFormat::readable("NZD");
+    const struct {
+        double value;
+        const char* fixed_amount;
+        const char* fixed_signed;
+        const char* readable_amount;
+        const char* readable_signed;
+    } cases[] = {
+        {25843.84, "$25843.84", "$+25843.84", "NZ$25,843.84", "+NZ$25,843.84"},
+        {-4.02, "$-4.02", "$-4.02", "\u2212NZ$4.02", "\u2212NZ$4.02"},
+        {0.0, "$0.00", "$+0.00", "NZ$0.00", "+NZ$0.00"},
+        {-0.001, "$-0.00", "$-0.00", "\u2212NZ$0.00", "\u2212NZ$0.00"},
+        {999.995, "$1000.00", "$+1000.00", "NZ$1,000.00", "+NZ$1,000.00"},
+        {123.0, "$123.00", "$+123.00", "NZ$123.00", "+NZ$123.00"},
+        {-1234567.5, "$-1234567.50", "$-1234567.50", "\u2212NZ$1,234,567.50", "\u2212NZ$1,234,567.50"},
+        {1e15, "$1000000000000000.00", "$+1000000000000000.00", "NZ$1,000,000,000,000,000.00",
+         "+NZ$1,000,000,000,000,000.00"},
+        {kNan, "$nan", "$nan", "NZ$nan", "NZ$nan"},
+        {kInf, "$inf", "$inf", "NZ$inf", "NZ$inf"},
+        {-kInf, "$-inf", "$-inf", "\u2212NZ$inf", "\u2212NZ$inf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fixed.amount(c.value), c.fixed_amount) << c.value;
+        EXPECT_EQ(fixed.signed_amount(c.value), c.fixed_signed) << c.value;
+        EXPECT_EQ(nzd.amount(c.value), c.readable_amount) << c.value;
+        EXPECT_EQ(nzd.signed_amount(c.value), c.readable_signed) << c.value;
+    }
+    const struct {
+        const char* currency;
+        const char* text;
+    } symbols[] = {{"USD", "+US$1,872.40"}, {"AUD", "+A$1,872.40"}, {"EUR", "+\u20ac1,872.40"},
+                   {"GBP", "+\u00a31,872.40"}, {"CHF", "+CHF 1,872.40"}};
+    for (const auto& s : symbols)
+        EXPECT_EQ(MoneyFormat::readable(s.currency).signed_amount(1872.4), s.text) << s.currency;
+    EXPECT_EQ(MoneyFormat("NZD").amount(2500), "NZD2500.00");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ std::string readable_text(const std::string& symbol, double value, bool show_plu
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative)
         digits.erase(0, 1);
-    const char* sign = negative ? kMinus : show_plus && digits != "nan" ? "+" : "";
+    // As the fixed form: no plus before nan or inf.
+    const bool digit = !digits.empty() && digits.front() >= '0' && digits.front() <= '9';
+    const char* sign = negative ? kMinus : show_plus && digit ? "+" : "";
     return sign + symbol + with_thousands(digits);
 }
 
