@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/file_text.h"
 #include "store/json_reader.h"
 #include "store/json_writer.h"
 
@@ -35,22 +36,29 @@ std::optional<std::string> load_record_file(const std::string& path, RecordList&
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return std::nullopt;
-    ReadResult read = read_whole_file(path, kJsonPadding);
-    if (!read.ok) {
-        list.clear();
-        return read.error;
-    }
     JsonParseResult parsed;
-    if (std::optional<JsonValue> fast = parse_json_in_place(read.content)) {
-        parsed.ok = true;
-        parsed.value = std::move(*fast);
-    } else {
-        // Rare: an error to place, or numbers beyond the double range. Read again for the original text.
-        read.content = {};
-        read = read_whole_file(path);
-        parsed = read.ok ? parse_json(read.content) : JsonParseResult{false, {}, read.error};
+    {
+        // Read pages go back while the records are made: the text is never
+        // held whole beside its records.
+        FileText text(path, kJsonPadding);
+        if (text.ok()) {
+            if (auto fast = parse_json_in_place(text.data(), text.size(),
+                                                [&text](const char* read_up_to) { text.release_before(read_up_to); })) {
+                parsed.ok = true;
+                parsed.value = std::move(*fast);
+            }
+        }
     }
-    read.content = {};  // the text goes before the list is handed over
+    if (!parsed.ok) {
+        // Rare: an error to place and name, numbers beyond the double range,
+        // or a file that is not a regular one or grew while read.
+        const ReadResult read = read_whole_file(path);
+        if (!read.ok) {
+            list.clear();
+            return read.error;
+        }
+        parsed = parse_json(read.content);
+    }
     if (!parsed.ok) {
         list.clear();
         return parsed.error + ": '" + path + "'";

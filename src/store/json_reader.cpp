@@ -171,6 +171,8 @@ public:
     bool EndArray(rapidjson::SizeType) { return close(); }
 
     JsonValue take() { return std::move(root_); }
+    // Told each time an element of the outermost array is complete.
+    void on_element_read(std::function<void()> read) { element_read_ = std::move(read); }
     bool too_deep() const { return too_deep_; }
     // Numbers that the parser could not take, in document order: each was
     // blanked to "0" in the parsed text and is read from its original here.
@@ -216,7 +218,10 @@ private:
     {
         JsonValue done = std::move(stack_.back().value);
         stack_.pop_back();
-        return put(std::move(done));
+        const bool ok = put(std::move(done));
+        if (stack_.size() == 1 && element_read_)
+            element_read_();
+        return ok;
     }
 
     bool put(JsonValue&& value)
@@ -252,6 +257,7 @@ private:
     std::vector<JsonKey> known_keys_;
     size_t next_known_ = 0;
     JsonValue root_;
+    std::function<void()> element_read_;
 };
 
 }  // namespace
@@ -323,12 +329,24 @@ std::pair<size_t, size_t> line_and_column(std::string_view text, size_t offset)
     return {line, column};
 }
 
-// read, when given, is told how many characters the parser took: it stops at a NUL.
-rapidjson::ParseResult parse_into(std::string& buffer, Builder& builder, size_t* read = nullptr)
+// read, when given, is told how many characters the parser took: it stops
+// at a NUL. consumed, when given, is told every megabyte or so how far the
+// parser has read; nothing before that is looked at again.
+rapidjson::ParseResult parse_into(char* buffer, Builder& builder, size_t* read = nullptr,
+                                  const std::function<void(const char*)>& consumed = {})
 {
     constexpr unsigned flags =
         rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
-    rapidjson::InsituStringStream stream(buffer.data());
+    rapidjson::InsituStringStream stream(buffer);
+    if (consumed) {
+        builder.on_element_read([&stream, &consumed, told = static_cast<const char*>(buffer)]() mutable {
+            constexpr std::ptrdiff_t kStep = 1 << 20;
+            if (stream.src_ - told >= kStep) {
+                told = stream.src_;
+                consumed(told);
+            }
+        });
+    }
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<flags>(stream, builder);
     if (read)
@@ -378,18 +396,21 @@ std::vector<std::pair<size_t, size_t>> number_tokens(std::string_view json)
 
 std::optional<JsonValue> parse_json_in_place(std::string& text)
 {
-    const size_t start = std::string_view(text).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (first_invalid_utf8(std::string_view(text).substr(start)) != std::string_view::npos)
-        return std::nullopt;
-    if (start > 0)
-        text.erase(0, start);
     const size_t length = text.size();
     text.append(kJsonPadding, '\0');
+    return parse_json_in_place(text.data(), length);
+}
+
+std::optional<JsonValue> parse_json_in_place(char* text, size_t length, const std::function<void(const char*)>& consumed)
+{
+    const size_t start = std::string_view(text, length).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (first_invalid_utf8(std::string_view(text + start, length - start)) != std::string_view::npos)
+        return std::nullopt;
     Builder builder;
     size_t read = 0;
-    const rapidjson::ParseResult parsed = parse_into(text, builder, &read);
+    const rapidjson::ParseResult parsed = parse_into(text + start, builder, &read, consumed);
     // A text the parser did not read to its end holds a NUL, which parse_json refuses.
-    if (parsed.IsError() || builder.too_deep() || read != length)
+    if (parsed.IsError() || builder.too_deep() || read != length - start)
         return std::nullopt;
     return builder.take();
 }
@@ -422,7 +443,7 @@ JsonParseResult parse_json(std::string_view text)
     };
     std::string buffer = padded();
     Builder builder;
-    rapidjson::ParseResult parsed = parse_into(buffer, builder);
+    rapidjson::ParseResult parsed = parse_into(buffer.data(), builder);
     if (parsed.Code() == rapidjson::kParseErrorNumberTooBig) {
         // The parser refuses numbers beyond the double range, which Python
         // reads as infinities. Parse once more with every number blanked to
@@ -435,7 +456,7 @@ JsonParseResult parse_json(std::string_view text)
         }
         builder = Builder();
         builder.set_replaced_numbers(buffer.data(), std::move(replaced));
-        parsed = parse_into(buffer, builder);
+        parsed = parse_into(buffer.data(), builder);
     }
     if (builder.too_deep())
         return fail("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels", start + parsed.Offset() - 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ inline constexpr size_t kJsonPadding = 16;
 // beyond the double range). The text is then spoilt; parse_json of the
 // original gives the answer and the error's place.
 std::optional<JsonValue> parse_json_in_place(std::string& text);
+// The same over length bytes followed by kJsonPadding writable bytes.
+// consumed, when given, is told now and then how far the parse has read:
+// the text before that is not looked at again and may be given back.
+std::optional<JsonValue> parse_json_in_place(char* text, size_t length,
+                                             const std::function<void(const char*)>& consumed = {});
 
 // Offset of the first byte that does not belong to a well-formed UTF-8
 // sequence (no overlong forms, no surrogates, nothing above U+10FFFF), or
