@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "store/data_files.h"
+#include "store/file_text.h"
 #include "store/json_reader.h"
 #include "support/temp_work_dir.h"
 
@@ -108,6 +109,50 @@ TEST(DataFiles, LoadFailuresEmptyOnlyTheirOwnList)
         EXPECT_EQ(lists.custom_items.size(), 1u);
         EXPECT_EQ(lists.price_history.size(), 1u);
     }
+}
+
+// A file of several megabytes is read while its read pages go back to the
+// system: every record, escapes and long texts across page edges included,
+// comes back, and an error near its end is still placed on its line.
+TEST(DataFiles, LargeFileLoadsWholeWhileItsReadPagesGoBack)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    std::string original = "[";
+    for (int i = 0; i < 6000; ++i) {
+        original += std::string(i ? "," : "") + "\n  {\n    \"id\": " + std::to_string(i) +
+                    ",\n    \"name\": \"Kiwi \\\"" + std::to_string(i) + "\\\" \\u00e9\\n\\u20ac\",\n    \"notes\": \"" +
+                    std::string(static_cast<size_t>(i % 700), 'n') + "\",\n    \"weight\": 31.1035\n  }";
+    }
+    original += "\n]";
+    ASSERT_GT(original.size(), 2u << 20);
+    write_file(paths.filename, original);
+    DataLists lists;
+    EXPECT_TRUE(load_all_data(paths, lists).empty());
+    ASSERT_EQ(lists.bullion_items.size(), 6000u);
+    EXPECT_EQ(lists.bullion_items[5999].find("name")->as_text(), "Kiwi \"5999\" \u00e9\n\u20ac");
+    ASSERT_TRUE(save_all_data(paths, lists).ok);
+    EXPECT_TRUE(read_file(paths.filename) == original);  // a diff of megabytes would drown the report
+
+    // The quick read itself took it, giving pages back as it went (a
+    // careful second read would hide a fault there).
+    FileText text(paths.filename, kJsonPadding);
+    ASSERT_TRUE(text.ok());
+    int told = 0;
+    const auto quick = parse_json_in_place(text.data(), text.size(), [&](const char* read_up_to) {
+        ++told;
+        text.release_before(read_up_to);
+    });
+    ASSERT_TRUE(quick.has_value());
+    EXPECT_GE(told, 2);
+    EXPECT_TRUE(*quick == parse_json(original).value);
+
+    // A string left open on the file's last lines.
+    write_file(paths.filename, original.substr(0, original.size() - 30) + "]");
+    const auto lines = load_all_data(paths, lists);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(line 3599"), std::string::npos) << lines[0];
+    EXPECT_TRUE(lists.bullion_items.empty());
 }
 
 // What a first fast read cannot take is read again the careful way.
