@@ -9,30 +9,37 @@ namespace {
 
 const ExchangeRates kRates = default_exchange_rates();
 
-PortfolioContents contents_of(const std::string& collection, const std::string& currency = "NZD",
-                              const RecordList& history = {})
-{
-    JsonParseResult parsed = parse_json(collection);
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    const RecordList& items = parsed.value.items();
-    const MetalPrices prices = get_live_prices_for_chart(history, currency, kRates);
-    const std::string symbol = "$";
-    return build_portfolio_contents({items, prices, currency, kRates, symbol});
-}
-
 using Cells = std::array<std::string, PortfolioColumnCount>;
 
-Cells texts_of(const PortfolioRow& row)
+Cells texts_of(const JsonValue& item, const PortfolioRow& row)
 {
     Cells texts;
     for (int column = 0; column < PortfolioColumnCount; ++column)
-        texts[static_cast<size_t>(column)] = row.text(column, "$");
+        texts[static_cast<size_t>(column)] = portfolio_cell(item, row, column, "$");
     return texts;
+}
+
+// The contents with the records their rows are made from.
+struct Shown : PortfolioContents {
+    RecordList items;
+    std::string cell(size_t row, int column) const { return portfolio_cell(items[row], rows[row], column, "$"); }
+    Cells texts(size_t row) const { return texts_of(items[row], rows[row]); }
+};
+
+Shown contents_of(const std::string& collection, const std::string& currency = "NZD", const RecordList& history = {})
+{
+    JsonParseResult parsed = parse_json(collection);
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    Shown shown;
+    shown.items = parsed.value.items();
+    const MetalPrices prices = get_live_prices_for_chart(history, currency, kRates);
+    static_cast<PortfolioContents&>(shown) = build_portfolio_contents({shown.items, prices, currency, kRates, "$"});
+    return shown;
 }
 
 TEST(PortfolioContents, EmptyCollection)
 {
-    const PortfolioContents c = contents_of("[]");
+    const Shown c = contents_of("[]");
     EXPECT_TRUE(c.rows.empty());
     EXPECT_EQ(c.total_purchase, "Total Purchase: $0.00");
     EXPECT_EQ(c.total_current, "Total Current: $0.00");
@@ -47,7 +54,7 @@ TEST(PortfolioContents, EmptyCollection)
 
 TEST(PortfolioContents, MixedCollectionRows)
 {
-    const PortfolioContents c = contents_of(R"([
+    const Shown c = contents_of(R"([
       {"id": 1, "name": "Gold Maple", "metal_type": "Gold", "quantity": 1, "weight": 31.1, "purity": 0.9999,
        "purchase_price": 2500.0, "purchase_currency": "NZD", "date_added": "2024-01-15 10:30:00",
        "invoice": "invoices/invoice_1_20240115_103000.pdf"},
@@ -69,7 +76,7 @@ TEST(PortfolioContents, MixedCollectionRows)
          "2024-02-30 10:00:00"},
     };
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(texts_of(c.rows[i]), expected[i]) << "row " << i;
+        EXPECT_EQ(c.texts(i), expected[i]) << "row " << i;
         EXPECT_FALSE(c.rows[i].incomplete);
     }
     // The platinum value counts in the current total only.
@@ -83,7 +90,7 @@ TEST(PortfolioContents, MixedCollectionRows)
 TEST(PortfolioContents, TotalGainSignAndColour)
 {
     // A loss that rounds to zero still shows its sign and counts as a loss.
-    const PortfolioContents tiny_loss = contents_of(R"([
+    const Shown tiny_loss = contents_of(R"([
       {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 10,
        "purchase_currency": "NZD"},
       {"id": 2, "name": "b", "metal_type": "Gold", "weight": 0.0, "purity": 1, "purchase_price": 0.001,
@@ -92,18 +99,18 @@ TEST(PortfolioContents, TotalGainSignAndColour)
     EXPECT_EQ(tiny_loss.total_gain, "Total Gain/Loss: $-0.00");
     EXPECT_TRUE(tiny_loss.total_gain_negative);
 
-    const PortfolioContents loss = contents_of(R"([
+    const Shown loss = contents_of(R"([
       {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 100,
        "purchase_currency": "USD"}
     ])", "NZD");
-    EXPECT_EQ(loss.rows[0].text(ColumnGain, "$"), "$+0.00");
+    EXPECT_EQ(loss.cell(0, ColumnGain), "$+0.00");
     EXPECT_EQ(loss.status, "Total Value: $165.00 | Total Gain/Loss: $+0.00 | Items: 1");
 
     // Not a number is neither gain nor loss: drawn in the neutral colour.
-    const PortfolioContents unknown = contents_of(R"([
+    const Shown unknown = contents_of(R"([
       {"id": 1, "name": "a", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": NaN}
     ])");
-    EXPECT_EQ(unknown.rows[0].text(ColumnGain, "$"), "$nan");
+    EXPECT_EQ(unknown.cell(0, ColumnGain), "$nan");
     EXPECT_TRUE(unknown.rows[0].unknown);
     EXPECT_FALSE(unknown.rows[0].loss);
     EXPECT_TRUE(unknown.total_gain_unknown);
@@ -112,11 +119,11 @@ TEST(PortfolioContents, TotalGainSignAndColour)
 
 TEST(PortfolioContents, RealQuantitiesMakeARealTotal)
 {
-    const PortfolioContents c = contents_of(R"([
+    const Shown c = contents_of(R"([
       {"id": 1, "name": "a", "metal_type": "Gold", "weight": 1, "purity": 1, "purchase_price": 1, "quantity": 2},
       {"id": 2, "name": "b", "metal_type": "Gold", "weight": 1, "purity": 1, "purchase_price": 1, "quantity": 1.5}
     ])");
-    EXPECT_EQ(c.rows[1].cells[ColumnQuantity], "1.5");
+    EXPECT_EQ(c.cell(1, ColumnQuantity), "1.5");
     EXPECT_EQ(c.stats, "Items: 2 | Qty: 3.5");
 }
 
@@ -152,7 +159,7 @@ TEST(PortfolioContents, RevaluedRowsShowWhatAFreshTableShows)
 
     ASSERT_EQ(revalued.rows.size(), fresh.rows.size());
     for (size_t i = 0; i < fresh.rows.size(); ++i) {
-        EXPECT_EQ(texts_of(revalued.rows[i]), texts_of(fresh.rows[i])) << "row " << i;
+        EXPECT_EQ(texts_of(items[i], revalued.rows[i]), texts_of(items[i], fresh.rows[i])) << "row " << i;
         EXPECT_EQ(revalued.rows[i].loss, fresh.rows[i].loss) << "row " << i;
     }
     for (auto text : {&PortfolioContents::total_purchase, &PortfolioContents::total_current,
@@ -165,7 +172,7 @@ TEST(PortfolioContents, RevaluedRowsShowWhatAFreshTableShows)
 
 TEST(PortfolioContents, DamagedRecordsAreShownMarkedAndValuedAtZero)
 {
-    const PortfolioContents c = contents_of(R"([
+    const Shown c = contents_of(R"([
       {"id": 1, "name": "Good", "metal_type": "Collectible", "weight": 1, "purity": 1, "purchase_price": 10},
       {"id": 2, "name": "No Weight", "metal_type": "Gold", "purity": 0.9, "purchase_price": 10, "quantity": 3},
       "garbage",
@@ -176,16 +183,20 @@ TEST(PortfolioContents, DamagedRecordsAreShownMarkedAndValuedAtZero)
 
     const PortfolioRow& no_weight = c.rows[1];
     EXPECT_TRUE(no_weight.incomplete);
-    EXPECT_EQ(no_weight.cells[ColumnName], std::string(kIncompleteMark) + "No Weight");
-    EXPECT_EQ(no_weight.cells[ColumnWeight], "");
-    EXPECT_EQ(no_weight.cells[ColumnPurity], "90.0%");
-    EXPECT_EQ(no_weight.text(ColumnCurrent, "$"), "$0.00");
-    EXPECT_NE(no_weight.problem().find("no weight"), std::string::npos);
+    EXPECT_EQ(c.cell(1, ColumnName), std::string(kIncompleteMark) + "No Weight");
+    EXPECT_EQ(c.cell(1, ColumnWeight), "");
+    EXPECT_EQ(c.cell(1, ColumnPurity), "90.0%");
+    EXPECT_EQ(c.cell(1, ColumnQuantity), "3");
+    EXPECT_EQ(c.cell(1, ColumnCurrent), "$0.00");
+    EXPECT_EQ(incomplete_problem(c.items[1]), "Incomplete record, valued at 0: no weight");
 
     EXPECT_TRUE(c.rows[2].incomplete);
-    EXPECT_EQ(c.rows[2].cells[ColumnId], "");
+    EXPECT_EQ(c.texts(2), (Cells{"", "", kIncompleteMark, "", "", "", "$0.00", "$0.00", "$+0.00", "", "", ""}));
+    EXPECT_EQ(incomplete_problem(c.items[2]), "Incomplete record, valued at 0: not a record");
     EXPECT_TRUE(c.rows[3].incomplete);
-    EXPECT_NE(c.rows[3].problem().find("no id"), std::string::npos);
+    EXPECT_EQ(incomplete_problem(c.items[3]), "Incomplete record, valued at 0: no id");
+    EXPECT_EQ(incomplete_problem(parse_json(R"({"metal_type": "Gold", "weight": "x"})").value),
+              "Incomplete record, valued at 0: no name, no id, weight is not a number, no purity, no purchase_price");
 
     EXPECT_EQ(c.total_current, "Total Current: $10.00");
     EXPECT_EQ(c.incomplete_count, 3u);

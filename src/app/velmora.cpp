@@ -104,6 +104,10 @@ Velmora::~Velmora()
 {
     collection.remove_listener(this);
     delete price_feed;
+    // The table reads the collection's records, which go with this object;
+    // the window may outlive it.
+    if (main_frame)
+        main_frame->forget_items();
 }
 
 void Velmora::load_all_data()
@@ -281,8 +285,8 @@ MetalPrices Velmora::get_live_prices_for_chart() const
 void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
-    main_frame->show_contents(build_portfolio_contents(
-        {holdings(), prices, current_currency, exchange_rates, screen_money()}));
+    main_frame->show_contents(
+        build_portfolio_contents({holdings(), prices, current_currency, exchange_rates, screen_money()}), holdings());
     table_stale_ = false;
     add_storage_note();
     refresh_history();

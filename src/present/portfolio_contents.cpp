@@ -2,6 +2,8 @@
 #include "present/portfolio_contents.h"
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "prices/valuation.h"
 #include "store/local_time.h"
@@ -100,15 +102,68 @@ std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::st
     return std::nullopt;
 }
 
-std::string PortfolioRow::text(int column, const MoneyFormat& money) const
+namespace {
+
+// The problems of a record that lacks something: a missing name and ID first.
+std::vector<std::string> problems_of(const JsonValue& item, std::vector<std::string> problems)
 {
-    if (column == ColumnPurchase)
-        return money.amount(cost);
-    if (column == ColumnCurrent)
-        return money.amount(value);
-    if (column == ColumnGain)
-        return money.signed_amount(gain);
-    return std::string(cells[static_cast<size_t>(column)]);
+    if (item.is_object()) {
+        for (const char* key : {"id", "name"}) {
+            if (!item.find(key))
+                problems.insert(problems.begin(), std::string("no ") + key);
+        }
+    }
+    return problems;
+}
+
+std::uint64_t identity_of(const JsonValue& item)
+{
+    const JsonValue* id = item.find("id");
+    const JsonValue* name = item.find("name");
+    const std::string id_text = id && !id->is_text() ? stored_text(id) : std::string();
+    const std::string_view id_view = id && id->is_text() ? std::string_view(id->as_text()) : std::string_view(id_text);
+    const std::uint64_t h = std::hash<std::string_view>()(id_view);
+    return h ^ (std::hash<std::string_view>()(name && name->is_text() ? name->as_text() : stored_text(name)) +
+                0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+}  // namespace
+
+std::string portfolio_row_id(const JsonValue& item) { return stored_text(item.find("id")); }
+
+std::string incomplete_problem(const JsonValue& item)
+{
+    return "Incomplete record, valued at 0: " + join(problems_of(item, value_basis(item).problems));
+}
+
+std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int column, const MoneyFormat& money)
+{
+    switch (column) {
+    case ColumnPurchase: return money.amount(row.cost);
+    case ColumnCurrent: return money.amount(row.value);
+    case ColumnGain: return money.signed_amount(row.gain);
+    default: break;
+    }
+    if (!item.is_object())
+        return column == ColumnName && row.incomplete ? kIncompleteMark : "";
+    switch (column) {
+    case ColumnId: return stored_text(item.find("id"));
+    case ColumnType: return stored_text(item.find("metal_type"));
+    case ColumnName: return (row.incomplete ? kIncompleteMark : "") + stored_text(item.find("name"));
+    case ColumnQuantity: {
+        const JsonValue* quantity = item.find("quantity");
+        if (!quantity)
+            return "1";
+        const auto n = Number::from_json(*quantity);
+        return n ? number_text(*n) : stored_text(quantity);
+    }
+    case ColumnWeight: return with_unit(item.find("weight"), "g", 1);
+    case ColumnPurity: return with_unit(item.find("purity"), "%", 100);
+    case ColumnInvoice: return has_text(item, "invoice") ? "📎" : "";
+    case ColumnImage: return has_text(item, "image") ? "🖼️" : "";
+    case ColumnDateAdded: return date_added_text(item);
+    default: return {};
+    }
 }
 
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
@@ -117,54 +172,32 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
     out.rows.reserve(in.items.size());
     out.money = in.money;
 
-    std::array<std::string, PortfolioColumnCount + 1> c;  // one row's texts, reused
     for (const JsonValue& item : in.items) {
-        ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
+        const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
         PortfolioRow row;
-        for (std::string& text : c)
-            text.clear();
-        if (item.is_object()) {
-            for (const char* key : {"id", "name"}) {
-                if (!item.find(key))
-                    v.problems.insert(v.problems.begin(), std::string("no ") + key);
-            }
+        row.identity = identity_of(item);
+        row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find("id") || !item.find("name")));
+        if (!row.incomplete) {
             const JsonValue* metal_type = item.find("metal_type");
-            c[ColumnId] = stored_text(item.find("id"));
-            c[ColumnType] = stored_text(metal_type);
-            c[ColumnName] = stored_text(item.find("name"));
-            c[ColumnQuantity] = v.quantity_known ? number_text(v.quantity) : stored_text(item.find("quantity"));
-            c[ColumnWeight] = with_unit(item.find("weight"), "g", 1);
-            c[ColumnPurity] = with_unit(item.find("purity"), "%", 100);
-            c[ColumnInvoice] = has_text(item, "invoice") ? "📎" : "";
-            c[ColumnImage] = has_text(item, "image") ? "🖼️" : "";
-            c[ColumnDateAdded] = date_added_text(item);
-            if (v.problems.empty() && metal_type->is_text()) {
+            if (metal_type->is_text()) {
                 const std::string& type = metal_type->as_text();
                 row.total = type == "Gold" ? PortfolioRow::Total::Gold
                             : type == "Silver" ? PortfolioRow::Total::Silver
                                                : PortfolioRow::Total::None;
             }
-        }
-        if (v.quantity_known)
-            out.total_quantity = out.total_quantity + v.quantity;
-
-        if (v.problems.empty()) {
             row.metal = v.metal;
             row.pure_grams = v.pure_grams;
             row.cost = v.cost;
             row.value = v.value;
             row.gain = v.gain;
-        }
-        row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
-        row.unknown = std::isnan(row.gain);
-        if (!v.problems.empty()) {
-            row.incomplete = true;
-            c[kRowProblem] = "Incomplete record, valued at 0: " + join(v.problems);
-            c[ColumnName].insert(0, kIncompleteMark);
+        } else {
             ++out.incomplete_count;
         }
-        row.cells = PortfolioRowTexts(c);
-        out.rows.push_back(std::move(row));
+        if (v.quantity_known)
+            out.total_quantity = out.total_quantity + v.quantity;
+        row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
+        row.unknown = std::isnan(row.gain);
+        out.rows.push_back(row);
     }
     summarise_rows(out.rows, in.money, out);
     return out;

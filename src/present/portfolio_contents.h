@@ -2,11 +2,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "present/packed_texts.h"
 #include "prices/metal_prices.h"
 #include "store/money_format.h"
 #include "store/number.h"
@@ -37,17 +37,13 @@ extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioCol
 
 inline constexpr const char* kIncompleteMark = "⚠️ ";
 
-// The cells PortfolioRow keeps as texts: all but the money columns, which
-// follow the prices, plus what an incomplete record lacks.
-inline constexpr size_t kRowProblem = PortfolioColumnCount;
-using PortfolioRowTexts = PackedTexts<PortfolioColumnCount + 1>;
-
+// A row of the Portfolio table: what its values follow. Its texts are made
+// when a view shows it, from the record at the row's place and these
+// numbers (portfolio_cell), so a collection of any size costs a few dozen
+// bytes a row.
 struct PortfolioRow {
-    // The texts of the columns; the money columns ("Purchase", "Current",
-    // "Gain/Loss") are empty here and made from the numbers below by text().
-    PortfolioRowTexts cells;
     // Set for a record that lacks something the table needs; it is shown
-    // with the mark, valued at 0, and problem() says what is missing.
+    // with the mark, valued at 0, and incomplete_problem says what is missing.
     bool incomplete = false;
     bool loss = false;  // the gain is shown with a minus sign
     bool unknown = false;  // the gain is not a number: neither gain nor loss
@@ -56,14 +52,23 @@ struct PortfolioRow {
     // What the value follows (set for a complete record only): the metal and
     // its pure grams, or no metal for a holding worth what it cost.
     std::optional<Metal> metal;
+    // Of the ID and name texts: whether a refresh shows the same items.
+    std::uint64_t identity = 0;
     double pure_grams = 0.0;
     double cost = 0.0;
     double value = 0.0;
     double gain = 0.0;
-
-    std::string_view problem() const { return cells[kRowProblem]; }
-    std::string text(int column, const MoneyFormat& money) const;
 };
+
+// The text of a cell of the row made from item: the money columns from the
+// row's numbers, the others from the record.
+std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int column, const MoneyFormat& money);
+
+// What an incomplete record lacks, as its row's tooltip says it.
+std::string incomplete_problem(const JsonValue& item);
+
+// The ID text of a record's row.
+std::string portfolio_row_id(const JsonValue& item);
 
 struct PortfolioContents {
     std::vector<PortfolioRow> rows;

@@ -13,15 +13,16 @@ namespace velmora {
 
 PortfolioModel::PortfolioModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows, const MoneyFormat& money)
+bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows, const RecordList& items, const MoneyFormat& money)
 {
+    items_ = &items;
     const bool new_symbol = money.symbol() != money_.symbol();
     money_ = money;
     if (new_symbol)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, PortfolioColumnCount - 1);
     const bool same_items = rows.size() == rows_.size() &&
                             std::equal(rows.begin(), rows.end(), rows_.begin(), [](const auto& a, const auto& b) {
-                                return a.cells[ColumnId] == b.cells[ColumnId] && a.cells[ColumnName] == b.cells[ColumnName];
+                                return a.identity == b.identity;
                             });
     if (!same_items) {
         beginResetModel();
@@ -62,9 +63,11 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     const PortfolioRow& row = rows_[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(row.text(index.column(), money_));
+        return QString::fromStdString(cell_text(index.row(), index.column()));
     case Qt::ToolTipRole:
-        return row.incomplete ? QVariant(plain_tooltip(QString::fromUtf8(row.problem().data(), static_cast<qsizetype>(row.problem().size())))) : QVariant();
+        if (!row.incomplete || !items_ || static_cast<size_t>(index.row()) >= items_->size())
+            return {};
+        return plain_tooltip(QString::fromStdString(incomplete_problem((*items_)[static_cast<size_t>(index.row())])));
     case Qt::TextAlignmentRole:
         return QVariant(alignment_of(index.column()));
     case Qt::ForegroundRole: {
@@ -81,6 +84,13 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+std::string PortfolioModel::cell_text(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || !items_ || static_cast<size_t>(row) >= items_->size())
+        return {};
+    return portfolio_cell((*items_)[static_cast<size_t>(row)], rows_[static_cast<size_t>(row)], column, money_);
 }
 
 QVariant PortfolioModel::headerData(int section, Qt::Orientation orientation, int role) const

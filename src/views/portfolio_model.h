@@ -7,9 +7,10 @@
 
 namespace velmora {
 
-// The collection table's rows. Texts are turned into QStrings only when a
-// view asks for them, so a refresh of a large collection costs no more than
-// the rows on screen. A refresh that keeps the same items in the same order
+// The collection table's rows. A cell's text is made from its record when a
+// view asks for it, so a refresh of a large collection costs no more than
+// the rows on screen. The records are the collection's own: every change of
+// them is followed by set_rows before the event loop runs again. A refresh that keeps the same items in the same order
 // (every price cycle) changes the values in place, so the view keeps its
 // selection, current row, scroll position and a drag in progress.
 class PortfolioModel final : public QAbstractTableModel {
@@ -19,10 +20,12 @@ public:
 
     // Returns true when the rows were replaced as a whole (items added,
     // removed or moved), false when only their values changed.
-    bool set_rows(std::vector<PortfolioRow> rows, const MoneyFormat& money);
+    bool set_rows(std::vector<PortfolioRow> rows, const RecordList& items, const MoneyFormat& money);
     // New prices: values, gains and their texts change, nothing else.
     void revalue(const MetalPrices& prices);
     const PortfolioRow& row_at(int row) const { return rows_[static_cast<size_t>(row)]; }
+    // The text of a cell as shown; empty past the records' end.
+    std::string cell_text(int row, int column) const;
     const std::vector<PortfolioRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -34,6 +37,7 @@ public:
 
 private:
     std::vector<PortfolioRow> rows_;
+    const RecordList* items_ = nullptr;
     MoneyFormat money_;
 };
 

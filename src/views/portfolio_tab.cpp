@@ -39,6 +39,12 @@ QLabel* make_label(const QString& name, const QString& text, const QFont& font, 
     return label;
 }
 
+const RecordList& no_items()
+{
+    static const RecordList none;
+    return none;
+}
+
 }  // namespace
 
 PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money, QWidget* parent)
@@ -135,7 +141,7 @@ QWidget* PortfolioTab::build_collection_frame(const MoneyFormat& money)
     model_ = new PortfolioModel(this);
     tree_ = new QTreeView(frame);
     tree_->setObjectName(QStringLiteral("tree"));
-    model_->set_rows({}, money);
+    model_->set_rows({}, no_items(), money);
     tree_->setModel(model_);
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
@@ -219,23 +225,29 @@ void PortfolioTab::add_action_button(int position, const QString& text, const QS
     button_row_->insert_widget(index, button);
 }
 
-void PortfolioTab::show_contents(PortfolioContents contents)
+void PortfolioTab::forget_items()
+{
+    model_->set_rows({}, no_items(), totals_.money);
+    shown_contents_ = false;
+}
+
+void PortfolioTab::show_contents(PortfolioContents contents, const RecordList& items)
 {
     // When items were added, removed or moved the rows are rebuilt; the
     // user's place is found again by item ID.
     std::set<std::string> selected_ids;
     for (const QModelIndex& index : tree_->selectionModel()->selectedRows())
-        selected_ids.insert(std::string(model_->row_at(index.row()).cells[ColumnId]));
+        selected_ids.insert(model_->cell_text(index.row(), ColumnId));
     const QModelIndex current = tree_->currentIndex();
     const std::optional<std::string> current_id =
-        current.isValid() ? std::optional(std::string(model_->row_at(current.row()).cells[ColumnId])) : std::nullopt;
+        current.isValid() ? std::optional(model_->cell_text(current.row(), ColumnId)) : std::nullopt;
     const int current_column = current.isValid() ? current.column() : 0;
     const int scrolled = tree_->verticalScrollBar()->value();
 
-    if (model_->set_rows(std::move(contents.rows), contents.money)) {
+    if (model_->set_rows(std::move(contents.rows), items, contents.money)) {
         QItemSelection selection;
         for (int row = 0; row < model_->rowCount(); ++row) {
-            const std::string id(model_->row_at(row).cells[ColumnId]);
+            const std::string id = model_->cell_text(row, ColumnId);
             if (current_id && id == *current_id)
                 tree_->selectionModel()->setCurrentIndex(model_->index(row, current_column), QItemSelectionModel::NoUpdate);
             if (selected_ids.contains(id))
@@ -295,16 +307,16 @@ std::optional<std::string> PortfolioTab::first_selected_id() const
     const auto first = first_selected_row();
     if (!first)
         return std::nullopt;
-    return std::string(model_->row_at(*first).cells[ColumnId]);
+    return model_->cell_text(*first, ColumnId);
 }
 
 int PortfolioTab::row_count() const { return model_->rowCount(); }
-const PortfolioRow& PortfolioTab::model_row(int row) const { return model_->row_at(row); }
+std::string PortfolioTab::row_id(int row) const { return model_->cell_text(row, ColumnId); }
 
 std::optional<int> PortfolioTab::row_of_id(const std::string& id) const
 {
     for (int row = 0; row < model_->rowCount(); ++row) {
-        if (model_->row_at(row).cells[ColumnId] == id)
+        if (model_->cell_text(row, ColumnId) == id)
             return row;
     }
     return std::nullopt;
@@ -322,7 +334,7 @@ std::optional<std::string> PortfolioTab::first_selected_name() const
     if (!first)
         return std::nullopt;
     const PortfolioRow& row = model_->row_at(*first);
-    std::string name(row.cells[ColumnName]);
+    std::string name = model_->cell_text(*first, ColumnName);
     if (row.incomplete && name.starts_with(kIncompleteMark))
         name.erase(0, std::string(kIncompleteMark).size());
     return name;

@@ -29,7 +29,11 @@ class PortfolioTab final : public QWidget {
 public:
     explicit PortfolioTab(const std::string& currency, const MoneyFormat& money, QWidget* parent = nullptr);
 
-    void show_contents(PortfolioContents contents);
+    // The rows of items (the collection's own list, which the table reads
+    // its texts from until the next call), with their totals.
+    void show_contents(PortfolioContents contents, const RecordList& items);
+    // The table empties: its records are about to go.
+    void forget_items();
     // The same rows at new prices: values, gains and totals change in place.
     // False when no contents were shown yet.
     bool show_values(const MetalPrices& prices);
@@ -62,7 +66,7 @@ public:
 
     // Row operations of the table: -1 stands for "no row under the pointer".
     int row_count() const;
-    std::string row_id(int row) const { return std::string(model_row(row).cells[ColumnId]); }
+    std::string row_id(int row) const;
     void select_only(int row);
     // The row that shows the item with this ID text, if any.
     std::optional<int> row_of_id(const std::string& id) const;
@@ -80,7 +84,6 @@ Q_SIGNALS:
     void delete_requested();
 
 protected:
-    const PortfolioRow& model_row(int row) const;
     std::optional<int> first_selected_row() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
