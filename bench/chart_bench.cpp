@@ -100,7 +100,7 @@ void sell_some(DataLists& lists, const std::vector<std::string>& days, size_t sa
 {
     for (size_t i = 0; i < sales && i * 10 < lists.bullion_items.size(); ++i) {
         const JsonValue& item = lists.bullion_items[i * 10];
-        const std::string bought = item.find("purchase_date")->as_text();
+        const std::string bought(item.find("purchase_date")->as_text());
         const auto at = std::lower_bound(days.begin(), days.end(), bought);
         SaleInput sale;
         sale.ok = true;

@@ -22,7 +22,7 @@ std::string names_and_ids(const RecordList& items)
 {
     std::string out;
     for (const JsonValue& item : items)
-        out += item.find("name")->as_text() + std::to_string(item.find("id")->as_integer()) + " ";
+        out += std::string(item.find("name")->as_text()) + std::to_string(item.find("id")->as_integer()) + " ";
     return out;
 }
 

@@ -99,7 +99,7 @@ void Velmora::view_image_of_selected()
 void Velmora::view_invoice_selected(size_t item_index)
 {
     if (item_index < holdings().size() && has_text(holdings()[item_index], "invoice"))
-        open_invoice_file(QString::fromStdString(holdings()[item_index].find("invoice")->as_text()));
+        open_invoice_file(QString::fromStdString(std::string(holdings()[item_index].find("invoice")->as_text())));
     else
         platform.prompts.information(root, QStringLiteral("No Invoice"),
                                      QStringLiteral("This item doesn't have an invoice attached."));
@@ -108,7 +108,7 @@ void Velmora::view_invoice_selected(size_t item_index)
 void Velmora::view_image_selected(size_t item_index)
 {
     if (item_index < holdings().size() && has_text(holdings()[item_index], "image"))
-        open_image_file(QString::fromStdString(holdings()[item_index].find("image")->as_text()));
+        open_image_file(QString::fromStdString(std::string(holdings()[item_index].find("image")->as_text())));
     else
         platform.prompts.information(root, QStringLiteral("No Image"),
                                      QStringLiteral("This item doesn't have an image attached."));

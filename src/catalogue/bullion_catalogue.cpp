@@ -22,7 +22,7 @@ std::vector<std::string> offered_item_names(const std::string& metal_type, const
         const JsonValue* type = item.find("metal_type");
         const JsonValue* name = item.find("name");
         if (type && type->is_text() && type->as_text() == match && name && name->is_text())
-            names.push_back(name->as_text());
+            names.emplace_back(name->as_text());
     }
     return names;
 }

@@ -17,7 +17,7 @@ std::string quoted(const std::string& verb, const JsonValue& record) { return ve
 std::string record_name(const JsonValue& record)
 {
     const JsonValue* name = record.find("name");
-    return name && name->is_text() ? name->as_text() : std::string();
+    return name && name->is_text() ? std::string(name->as_text()) : std::string();
 }
 
 Collection::Collection(DataPaths paths, std::function<void(const SaveOutcome&)> report)

@@ -47,7 +47,7 @@ AttachmentRow::AttachmentRow(const DialogContext& context, size_t record_index, 
     layout_->addSpacing(5);
 
     const JsonValue* stored = ctx_.collection.lists.bullion_items[record_index_].find(key());
-    const std::string stored_path = stored && stored->is_text() ? stored->as_text() : std::string();
+    const std::string stored_path(stored ? stored->as_text() : std::string_view());
     std::error_code ec;
     if (!stored_path.empty() && std::filesystem::exists(stored_path, ec)) {
         set_status(QString::fromStdString(short_display_name(stored_path)), kGreen);

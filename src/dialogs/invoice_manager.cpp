@@ -117,7 +117,7 @@ void InvoiceManager::open_selected_invoice()
         const JsonValue* item_id = item.find("id");
         const JsonValue* invoice = item.find("invoice");
         if (item_id && field_text(item_id) == id && invoice && invoice->is_text() && !invoice->as_text().empty()) {
-            ctx_.actions.open_invoice_file(QString::fromStdString(invoice->as_text()));
+            ctx_.actions.open_invoice_file(QString::fromStdString(std::string(invoice->as_text())));
             return;
         }
     }

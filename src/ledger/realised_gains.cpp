@@ -33,7 +33,7 @@ std::optional<SoldPieces> sold_pieces(const JsonValue& sale)
     if (held < quantity->as_integer())
         return std::nullopt;
     return SoldPieces{item, static_cast<double>(quantity->as_integer()) / static_cast<double>(held),
-                      quantity->as_integer(), date->as_text()};
+                      quantity->as_integer(), std::string(date->as_text())};
 }
 
 std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
@@ -50,7 +50,7 @@ std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchiv
         if (!std::isfinite(price) || !std::isfinite(fee))
             continue;
         const JsonValue* currency = sale.find("sale_currency");
-        const std::string sold_in = currency && currency->is_text() ? currency->as_text() : display_currency;
+        const std::string sold_in = currency && currency->is_text() ? std::string(currency->as_text()) : display_currency;
         SaleFigures f;
         f.sale_date = sold->sale_date;
         f.item = text_of(*sold->item, "name");

@@ -59,7 +59,7 @@ std::string first_owned_day(const JsonValue& item)
 {
     const JsonValue* bought = item.find("purchase_date");
     if (bought && bought->is_text() && is_calendar_date(bought->as_text()))
-        return bought->as_text();
+        return std::string(bought->as_text());
     const JsonValue* added = item.find("date_added");
     if (added && added->is_text()) {
         if (auto day = date_of_stamp(added->as_text()); day && is_calendar_date(*day))

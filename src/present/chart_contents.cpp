@@ -53,7 +53,7 @@ SnapshotPrices read_snapshot(const JsonValue& snapshot, double copper_fallback, 
                            optional_price("palladium_price", gold * 0.6), optional_price("copper_price", copper_fallback)}};
     // Prices are plotted in the display currency, whatever they were recorded in.
     const JsonValue* currency = snapshot.find("currency");
-    const std::string recorded_in = currency && currency->is_text() ? currency->as_text() : in.currency;
+    const std::string recorded_in = currency && currency->is_text() ? std::string(currency->as_text()) : in.currency;
     for (double& price : result.prices)
         price = convert_currency(in.rates, Number::of_real(price), recorded_in, in.currency).as_double();
     return result;
@@ -150,7 +150,7 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
             holdings.push_back({metal, grams.as_double(), 0});
         } else {
             const JsonValue* bought = item.find("purchase_currency");
-            const std::string from = bought ? (bought->is_text() ? bought->as_text() : std::string()) : in.currency;
+            const std::string from = bought ? std::string(bought->as_text()) : in.currency;
             holdings.push_back(
                 {std::nullopt, 0,
                  convert_currency(in.rates, required_number(item, "purchase_price") * quantity, from, in.currency)

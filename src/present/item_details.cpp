@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/item_details.h"
 
+#include <optional>
 #include <filesystem>
 
 #include "prices/valuation.h"
@@ -10,10 +11,12 @@
 namespace velmora {
 namespace {
 
-const std::string* text_of(const JsonValue& item, const char* key)
+std::optional<std::string> text_of(const JsonValue& item, const char* key)
 {
     const JsonValue* v = item.find(key);
-    return v && v->is_text() && !v->as_text().empty() ? &v->as_text() : nullptr;
+    if (!v || !v->is_text() || v->as_text().empty())
+        return std::nullopt;
+    return std::string(v->as_text());
 }
 
 std::string base_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -52,11 +55,11 @@ std::string item_details_text(const JsonValue& item, const MetalPrices& prices, 
     text += "Purchase Date: " + (purchase_date ? field_text(purchase_date) : std::string("Not specified")) + "\n";
     text += "Date Added: " + (item.find("date_added") ? field_text(item.find("date_added")) : std::string("Unknown")) +
             "\n";
-    if (const std::string* notes = text_of(item, "notes"))
+    if (const auto notes = text_of(item, "notes"))
         text += "\nNotes:\n" + *notes + "\n";
-    if (const std::string* invoice = text_of(item, "invoice"))
+    if (const auto invoice = text_of(item, "invoice"))
         text += "\nInvoice: " + base_name(*invoice) + "\n";
-    if (const std::string* image = text_of(item, "image"))
+    if (const auto image = text_of(item, "image"))
         text += "Image: " + base_name(*image) + "\n";
     return text;
 }

@@ -38,7 +38,7 @@ std::string stored_text(const JsonValue* value)
     case JsonValue::Kind::Bool: return value->as_bool() ? "true" : "false";
     case JsonValue::Kind::Integer:
     case JsonValue::Kind::Real: return number_text(*Number::from_json(*value));
-    case JsonValue::Kind::Text: return value->as_text();
+    case JsonValue::Kind::Text: return std::string(value->as_text());
     case JsonValue::Kind::Array: return "[...]";
     case JsonValue::Kind::Object: return "{...}";
     }
@@ -180,7 +180,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
         if (!row.incomplete) {
             const JsonValue* metal_type = item.find("metal_type");
             if (metal_type->is_text()) {
-                const std::string& type = metal_type->as_text();
+                const std::string_view type = metal_type->as_text();
                 row.total = type == "Gold" ? PortfolioRow::Total::Gold
                             : type == "Silver" ? PortfolioRow::Total::Silver
                                                : PortfolioRow::Total::None;

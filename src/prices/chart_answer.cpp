@@ -45,9 +45,9 @@ const JsonValue* chart_result(const JsonParseResult& parsed, std::string& error)
         const JsonValue* code = member(reported, "code");
         error = "the service reports an error";
         if (code && code->is_text())
-            error += ": " + code->as_text();
+            error += ": " + std::string(code->as_text());
         if (description && description->is_text())
-            error += ": " + description->as_text();
+            error += ": " + std::string(description->as_text());
         return nullptr;
     }
     const JsonValue* result = first_item(member(chart, "result"));

@@ -40,7 +40,7 @@ std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchi
     const JsonValue* bought = item.find("purchase_date");
     if (!bought || !bought->is_text() || !is_calendar_date(bought->as_text()))
         return std::nullopt;
-    const std::string& day = bought->as_text();
+    const std::string day(bought->as_text());
     const ItemValuation v = value_basis(item);
     if (!v.complete || !v.metal)
         return std::nullopt;

@@ -21,7 +21,7 @@ MetalPrices get_live_prices_for_chart(const RecordList& price_history, const std
 
     const JsonValue& newest = price_history.back();
     const JsonValue* currency = newest.find("currency");
-    const std::string recorded_in = currency && currency->is_text() ? currency->as_text() : display_currency;
+    const std::string recorded_in = currency && currency->is_text() ? std::string(currency->as_text()) : display_currency;
     for (size_t i = 0; i < result.prices.size(); ++i) {
         const JsonValue* stored = newest.find(kPriceKeys[i]);
         if (!stored)

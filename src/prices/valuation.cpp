@@ -10,7 +10,7 @@ std::optional<Metal> metal_of(const JsonValue* metal_type)
 {
     if (!metal_type || !metal_type->is_text())
         return std::nullopt;
-    const std::string& t = metal_type->as_text();
+    const std::string_view t = metal_type->as_text();
     if (t == "Gold")
         return Metal::Gold;
     if (t == "Silver")
@@ -83,7 +83,7 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
     const Number q = result.quantity;
     const JsonValue* currency = item.find("purchase_currency");
     const std::string bought_in =
-        !currency ? display_currency : (currency->is_text() ? currency->as_text() : std::string());
+        !currency ? display_currency : std::string(currency->as_text());
     const Number cost = convert_currency(rates, *purchase_price * q, bought_in, display_currency);
     result.cost = cost.as_double();
 

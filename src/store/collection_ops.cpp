@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/collection_ops.h"
 
+#include <optional>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -46,23 +47,25 @@ std::array<std::pair<const char*, const std::string*>, 2> attachment_keys(const 
     return {{{"invoice", &paths.invoices_dir}, {"image", &paths.images_dir}}};
 }
 
-const std::string* attachment_path(const JsonValue& item, const char* key)
+std::optional<std::string> attachment_path(const JsonValue& item, const char* key)
 {
     const JsonValue* path = item.find(key);
-    return path && path->is_text() && !path->as_text().empty() ? &path->as_text() : nullptr;
+    if (!path || !path->is_text() || path->as_text().empty())
+        return std::nullopt;
+    return std::string(path->as_text());
 }
 
 }  // namespace
 
 bool has_attachment(const JsonValue& item)
 {
-    return attachment_path(item, "invoice") || attachment_path(item, "image");
+    return attachment_path(item, "invoice").has_value() || attachment_path(item, "image").has_value();
 }
 
 void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep)
 {
     for (const auto& [key, folder] : attachment_keys(paths))
-        if (const std::string* path = attachment_path(item, key); path && !(keep && attachment_in_use(*keep, *path)))
+        if (const auto path = attachment_path(item, key); path && !(keep && attachment_in_use(*keep, *path)))
             delete_attachment(*path, *folder);  // a failure leaves the file, not the item
 }
 
@@ -73,7 +76,7 @@ bool names_attachment(const JsonValue& record, const std::string& path)
     if (!record.is_object())
         return false;
     for (const char* key : {"invoice", "image"})
-        if (const std::string* named = attachment_path(record, key); named && *named == path)
+        if (const auto named = attachment_path(record, key); named && *named == path)
             return true;
     return false;
 }

@@ -93,12 +93,12 @@ std::optional<DailyArchive> archive_from_records(const RecordList& records, std:
             const auto& pair = day.items();
             if (!day.is_array() || pair.size() != 2 || !pair[0].is_text() || !is_calendar_date(pair[0].as_text()) ||
                 !pair[1].is_number() || !std::isfinite(pair[1].as_double())) {
-                error = where + " (" + symbol->as_text() + ") has a day that is not [\"YYYY-MM-DD\", close]";
+                error = where + " (" + std::string(symbol->as_text()) + ") has a day that is not [\"YYYY-MM-DD\", close]";
                 return std::nullopt;
             }
             read.emplace_back(pair[0].as_text(), pair[1].as_double());
         }
-        merge_days(archive.of(symbol->as_text()), read, bounds);
+        merge_days(archive.of(std::string(symbol->as_text())), read, bounds);
     }
     return archive;
 }

@@ -29,7 +29,7 @@ std::vector<InvoiceRow> invoice_rows(const RecordList& items)
         const JsonValue* invoice = item.find("invoice");
         if (!invoice || !invoice->is_text() || invoice->as_text().empty())
             continue;
-        const std::string& path = invoice->as_text();
+        const std::string path(invoice->as_text());
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
             continue;

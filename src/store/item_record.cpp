@@ -75,7 +75,7 @@ std::string field_text(const JsonValue* value)
     if (auto n = Number::from_json(*value))
         return number_text(*n);
     if (value->is_text())
-        return value->as_text();
+        return std::string(value->as_text());
     if (value->is_bool())
         return value->as_bool() ? "True" : "False";
     return {};

@@ -121,7 +121,7 @@ public:
 
     bool String(const char* s, rapidjson::SizeType length, bool)
     {
-        return put(JsonValue::text(std::string(s, length)));
+        return put(JsonValue::text(std::string_view(s, length)));
     }
     bool StartObject()
     {

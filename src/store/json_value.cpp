@@ -3,26 +3,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace velmora {
 namespace {
-const std::string kNoText;
+
 const std::vector<JsonValue> kNoItems;
 const std::vector<JsonMember> kNoMembers;
+
+// A long text on the heap: its length, then its bytes.
+char* new_text_block(std::string_view s)
+{
+    char* block = static_cast<char*>(::operator new(sizeof(size_t) + s.size()));
+    const size_t size = s.size();
+    std::memcpy(block, &size, sizeof size);
+    if (!s.empty())
+        std::memcpy(block + sizeof size, s.data(), s.size());
+    return block;
+}
+
+std::string_view text_of_block(const char* block)
+{
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    return {block + sizeof size, size};
+}
+
 }  // namespace
 
 JsonValue::JsonValue(const JsonValue& other)
 {
     switch (other.kind()) {
-    case Kind::Array: storage_ = std::make_unique<ArrayData>(*std::get<std::unique_ptr<ArrayData>>(other.storage_)); break;
+    case Kind::Text:
+        if (!other.inline_text()) {
+            set_word(new_text_block(other.as_text()));
+            set_tag(Kind::Text);
+            return;
+        }
+        [[fallthrough]];
+    case Kind::Null:
+    case Kind::Bool:
+    case Kind::Integer:
+    case Kind::Real: std::memcpy(bytes_, other.bytes_, sizeof bytes_); return;
+    case Kind::Array:
+        set_word(new std::vector<JsonValue>(other.items()));
+        set_tag(Kind::Array);
+        return;
     case Kind::Object:
-        storage_ = std::make_unique<ObjectData>(*std::get<std::unique_ptr<ObjectData>>(other.storage_));
-        break;
-    case Kind::Null: break;
-    case Kind::Bool: storage_ = std::get<bool>(other.storage_); break;
-    case Kind::Integer: storage_ = std::get<std::int64_t>(other.storage_); break;
-    case Kind::Real: storage_ = std::get<double>(other.storage_); break;
-    case Kind::Text: storage_ = std::get<std::string>(other.storage_); break;
+        set_word(new std::vector<JsonMember>(other.members()));
+        set_tag(Kind::Object);
+        return;
     }
 }
 
@@ -33,80 +63,103 @@ JsonValue& JsonValue::operator=(const JsonValue& other)
     return *this;
 }
 
-JsonValue::~JsonValue() = default;
+void JsonValue::release_heap()
+{
+    switch (kind()) {
+    case Kind::Text: ::operator delete(word<char*>()); break;
+    case Kind::Array: delete word<std::vector<JsonValue>*>(); break;
+    case Kind::Object: delete word<std::vector<JsonMember>*>(); break;
+    default: break;
+    }
+    std::memset(bytes_, 0, sizeof bytes_);
+}
 
 JsonValue JsonValue::boolean(bool b)
 {
     JsonValue v;
-    v.storage_ = b;
+    v.bytes_[0] = b ? 1 : 0;
+    v.set_tag(Kind::Bool);
     return v;
 }
 
 JsonValue JsonValue::integer(std::int64_t i)
 {
     JsonValue v;
-    v.storage_ = i;
+    v.set_word(i);
+    v.set_tag(Kind::Integer);
     return v;
 }
 
 JsonValue JsonValue::real(double d)
 {
     JsonValue v;
-    v.storage_ = d;
+    v.set_word(d);
+    v.set_tag(Kind::Real);
     return v;
 }
 
-JsonValue JsonValue::text(std::string s)
+JsonValue JsonValue::text(std::string_view s)
 {
     JsonValue v;
-    v.storage_ = std::move(s);
+    if (s.size() <= kInlineText) {
+        if (!s.empty())
+            std::memcpy(v.bytes_, s.data(), s.size());
+        v.bytes_[kLengthByte] = static_cast<unsigned char>(s.size());
+        v.set_tag(Kind::Text, true);
+    } else {
+        v.set_word(new_text_block(s));
+        v.set_tag(Kind::Text);
+    }
     return v;
 }
 
 JsonValue JsonValue::array()
 {
     JsonValue v;
-    v.storage_ = std::make_unique<ArrayData>();
+    v.set_word(new std::vector<JsonValue>());
+    v.set_tag(Kind::Array);
     return v;
 }
 
 JsonValue JsonValue::object()
 {
     JsonValue v;
-    v.storage_ = std::make_unique<ObjectData>();
+    v.set_word(new std::vector<JsonMember>());
+    v.set_tag(Kind::Object);
     return v;
 }
 
-const std::string& JsonValue::as_text() const
+std::string_view JsonValue::as_text() const
 {
-    const auto* s = std::get_if<std::string>(&storage_);
-    return s ? *s : kNoText;
+    if (!is_text())
+        return {};
+    if (inline_text())
+        return {reinterpret_cast<const char*>(bytes_), bytes_[kLengthByte]};
+    return text_of_block(word<const char*>());
 }
 
 const std::vector<JsonValue>& JsonValue::items() const
 {
-    const auto* data = std::get_if<std::unique_ptr<ArrayData>>(&storage_);
-    return data ? (*data)->items : kNoItems;
+    return is_array() ? *word<const std::vector<JsonValue>*>() : kNoItems;
 }
 
 std::vector<JsonValue>& JsonValue::items()
 {
     if (!is_array())
-        storage_ = std::make_unique<ArrayData>();
-    return std::get<std::unique_ptr<ArrayData>>(storage_)->items;
+        *this = array();
+    return *word<std::vector<JsonValue>*>();
 }
 
 const std::vector<JsonMember>& JsonValue::members() const
 {
-    const auto* data = std::get_if<std::unique_ptr<ObjectData>>(&storage_);
-    return data ? (*data)->members : kNoMembers;
+    return is_object() ? *word<const std::vector<JsonMember>*>() : kNoMembers;
 }
 
 std::vector<JsonMember>& JsonValue::members()
 {
     if (!is_object())
-        storage_ = std::make_unique<ObjectData>();
-    return std::get<std::unique_ptr<ObjectData>>(storage_)->members;
+        *this = object();
+    return *word<std::vector<JsonMember>*>();
 }
 
 const JsonValue* JsonValue::find(std::string_view key) const
@@ -172,5 +225,7 @@ bool operator==(const JsonValue& a, const JsonValue& b)
     }
     return false;
 }
+
+static_assert(sizeof(JsonValue) == 16);
 
 }  // namespace velmora

@@ -105,7 +105,7 @@ public:
 
     // Decodes UTF-8; a byte that does not start a valid sequence is taken
     // as the code point of the same value so nothing is silently dropped.
-    void text(const std::string& s)
+    void text(std::string_view s)
     {
         out += '"';
         const auto* p = reinterpret_cast<const unsigned char*>(s.data());

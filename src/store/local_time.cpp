@@ -14,7 +14,7 @@ namespace velmora {
 namespace {
 
 struct Cursor {
-    const std::string& text;
+    std::string_view text;
     size_t pos = 0;
 
     bool literal(char c)
@@ -75,7 +75,7 @@ struct StampParts {
     int year, month, day, hour, minute, second;
 };
 
-std::optional<StampParts> read_stamp(const std::string& stamp)
+std::optional<StampParts> read_stamp(std::string_view stamp)
 {
     Cursor c{stamp};
     const auto year = c.digits(4, 4);
@@ -104,7 +104,7 @@ std::optional<StampParts> read_stamp(const std::string& stamp)
 
 }  // namespace
 
-std::optional<std::string> date_of_stamp(const std::string& stamp)
+std::optional<std::string> date_of_stamp(std::string_view stamp)
 {
     const auto parts = read_stamp(stamp);
     if (!parts)
@@ -114,7 +114,7 @@ std::optional<std::string> date_of_stamp(const std::string& stamp)
     return std::string(buffer);
 }
 
-std::optional<std::time_t> moment_of_stamp(const std::string& stamp)
+std::optional<std::time_t> moment_of_stamp(std::string_view stamp)
 {
     const auto parts = read_stamp(stamp);
     if (!parts)
@@ -130,7 +130,7 @@ std::optional<std::time_t> moment_of_stamp(const std::string& stamp)
     return std::mktime(&local);
 }
 
-bool is_calendar_date(const std::string& text)
+bool is_calendar_date(std::string_view text)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -17,10 +18,10 @@ std::string format_local_time(std::time_t moment, const char* pattern);
 // Reads "%Y-%m-%d %H:%M:%S" as strptime would (one or two digits for the
 // fields after the year, any white space between date and time, a real
 // calendar date) and returns the date as "%Y-%m-%d".
-std::optional<std::string> date_of_stamp(const std::string& stamp);
+std::optional<std::string> date_of_stamp(std::string_view stamp);
 
 // Whether text is a real calendar date written exactly "YYYY-MM-DD".
-bool is_calendar_date(const std::string& text);
+bool is_calendar_date(std::string_view text);
 
 // Days from one such date to another (negative when the second is earlier).
 long days_between(const std::string& from, const std::string& to);
@@ -28,6 +29,6 @@ long days_between(const std::string& from, const std::string& to);
 std::string add_days(const std::string& date, long days);
 
 // The moment a "%Y-%m-%d %H:%M:%S" local stamp names, read as date_of_stamp reads it.
-std::optional<std::time_t> moment_of_stamp(const std::string& stamp);
+std::optional<std::time_t> moment_of_stamp(std::string_view stamp);
 
 }  // namespace velmora

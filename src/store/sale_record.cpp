@@ -66,7 +66,7 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     }
     const JsonValue* bought = item.find("purchase_date");
     if (bought && bought->is_text() && is_calendar_date(bought->as_text()) && texts.sale_date < bought->as_text()) {
-        sale.error = "The sale date " + texts.sale_date + " is before the purchase date " + bought->as_text();
+        sale.error = "The sale date " + texts.sale_date + " is before the purchase date " + std::string(bought->as_text());
         return sale;
     }
     sale.sale_date = texts.sale_date;

@@ -42,7 +42,7 @@ std::optional<SavedRates> Settings::saved_rates() const
     const JsonValue* rates = kept->find("rates");
     if (!date || !date->is_text() || !is_calendar_date(date->as_text()) || !rates || !rates->is_object())
         return std::nullopt;
-    SavedRates saved{date->as_text(), {}};
+    SavedRates saved{std::string(date->as_text()), {}};
     for (const JsonMember& member : rates->members())
         if (member.value.is_number() && std::isfinite(member.value.as_double()) && member.value.as_double() > 0)
             saved.rates[member.key.str()] = member.value.as_double();

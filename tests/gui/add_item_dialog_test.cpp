@@ -206,7 +206,7 @@ TEST_F(AddItem, SavedRecordKeysKindsIdsAndAttachmentCopies)
     EXPECT_EQ(record.find("notes")->as_text(), "bought at the fair\nsecond line");
     const std::string stamp = format_local_time(before, kFileStampPattern);
     const std::string later = format_local_time(std::time(nullptr), kFileStampPattern);
-    const std::string invoice = record.find("invoice")->as_text();
+    const std::string invoice(record.find("invoice")->as_text());
     EXPECT_TRUE(invoice == "invoices/invoice_5_" + stamp + ".PDF" || invoice == "invoices/invoice_5_" + later + ".PDF")
         << invoice;
     EXPECT_EQ(read_file(invoice), "%PDF-1.4");

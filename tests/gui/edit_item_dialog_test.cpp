@@ -134,7 +134,7 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     prompts.files = {QString::fromStdString(fs::absolute("new scan.pdf").string())};
     click("invoice_attach_new");
 
-    const std::string named = app->collection.lists.bullion_items[2].find("invoice")->as_text();
+    const std::string named(app->collection.lists.bullion_items[2].find("invoice")->as_text());
     EXPECT_EQ(named.rfind("invoices/invoice_3_", 0), 0u) << named;
     EXPECT_TRUE(named.ends_with(".pdf"));
     EXPECT_EQ(read_file(named), "new invoice");

@@ -51,7 +51,7 @@ protected:
         tree->selectionModel()->setCurrentIndex(tree->model()->index(row, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    std::string name_at(size_t index) const { return app->collection.lists.bullion_items.at(index).find("name")->as_text(); }
+    std::string name_at(size_t index) const { return std::string(app->collection.lists.bullion_items.at(index).find("name")->as_text()); }
     void press(const char* button) { find<QPushButton>(button)->click(); }
 
     QTreeView* tree = nullptr;

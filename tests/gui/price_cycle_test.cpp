@@ -147,7 +147,7 @@ TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
     ASSERT_TRUE(wait_until([&] { return app->collection.lists.price_history.size() >= 2; }, 20000));
     std::set<std::string> codes;
     for (const JsonValue& snapshot : app->collection.lists.price_history) {
-        codes.insert(snapshot.find("currency")->as_text());
+        codes.emplace(snapshot.find("currency")->as_text());
         const double gold = snapshot.find("gold_price")->as_real();
         EXPECT_EQ(gold, snapshot.find("currency")->as_text() == "USD" ? 100.0 : 100 / 1.0 * 1.65);
     }

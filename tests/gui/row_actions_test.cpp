@@ -42,7 +42,7 @@ protected:
     {
         std::string out;
         for (const JsonValue& item : app->collection.lists.bullion_items)
-            out += item.find("name")->as_text() + std::to_string(item.find("id")->as_integer());
+            out += std::string(item.find("name")->as_text()) + std::to_string(item.find("id")->as_integer());
         return out;
     }
     void select(int row)

@@ -91,7 +91,7 @@ std::vector<FakeQuotesServer::Request> FakeQuotesServer::requests()
         const JsonParseResult entry = parse_json(line);
         if (!entry.ok)
             continue;
-        requests.push_back({entry.value.find("path")->as_text(), entry.value.find("user_agent")->as_text()});
+        requests.push_back({std::string(entry.value.find("path")->as_text()), std::string(entry.value.find("user_agent")->as_text())});
     }
     return requests;
 }
