@@ -12,7 +12,7 @@ for n in ${sizes[@]}; do
   /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$folder"
   ours=() python=() peaks=()
   for _ in $(seq "$rounds"); do
-    read -r ms peak _ < <(cd "$folder" && "$build/bench/cold_load")
+    read -r ms peak _ per_item < <(cd "$folder" && "$build/bench/cold_load")
     ours+=("$ms"); peaks+=("$peak")
     python+=("$(cd "$folder" && /usr/bin/python3 -c '
 import json, time
@@ -25,7 +25,8 @@ print("%.1f" % ((time.perf_counter() - start) * 1000))')")
   read -r py_min py_median < <(printf '%s\n' "${python[@]}" | stats)
   read -r _ peak < <(printf '%s\n' "${peaks[@]}" | stats)
   size_mb="$(du -m "$folder/bullion_collection.json" | cut -f1)"
-  echo "$n items ($size_mb MB): load min $our_min ms, median $our_median ms (peak $peak MiB);" \
+  echo "$n items ($size_mb MB): load min $our_min ms, median $our_median ms (peak $peak MiB," \
+       "$per_item heap bytes per record);" \
        "python3 json.load min $py_min ms, median $py_median ms;" \
        "python/ours $(ratio "$py_min" "$our_min")× (min), $(ratio "$py_median" "$our_median")× (median)"
 done

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loads the collection file in the working directory once, as start-up does,
-// and prints the milliseconds it took and the peak resident memory: the
-// first load in a fresh process, which is the one a user waits for.
+// and prints the milliseconds it took, the peak resident memory and the heap
+// bytes the loaded list holds per record: the first load in a fresh process,
+// which is the one a user waits for.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +32,7 @@ long peak_kib()
 int main()
 {
     velmora::RecordList items;
+    const size_t heap_before = mallinfo2().uordblks;
     const auto start = std::chrono::steady_clock::now();
     const auto error = velmora::load_record_file("bullion_collection.json", items);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -36,6 +40,7 @@ int main()
         std::fprintf(stderr, "%s\n", error->c_str());
         return 1;
     }
-    std::printf("%.1f %ld %zu\n", ms, peak_kib() / 1024, items.size());
+    const size_t held = mallinfo2().uordblks - heap_before;
+    std::printf("%.1f %ld %zu %zu\n", ms, peak_kib() / 1024, items.size(), items.empty() ? 0 : held / items.size());
     return 0;
 }
