@@ -116,15 +116,17 @@ std::vector<std::string> problems_of(const JsonValue& item, std::vector<std::str
     return problems;
 }
 
-std::uint64_t identity_of(const JsonValue& item)
+std::uint64_t hash_of_text(const JsonValue* value)
 {
-    const JsonValue* id = item.find("id");
-    const JsonValue* name = item.find("name");
-    const std::string id_text = id && !id->is_text() ? stored_text(id) : std::string();
-    const std::string_view id_view = id && id->is_text() ? std::string_view(id->as_text()) : std::string_view(id_text);
-    const std::uint64_t h = std::hash<std::string_view>()(id_view);
-    return h ^ (std::hash<std::string_view>()(name && name->is_text() ? name->as_text() : stored_text(name)) +
-                0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    return value && value->is_text() ? std::hash<std::string_view>()(value->as_text())
+                                     : std::hash<std::string>()(stored_text(value));
+}
+
+void set_identity(const JsonValue& item, PortfolioRow& row)
+{
+    row.id_hash = hash_of_text(item.find("id"));
+    const std::uint64_t h = row.id_hash;
+    row.identity = h ^ (hash_of_text(item.find("name")) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
 }  // namespace
@@ -175,7 +177,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
     for (const JsonValue& item : in.items) {
         const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
         PortfolioRow row;
-        row.identity = identity_of(item);
+        set_identity(item, row);
         row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find("id") || !item.find("name")));
         if (!row.incomplete) {
             const JsonValue* metal_type = item.find("metal_type");

@@ -52,7 +52,9 @@ struct PortfolioRow {
     // What the value follows (set for a complete record only): the metal and
     // its pure grams, or no metal for a holding worth what it cost.
     std::optional<Metal> metal;
-    // Of the ID and name texts: whether a refresh shows the same items.
+    // Of the ID text, which finds the user's place again after a refresh,
+    // and of the ID and name texts: whether a refresh shows the same items.
+    std::uint64_t id_hash = 0;
     std::uint64_t identity = 0;
     double pure_grams = 0.0;
     double cost = 0.0;

@@ -234,21 +234,23 @@ void PortfolioTab::forget_items()
 void PortfolioTab::show_contents(PortfolioContents contents, const RecordList& items)
 {
     // When items were added, removed or moved the rows are rebuilt; the
-    // user's place is found again by item ID.
-    std::set<std::string> selected_ids;
+    // user's place is found again by item ID. The rows shown still are the
+    // old ones (their records may have changed already): their ID hashes
+    // say what was selected.
+    std::set<std::uint64_t> selected_ids;
     for (const QModelIndex& index : tree_->selectionModel()->selectedRows())
-        selected_ids.insert(model_->cell_text(index.row(), ColumnId));
+        selected_ids.insert(model_->row_at(index.row()).id_hash);
     const QModelIndex current = tree_->currentIndex();
-    const std::optional<std::string> current_id =
-        current.isValid() ? std::optional(model_->cell_text(current.row(), ColumnId)) : std::nullopt;
+    const bool had_current = current.isValid();
+    const std::uint64_t current_id = had_current ? model_->row_at(current.row()).id_hash : 0;
     const int current_column = current.isValid() ? current.column() : 0;
     const int scrolled = tree_->verticalScrollBar()->value();
 
     if (model_->set_rows(std::move(contents.rows), items, contents.money)) {
         QItemSelection selection;
-        for (int row = 0; row < model_->rowCount(); ++row) {
-            const std::string id = model_->cell_text(row, ColumnId);
-            if (current_id && id == *current_id)
+        for (int row = 0; (had_current || !selected_ids.empty()) && row < model_->rowCount(); ++row) {
+            const std::uint64_t id = model_->row_at(row).id_hash;
+            if (had_current && id == current_id)
                 tree_->selectionModel()->setCurrentIndex(model_->index(row, current_column), QItemSelectionModel::NoUpdate);
             if (selected_ids.contains(id))
                 selection.select(model_->index(row, 0), model_->index(row, PortfolioColumnCount - 1));
