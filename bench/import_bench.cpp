@@ -33,7 +33,8 @@ void BM_import_whole(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_import_whole)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One iteration: the first import in a process is the one a user waits for.
+BENCHMARK(BM_import_whole)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace velmora::bench

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "app/velmora.h"
+#include "views/portfolio_tab.h"
 
 namespace velmora {
 
@@ -60,11 +61,19 @@ void Velmora::redo()
 
 void Velmora::on_collection_changed(const Change& change)
 {
-    save_all_data();
+    // The files are written while the tables are made from the same lists;
+    // the outcome is in before anything can change them again.
+    std::future<SaveOutcome> saved = collection.save_while_shown();
     if (change.items)
         refresh_display();
     else if (change.sales)
         refresh_history();
+    report_save(saved.get(), false);
+    if (change.items) {
+        // As after a save made first: the totals, then the notes.
+        set_status(QString::fromStdString(main_frame->totals_status()));
+        add_storage_note();
+    }
     // The Database tab's list is rebuilt by its own actions and its refresh
     // button (and by Undo and Redo), as it always was.
     update_undo_actions();

@@ -62,6 +62,10 @@ public:
     std::vector<std::string> load();
     // Writes the lists before it returns.
     SaveOutcome save();
+    // The same save, written on the writer's thread while the caller goes on
+    // reading the lists (to show them); nothing may change them until the
+    // answer is in.
+    std::future<SaveOutcome> save_while_shown();
     // A price cycle's save: the price history, and the lists that changed
     // without a save, written on the writer's thread.
     void save_in_background();

@@ -82,6 +82,13 @@ SaveOutcome Collection::save()
         {borrowed_lists(lists), unreadable_files});
 }
 
+std::future<SaveOutcome> Collection::save_while_shown()
+{
+    settle_load();
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    return writer_.save_later({borrowed_lists(lists), unreadable_files});
+}
+
 void Collection::save_in_background()
 {
     settle_load();

@@ -41,13 +41,17 @@ void DataWriter::queue(SaveRequest request)
     push({0, std::move(request), Task::Save, nullptr, {}, {}, {}});
 }
 
-std::future<SaveOutcome> DataWriter::adopt_later(SaveRequest request)
+std::future<SaveOutcome> DataWriter::ask_later(SaveRequest request, Task task)
 {
     auto answer = std::make_shared<std::promise<SaveOutcome>>();
     std::future<SaveOutcome> outcome = answer->get_future();
-    push({0, std::move(request), Task::Adopt, nullptr, answer, {}, {}});
+    push({0, std::move(request), task, nullptr, answer, {}, {}});
     return outcome;
 }
+
+std::future<SaveOutcome> DataWriter::adopt_later(SaveRequest request) { return ask_later(std::move(request), Task::Adopt); }
+
+std::future<SaveOutcome> DataWriter::save_later(SaveRequest request) { return ask_later(std::move(request), Task::Save); }
 
 void DataWriter::queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done)
 {

@@ -70,6 +70,9 @@ public:
     // through the future's differs, which lists would write other bytes than
     // their files hold. Borrowed lists must stay unchanged until it answers.
     std::future<SaveOutcome> adopt_later(SaveRequest request);
+    // A save in turn with the others whose outcome the future gives (and
+    // report is not told); borrowed lists stay unchanged until it answers.
+    std::future<SaveOutcome> save_later(SaveRequest request);
     // Writes a file of its own (the daily archive) in turn with the saves;
     // done is told the outcome on the writer's thread.
     void queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done);
@@ -102,6 +105,7 @@ private:
     FileResult write(const SaveRequest& request);
     std::array<bool, kDataFileCount> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
+    std::future<SaveOutcome> ask_later(SaveRequest request, Task task);
     bool still_written(const std::string& path, std::size_t hash, std::size_t size) const;
     void remember(const std::string& path, std::size_t hash, std::size_t size);
 
