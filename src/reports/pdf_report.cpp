@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -55,25 +54,6 @@ struct RowStyle {
         auto found = advances.constFind(text);
         if (found == advances.constEnd())
             found = advances.insert(text, metrics.horizontalAdvance(text));
-        return *found;
-    }
-
-    // A one-line text's glyphs, shaped once and drawn again wherever the
-    // text repeats. Bounded: names and prices rarely repeat.
-    mutable QHash<QString, QList<QGlyphRun>> shaped = {};
-    const QList<QGlyphRun>& glyphs(const QString& text, const QPaintDevice* device) const
-    {
-        constexpr qsizetype kMaxShaped = 4096;
-        auto found = shaped.constFind(text);
-        if (found == shaped.constEnd()) {
-            if (shaped.size() >= kMaxShaped)
-                shaped.clear();
-            QTextLayout layout(text, font, device);
-            layout.beginLayout();
-            layout.createLine();
-            layout.endLayout();
-            found = shaped.insert(text, layout.glyphRuns());
-        }
         return *found;
     }
 };
@@ -247,13 +227,13 @@ private:
         for (int c = 0; c < kColumns; ++c) {
             const QRectF inside(x + pt(kCellPadding), y_ + pt(kCellPadding), widths_[c] - 2 * pt(kCellPadding),
                                 height - pt(kCellPadding) - pt(style.space_below));
-            // A text that fits one line is centred by its known width and
-            // drawn from its shaped glyphs: no layout, no shaping again.
-            if (fits(cells[c], style, widths_[c]) && one_line(cells[c])) {
-                const QPointF top_left(inside.left() + (inside.width() - style.advance(cells[c])) / 2, inside.top());
-                for (const QGlyphRun& run : style.glyphs(cells[c], &writer_))
-                    painter_.drawGlyphRun(top_left, run);
-            } else if (fits(cells[c], style, widths_[c]))
+            // A text that fits is drawn on its baseline, centred by its known
+            // width: the same place as a centred rectangle, without laying it out.
+            if (fits(cells[c], style, widths_[c]) && one_line(cells[c]))
+                painter_.drawText(QPointF(inside.left() + (inside.width() - style.advance(cells[c])) / 2,
+                                          inside.top() + style.metrics.ascent()),
+                                  cells[c]);
+            else if (fits(cells[c], style, widths_[c]))
                 painter_.drawText(inside, Qt::AlignHCenter | Qt::AlignTop, cells[c]);
             else
                 painter_.drawText(inside, cells[c], wrapping());
