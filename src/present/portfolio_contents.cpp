@@ -131,8 +131,6 @@ void set_identity(const JsonValue& item, PortfolioRow& row)
 
 }  // namespace
 
-std::string portfolio_row_id(const JsonValue& item) { return stored_text(item.find("id")); }
-
 std::string incomplete_problem(const JsonValue& item)
 {
     return "Incomplete record, valued at 0: " + join(problems_of(item, value_basis(item).problems));

@@ -69,9 +69,6 @@ std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int c
 // What an incomplete record lacks, as its row's tooltip says it.
 std::string incomplete_problem(const JsonValue& item);
 
-// The ID text of a record's row.
-std::string portfolio_row_id(const JsonValue& item);
-
 struct PortfolioContents {
     std::vector<PortfolioRow> rows;
     MoneyFormat money;  // how the money texts read
