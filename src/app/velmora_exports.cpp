@@ -98,7 +98,7 @@ void Velmora::export_to_excel(QDialog* dialog)
         if (!contents.ok)
             return contents.error;
         if (!collection.lists.sales.empty()) {
-            const std::string day = format_local_time(std::time(nullptr), kDatePattern);
+            const std::string day = local_today();
             const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices,
                                    current_currency, exchange_rates, rates_date, currency_symbol, day};
             contents.sheets.push_back(sales_sheet(history_figures(in).sales));

@@ -30,8 +30,6 @@ constexpr int kDoneNewsMs = 30 * 1000;
 
 HistoryTab* history_tab(QWidget* page) { return static_cast<HistoryTab*>(page); }
 
-std::string today() { return format_local_time(std::time(nullptr), "%Y-%m-%d"); }
-
 std::optional<std::string> oldest_purchase(const RecordList& items)
 {
     std::optional<std::string> oldest;
@@ -70,12 +68,12 @@ void Velmora::update_daily_archive()
     if (!archive_schedule_.due(now) || !price_feed)
         return;
     const std::optional<std::string> oldest = oldest_purchase(holdings());
-    const auto range = archive_range(collection.daily_archive, today(), oldest);
+    const auto range = archive_range(collection.daily_archive, local_today(), oldest);
     if (!range)
         return;
     archive_schedule_.started();
     set_archive_news(QStringLiteral("📅 Fetching daily price history..."));
-    price_feed->start_archive_worker(collection.daily_archive, *range, archive_bounds(*range, today(), oldest, now),
+    price_feed->start_archive_worker(collection.daily_archive, *range, archive_bounds(*range, local_today(), oldest, now),
                                      [this](const ArchiveFetch& fetched) { on_archive_fetched(fetched); });
 }
 
@@ -138,7 +136,7 @@ void Velmora::refresh_history()
     }
     history_stale_ = false;
     HistoryTab* tab = history_tab(history_frame);
-    const std::string day = today();
+    const std::string day = local_today();
     const MetalPrices prices = get_live_prices_for_chart();
     const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
                            exchange_rates, rates_date, screen_money(), day};

@@ -123,7 +123,7 @@ void Velmora::update_exchange_rates()
                                    QStringLiteral("Could not update exchange rates: ") + QString::fromStdString(result.error));
             return;
         }
-        adopt_rates({result.rates, format_local_time(std::time(nullptr), kDatePattern)});
+        adopt_rates({result.rates, local_today()});
         refresh_display();  // the table converts at the new rates at once
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("Exchange rates updated from online source"));

@@ -140,7 +140,7 @@ void AddItemDialog::build()
 
     grid->addWidget(form_label(QStringLiteral("Purchase Date:"), true, body), row, 0);
     purchase_date_ = entry(QStringLiteral("purchase_date"),
-                           QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern)), 40, body);
+                           QString::fromStdString(local_today()), 40, body);
     grid->addWidget(purchase_date_, row++, 1);
     grid->addWidget(date_hint(body), row++, 1);
 

@@ -105,7 +105,7 @@ void EditItemDialog::build()
 
     const QString date = record.contains("purchase_date")
                              ? text_of("purchase_date")
-                             : QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern));
+                             : QString::fromStdString(local_today());
     purchase_date_ = add_entry(QStringLiteral("Purchase Date:"), false, QStringLiteral("purchase_date"), date);
     grid->addWidget(date_hint(body), row++, 1);
 

@@ -24,11 +24,6 @@
 #include "widgets/free_spin_box.h"
 
 namespace velmora {
-namespace {
-
-QString today_text() { return QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern)); }
-
-}  // namespace
 
 RecordSaleDialog::RecordSaleDialog(const DialogContext& context, size_t record_index)
     : QDialog(context.root), ctx_(context), record_index_(record_index),
@@ -63,7 +58,7 @@ void RecordSaleDialog::build()
     grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
 
     grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
-    sale_date_ = new QDateEdit(QDate::fromString(today_text(), Qt::ISODate), body);
+    sale_date_ = new QDateEdit(QDate::fromString(QString::fromStdString(local_today()), Qt::ISODate), body);
     sale_date_->setObjectName(QStringLiteral("sale_date"));
     sale_date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     sale_date_->setCalendarPopup(true);
@@ -131,7 +126,7 @@ void RecordSaleDialog::save_sale()
                                        sale_date_->date().toString(Qt::ISODate).toStdString(),
                                        sale_price_->text().toStdString(), sale_currency_->currentText().toStdString(),
                                        sale_fee_->text().toStdString(), notes_->toPlainText().toStdString()},
-                                      holding_, today_text().toStdString());
+                                      holding_, local_today());
     if (!sale.ok) {
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(sale.error));
         return;

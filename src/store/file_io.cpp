@@ -125,31 +125,60 @@ private:
 
 }  // namespace
 
-ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece,
-                             const std::function<void(size_t)>& sized)
+RegularFile::RegularFile(const std::string& path)
 {
-    ReadResult result;
-    // Non-blocking, so that a FIFO in a data file's place cannot hang the
-    // open; only regular files are read (a device such as /dev/zero never ends).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        result.ok = false;
-        result.error = describe("Cannot open", errno, path);
-        return result;
+        error_ = errno;
+        return;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<size_t>(info.st_size);
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+ssize_t read_fully(int fd, char* buffer, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, buffer + got, n - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+ReadResult read_regular_file(const std::string& path, const std::function<bool(std::string_view)>& piece,
+                             const std::function<void(size_t)>& sized)
+{
+    ReadResult result;
+    const RegularFile file(path);
+    if (!file.ok()) {
         result.ok = false;
-        result.error = "Not a regular file: '" + path + "'";
+        result.error = file.error() ? describe("Cannot open", file.error(), path) : "Not a regular file: '" + path + "'";
         return result;
     }
-    result.size = static_cast<size_t>(info.st_size);
+    result.size = file.size();
     if (sized)
         sized(result.size);
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.fd(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -160,11 +189,10 @@ ReadResult read_regular_file(const std::string& path, const std::function<bool(s
         if (n == 0 || !piece(std::string_view(buffer, static_cast<size_t>(n))))
             break;
     }
-    ::close(fd);
     return result;
 }
 
-ReadResult read_whole_file(const std::string& path, size_t spare)
+ReadResult read_whole_file(const std::string& path)
 {
     std::string content;
     // One allocation of the file's size: growing by doubling would copy a
@@ -175,7 +203,7 @@ ReadResult read_whole_file(const std::string& path, size_t spare)
             content.append(piece);
             return true;
         },
-        [&content, spare](size_t size) { content.reserve(size + spare); });
+        [&content](size_t size) { content.reserve(size); });
     result.content = std::move(content);
     return result;
 }
@@ -183,41 +211,22 @@ ReadResult read_whole_file(const std::string& path, size_t spare)
 bool file_holds_pieces(const std::string& path,
                        const std::function<bool(const std::function<bool(std::string_view)>&)>& produce)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const RegularFile file(path);
+    if (!file.ok())
         return false;
-    struct stat info {};
-    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    // Reads up to n bytes into buffer; fewer only at the end of the file.
     char buffer[1 << 16];
-    auto read_up_to = [&](size_t n) {
-        size_t got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(fd, buffer + got, n - got);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                break;
-            got += static_cast<size_t>(r);
-        }
-        return got;
-    };
     // Each piece against the file's next bytes, a buffer at a time, however long the piece.
-    if (same) {
-        same = produce([&](std::string_view piece) {
-            while (!piece.empty()) {
-                const size_t n = std::min(piece.size(), sizeof buffer);
-                if (read_up_to(n) != n || piece.substr(0, n) != std::string_view(buffer, n))
-                    return false;
-                piece.remove_prefix(n);
-            }
-            return true;
-        });
-    }
-    if (same)
-        same = read_up_to(1) == 0;  // nothing after the text
-    ::close(fd);
-    return same;
+    const bool same = produce([&](std::string_view piece) {
+        while (!piece.empty()) {
+            const size_t n = std::min(piece.size(), sizeof buffer);
+            if (read_fully(file.fd(), buffer, n) != static_cast<ssize_t>(n) ||
+                piece.substr(0, n) != std::string_view(buffer, n))
+                return false;
+            piece.remove_prefix(n);
+        }
+        return true;
+    });
+    return same && read_fully(file.fd(), buffer, 1) == 0;  // nothing after the text
 }
 
 bool file_holds(const std::string& path, std::string_view content)
@@ -229,36 +238,22 @@ bool file_holds(const std::string& path, std::string_view content)
 
 bool same_bytes(const std::string& a, const std::string& b)
 {
-    const int other = ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (other < 0)
+    const RegularFile other(b);
+    if (!other.ok())
         return false;
-    struct stat info {};
-    if (::fstat(other, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(other);
-        return false;
-    }
     bool same = true;
     size_t at = 0;
     std::string theirs;
     const ReadResult read = read_regular_file(a, [&](std::string_view piece) {
         theirs.resize(piece.size());
-        size_t got = 0;
-        while (got < piece.size()) {
-            const ssize_t n = ::read(other, theirs.data() + got, piece.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        same = got == piece.size() && std::string_view(theirs) == piece;
+        same = read_fully(other.fd(), theirs.data(), piece.size()) == static_cast<ssize_t>(piece.size()) &&
+               std::string_view(theirs) == piece;
         at += piece.size();
         return same;
     });
     char extra = 0;
-    const bool other_ended = same && ::read(other, &extra, 1) == 0;
-    ::close(other);
-    return read.ok && same && other_ended && static_cast<size_t>(info.st_size) == at;
+    const bool other_ended = same && read_fully(other.fd(), &extra, 1) == 0;
+    return read.ok && same && other_ended && other.size() == at;
 }
 
 CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode, const CopyProgress& progress)

@@ -22,6 +22,32 @@ struct ReadResult {
     size_t size = 0;  // the file's size when opened
 };
 
+// A regular file opened for reading, closed with this object. The open
+// does not block, so a FIFO in a data file's place cannot hang it, and
+// anything but a regular file is refused (a device such as /dev/zero never
+// ends).
+class RegularFile {
+public:
+    explicit RegularFile(const std::string& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    size_t size() const { return size_; }  // when opened
+    // Why it is not open: the open's errno, or 0 when it is not a regular file.
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    size_t size_ = 0;
+    int error_ = 0;
+};
+
+// Reads up to n bytes; fewer only at the file's end; -1 on a read error.
+ssize_t read_fully(int fd, char* buffer, size_t n);
+
 // Reads a regular file in pieces, handing each to piece until it returns
 // false; anything else (a FIFO, a device, a folder) is refused without
 // waiting on it. content stays empty.
@@ -29,8 +55,8 @@ ReadResult read_regular_file(const std::string& path, const std::function<bool(s
                              const std::function<void(size_t)>& sized = {});
 
 // Reads a regular file whole, as read_regular_file reads it, into a text
-// sized once for the file and spare more bytes (a parser's padding).
-ReadResult read_whole_file(const std::string& path, size_t spare = 0);
+// sized once for the file.
+ReadResult read_whole_file(const std::string& path);
 
 // Whether path is a regular file holding exactly these bytes; read in
 // pieces, so a large file is never held twice.

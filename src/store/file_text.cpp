@@ -1,56 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/file_text.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+
+#include "store/file_io.h"
 
 namespace velmora {
 
 FileText::FileText(const std::string& path, size_t spare)
 {
-    // As every data file is read: non-blocking, and regular files only.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const RegularFile file(path);
+    if (!file.ok())
         return;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    const auto size = static_cast<size_t>(info.st_size);
-    // One byte more than the file and its spare: a read that fills it means the file grew.
-    const size_t wanted = size + spare + 1;
+    const size_t size = file.size();
+    // One byte more is asked for than the file held: getting it means the file grew.
+    const size_t wanted = size + std::max<size_t>(spare, 1);
     void* pages = ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) {
-        ::close(fd);
+    if (pages == MAP_FAILED)
         return;
-    }
-    char* at = static_cast<char*>(pages);
-    size_t got = 0;
-    bool whole = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, at + got, wanted - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || got + static_cast<size_t>(n) > size) {
-            whole = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (!whole) {
+    const ssize_t got = read_fully(file.fd(), static_cast<char*>(pages), size + 1);
+    if (got < 0 || static_cast<size_t>(got) > size) {
         ::munmap(pages, wanted);
         return;
     }
     pages_ = pages;
     mapped_ = wanted;
-    size_ = got;  // the file may have shrunk; the mapping's zeros follow
+    size_ = static_cast<size_t>(got);  // the file may have shrunk; the mapping's zeros follow
 }
 
 FileText::~FileText()

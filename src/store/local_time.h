@@ -14,6 +14,8 @@ inline constexpr const char* kFileStampPattern = "%Y%m%d_%H%M%S";
 
 // Local time of a moment in a strftime pattern.
 std::string format_local_time(std::time_t moment, const char* pattern);
+// Today's local date, "YYYY-MM-DD".
+inline std::string local_today() { return format_local_time(std::time(nullptr), kDatePattern); }
 
 // Reads "%Y-%m-%d %H:%M:%S" as strptime would (one or two digits for the
 // fields after the year, any white space between date and time, a real

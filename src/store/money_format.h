@@ -30,10 +30,4 @@ private:
     bool readable_ = false;
 };
 
-// "NZ$", "US$", "A$", "€", "£"; another code followed by a space.
-std::string own_currency_symbol(const std::string& currency);
-
-// Digits of a two-decimal text grouped by thousands: "25843.84" to "25,843.84".
-std::string with_thousands(const std::string& digits);
-
 }  // namespace velmora

@@ -19,19 +19,12 @@
 #include "gui/app_fixture.h"
 #include "store/json_reader.h"
 #include "store/local_time.h"
+#include "support/two_holdings.h"
 #include "views/history_tab.h"
 #include "widgets/free_spin_box.h"
 
 namespace velmora::test {
 namespace {
-
-const char* kTwoHoldings = R"([
-  {"id": 1, "name": "Roo", "metal_type": "Silver", "quantity": 5, "weight": 31.1, "purity": 0.999,
-   "purchase_price": 35.5, "purchase_currency": "NZD", "purchase_date": "2024-02-20",
-   "date_added": "2024-02-20 10:00:00"},
-  {"id": 2, "name": "Kiwi", "metal_type": "Gold", "quantity": 1, "weight": 31.1035, "purity": 0.9999,
-   "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
-   "date_added": "2024-01-15 10:00:00"}])";
 
 class Ledger : public AppFixture {
 protected:

@@ -17,20 +17,13 @@
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
 #include "present/portfolio_contents.h"
+#include "support/two_holdings.h"
 #include "views/chart_renderer.h"
 #include "views/history_tab.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora::test {
 namespace {
-
-const char* kHoldings = R"([
-  {"id": 1, "name": "Roo", "metal_type": "Silver", "quantity": 5, "weight": 31.1, "purity": 0.999,
-   "purchase_price": 35.5, "purchase_currency": "NZD", "purchase_date": "2024-02-20",
-   "date_added": "2024-02-20 10:00:00"},
-  {"id": 2, "name": "Kiwi", "metal_type": "Gold", "quantity": 1, "weight": 31.1035, "purity": 0.9999,
-   "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
-   "date_added": "2024-01-15 10:00:00"}])";
 
 // A readable NZD text written back in the fixed form: "+NZ$1,234.50" reads
 // "$+1234.50", "−NZ$4.02" reads "$-4.02".
@@ -109,7 +102,7 @@ protected:
 
 TEST_F(ReadableAmounts, EveryScreenAmountChangesAndNoFileByte)
 {
-    write_file("bullion_collection.json", python_json_dump(kHoldings));
+    write_file("bullion_collection.json", python_json_dump(kTwoHoldings));
     start();
     price_cycle(4100.25);
     const auto files_before = data_files(dir.path());
