@@ -166,7 +166,7 @@ TEST(DataFiles, ByteOrderMarkAndNumbersBeyondTheDoubleRangeStillLoad)
     EXPECT_TRUE(std::isinf(list[0].find("weight")->as_real()));
 }
 
-TEST(DataFiles, FailedSaveKeepsEarlierFilesNewAndLaterFilesOld)
+TEST(DataFiles, FailedSaveLeavesEveryFileAsItWas)
 {
     test::TempWorkDir dir;
     DataPaths paths;
@@ -181,7 +181,8 @@ TEST(DataFiles, FailedSaveKeepsEarlierFilesNewAndLaterFilesOld)
 
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find(paths.custom_items_file), std::string::npos) << result.error;
-    EXPECT_EQ(read_file(paths.filename), "[\n  {\n    \"id\": 1\n  }\n]");
+    // One change across the files: none of them is replaced.
+    EXPECT_EQ(read_file(paths.filename), "[]");
     EXPECT_EQ(read_file(paths.price_history_file), "old history");
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }

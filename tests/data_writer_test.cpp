@@ -78,8 +78,17 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     EXPECT_NE(stamp_of(paths.price_history_file), history_before);
     EXPECT_EQ(test::read_file(paths.price_history_file), write_record_list(*longer));
 
-    // A file someone else replaced is written again, even with the same bytes.
+    // A file someone else replaced is not overwritten: the save names it and
+    // writes nothing, not even the files beside it.
     test::write_file(paths.filename, "changed by hand");
+    const FileStamp history_now = stamp_of(paths.price_history_file);
+    const SaveOutcome refused = writer.save_now({{collection, nullptr, history}, {}});
+    EXPECT_FALSE(refused.result.ok);
+    EXPECT_EQ(refused.changed_elsewhere, paths.filename);
+    EXPECT_EQ(test::read_file(paths.filename), "changed by hand");
+    EXPECT_EQ(stamp_of(paths.price_history_file), history_now);
+    // Once the user keeps their own, it is written again, even with the same bytes.
+    writer.accept_as_read(paths.filename);
     ASSERT_TRUE(writer.save_now({{collection, nullptr, nullptr}, {}}).result.ok);
     EXPECT_EQ(test::read_file(paths.filename), written);
     // After a load, a file that already holds the bytes stays; one in another
@@ -128,7 +137,7 @@ TEST_F(DataWriterTest, AFailureStopsTheSaveAndIsReportedWithTheUsualText)
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_FALSE(reports[0].outcome.result.ok);
     EXPECT_TRUE(reports[0].outcome.result.error.starts_with("Cannot replace: ")) << reports[0].outcome.result.error;
-    EXPECT_EQ(test::read_file(paths.filename), "[]");  // written before the failure
+    EXPECT_FALSE(fs::exists(paths.filename));  // one change: nothing of it is written
     EXPECT_TRUE(reports[1].outcome.result.ok);         // the next save passes over it
     EXPECT_TRUE(fs::is_directory(paths.custom_items_file));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/instance_lock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <iostream>
+#include <vector>
 
 #include "platform/prompts.h"
 #include "store/file_io.h"
@@ -17,10 +19,11 @@
 namespace velmora {
 
 InstanceLock::InstanceLock(const QString& folder)
-    : folder_(folder), path_(QDir(folder).filePath(QString::fromLatin1(kFileName))), lock_(path_)
+    : folder_(folder), path_(QDir(folder).filePath(QString::fromLatin1(kFileName))),
+      lock_(std::make_unique<QLockFile>(path_))
 {
     // Only a lock whose process is gone is stale, however long the holder runs.
-    lock_.setStaleLockTime(0);
+    lock_->setStaleLockTime(0);
 }
 
 InstanceLock::~InstanceLock()
@@ -38,20 +41,20 @@ InstanceLock::Attempt InstanceLock::acquire()
                 QStringLiteral("Velmora cannot start: '%1' in this folder (%2) is not a file. Remove it and start "
                                "Velmora again.")
                     .arg(QString::fromLatin1(kFileName), shown_folder)};
-    if (lock_.tryLock(0)) {
+    if (lock_->tryLock(0)) {
         ::chmod(QFile::encodeName(path_).constData(), kPrivateFileMode);
         return {};
     }
     // A folder where no lock can be written (read-only media) is not a second
     // instance; the saves report their own failures there.
-    if (lock_.error() != QLockFile::LockFailedError)
+    if (lock_->error() != QLockFile::LockFailedError)
         return {};
 
     const QString since = QFileInfo(path_).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     qint64 pid = 0;
     QString host;
     QString application;
-    if (!lock_.getLockInfo(&pid, &host, &application))
+    if (!lock_->getLockInfo(&pid, &host, &application))
         return {Outcome::Elsewhere,
                 QStringLiteral("This folder (%1) holds a lock, '%2', from %3 that cannot be read, so Velmora cannot "
                                "tell whether it is running here.\n\nIf no Velmora has this folder open, you can open "
@@ -71,14 +74,25 @@ InstanceLock::Attempt InstanceLock::acquire()
 
 bool InstanceLock::take_over()
 {
-    lock_.removeStaleLockFile();
+    lock_->removeStaleLockFile();
     return acquire().outcome == Attempt::Outcome::Taken;
 }
 
 void InstanceLock::release()
 {
-    if (lock_.isLocked())
-        lock_.unlock();
+    if (!lock_ || !lock_->isLocked())
+        return;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock_->getLockInfo(&pid, &host, &application) && pid == QCoreApplication::applicationPid() &&
+        host == QSysInfo::machineHostName()) {
+        lock_->unlock();
+        return;
+    }
+    // QLockFile removes the file when it goes, so it is kept, never destroyed.
+    static std::vector<std::unique_ptr<QLockFile>>* const let_go = new std::vector<std::unique_ptr<QLockFile>>;
+    let_go->push_back(std::move(lock_));
 }
 
 bool lock_data_folder(InstanceLock& lock, Prompts& prompts)

@@ -4,6 +4,8 @@
 #include <QLockFile>
 #include <QString>
 
+#include <memory>
+
 namespace velmora {
 
 class Prompts;
@@ -30,6 +32,8 @@ public:
     Attempt acquire();
     // Removes the lock the user chose to open the folder past, and takes it.
     bool take_over();
+    // Removes the lock when it is still this process's own; one that a copy
+    // opened past it wrote in its place is left to that copy.
     void release();
 
     static constexpr const char* kFileName = ".velmora.lock";
@@ -37,7 +41,7 @@ public:
 private:
     QString folder_;
     QString path_;  // of the lock file
-    QLockFile lock_;
+    std::unique_ptr<QLockFile> lock_;
 };
 
 // Takes the data folder's lock at start, asking the user where a lock may

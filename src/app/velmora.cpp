@@ -58,6 +58,10 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
         collection.forget_history();
         collection.finish_saves();
     });
+    // A change of several files cut off by a crash is finished or undone
+    // first: its staged files are among the temporary ones.
+    if (auto note = collection.finish_interrupted_commit())
+        print_line(*note);
     // What a save or backup cut off by a crash or a kill left behind.
     remove_leftover_temporaries(".");
     remove_leftover_temporaries(paths.backup_dir);
@@ -146,7 +150,9 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
         return;
     if (!outcome.result.ok)
         collection.mark_unsaved(true, true, true);  // written by the next save instead
-    if (report.box)
+    if (!outcome.changed_elsewhere.empty())
+        ask_about_changed_file(outcome.changed_elsewhere);  // its own box, not the save's error
+    else if (report.box)
         platform.prompts.error(root, QStringLiteral("Error"), QString::fromStdString(*report.box));
     if (in_background) {
         // The price cycle's table refresh came first: the note joins its totals.

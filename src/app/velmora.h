@@ -150,7 +150,7 @@ public:
 
     // Maintenance.
     void restore_backup();
-    std::optional<std::string> restore_collection(const std::string& backup) override;
+    std::optional<std::string> restore_collection(const RestorePlan& plan) override;
     // What the dialogs are given in place of this object.
     DialogContext dialog_context();
     void show_invoice_manager();
@@ -231,6 +231,12 @@ private:
     // What the start did to the files (made them private), shown for a while.
     QString start_note_;
     void report_save(const SaveOutcome& outcome, bool in_background);
+    // Another program changed a data file since this window read or saved
+    // it: the user chooses to reload or to keep their own (the other
+    // version kept in backups first). Asked once at a time.
+    void ask_about_changed_file(const std::string& file);
+    void keep_mine_over(const std::string& file);
+    bool asking_about_changed_file_ = false;
     // The totals text a refresh set, followed by what saves keep saying.
     void add_storage_note();
     bool table_stale_ = false;

@@ -49,10 +49,10 @@ void Velmora::restore_backup()
     dialog->show();
 }
 
-std::optional<std::string> Velmora::restore_collection(const std::string& backup)
+std::optional<std::string> Velmora::restore_collection(const RestorePlan& plan)
 {
     create_backup();
-    if (auto error = collection.restore(backup))
+    if (auto error = collection.restore(plan))
         return error;
     load_all_data();
     refresh_display();

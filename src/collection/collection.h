@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "collection/command.h"
+#include "collection/restore_plan.h"
 #include "prices/price_fetch.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
@@ -57,7 +58,11 @@ public:
 
     const DataPaths& paths() const { return paths_; }
 
-    // Storage (collection_storage.cpp). Reads the data files, forgets
+    // Storage (collection_storage.cpp). A change of several files that a
+    // crash cut off is finished or undone, so the files agree; what was
+    // done, if anything. Before any leftover temporary file is removed.
+    std::optional<std::string> finish_interrupted_commit();
+    // Finishes an interrupted commit, reads the data files, forgets
     // the undo history and returns the lines to print about what failed.
     std::vector<std::string> load();
     // Writes the lists before it returns.
@@ -75,6 +80,9 @@ public:
     // The lists are written by the next save of any kind (a failed save, a
     // change made without one).
     void mark_unsaved(bool items, bool custom_items, bool sales = false);
+    // The file as it is now counts as read: the next save replaces another
+    // program's version of it.
+    void accept_as_read(const std::string& file) { writer_.accept_as_read(file); }
     // Copies the data files and the archive into the backups; the failure's description.
     std::optional<std::string> back_up(std::time_t moment);
     // The same on the writer's thread, before any save asked for later: the
@@ -83,8 +91,9 @@ public:
     void back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done);
     // Files in unreadable_files that a backup now holds are saved as usual again.
     void backed_up() { forget_files_held_in_backups(); }
-    // Puts a backup in the collection file's place and loads it again.
-    std::optional<std::string> restore(const std::string& backup);
+    // Puts a backup in the collection file's place, and the sales backed up
+    // at the same moment in the sales file's, as one change; load then.
+    std::optional<std::string> restore(const RestorePlan& plan);
     // Reads the daily archive file; why it could not be read, if so (it is
     // then kept in unreadable_files and the archive starts empty).
     std::optional<std::string> load_archive(std::time_t now);

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The collection's files: loading, saving through the writer, backups,
 // restores and the daily archive's file.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
+#include <map>
 #include <memory>
 
 #include "collection/collection.h"
 #include "prices/archive_fetch.h"
 #include "store/archive_file.h"
 #include "store/backup.h"
+#include "store/file_transaction.h"
 
 namespace velmora {
 namespace {
@@ -34,13 +40,29 @@ void Collection::settle_load()
     mark_unsaved(differs[0], differs[1], differs[3]);
 }
 
+std::optional<std::string> Collection::finish_interrupted_commit()
+{
+    const Recovery recovered = recover_interrupted_commit(paths_.commit_file, paths_.data_files());
+    if (recovered.note.empty())
+        return std::nullopt;
+    return recovered.note;
+}
+
 std::vector<std::string> Collection::load()
 {
     settle_load();
     writer_.wait();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    std::vector<std::string> lines;
+    if (auto note = finish_interrupted_commit())
+        lines.push_back(*note);
     std::vector<std::string> failed;
-    std::vector<std::string> lines = load_all_data(paths_, lists, &failed);
+    for (std::string& line : load_all_data(paths_, lists, &failed))
+        lines.push_back(std::move(line));
+    // Each file as it was read: a save checks that nobody replaced it since.
+    std::map<std::string, FileIdentity> read_as;
+    for (const std::string& file : paths_.data_files())
+        read_as[file] = identify_file(file);
     forget_history();  // what the files hold now cannot be undone into
     auto did_fail = [&](const std::string& file) {
         return std::find(failed.begin(), failed.end(), file) != failed.end();
@@ -60,7 +82,7 @@ std::vector<std::string> Collection::load()
     // cycle then needs no copy of a list that did not change.
     // Compared on the writer's thread while the window opens; the lists stay
     // as loaded until the answer is in (settle_load).
-    comparing_ = writer_.adopt_later({borrowed_lists(lists), unreadable_files});
+    comparing_ = writer_.adopt_later({borrowed_lists(lists), unreadable_files}, std::move(read_as));
     return lines;
 }
 
@@ -135,16 +157,34 @@ void Collection::back_up_in_background(std::time_t moment, std::function<void(co
         std::move(done));
 }
 
-std::optional<std::string> Collection::restore(const std::string& backup)
+std::optional<std::string> Collection::restore(const RestorePlan& plan)
 {
     settle_load();
-    // A collection file that could not be read, and that no backup holds,
-    // is the only copy of its content: it is not replaced.
-    if (unreadable_files.contains(paths_.filename))
-        return paths_.filename + " was not replaced: it could not be read at start and has no backup";
+    if (plan.problem)
+        return plan.problem;
+    // A file that could not be read, and that no backup holds, is the only
+    // copy of its content: it is not replaced.
+    for (const std::string& file : {paths_.filename, paths_.sales_file}) {
+        if (unreadable_files.contains(file) && (file == paths_.filename || plan.sales_backup))
+            return file + " was not replaced: it could not be read at start and has no backup";
+    }
     writer_.wait();
-    if (auto error = copy_with_times(backup, paths_.filename))
-        return error;
+    // The holdings and the sales of one moment come back together or not at all.
+    FileTransaction change(paths_.commit_file);
+    auto stage = [&change](const std::string& from, const std::string& to) {
+        struct stat info {};
+        if (::stat(from.c_str(), &info) != 0)
+            return FileResult{false, "Cannot read '" + from + "': " + std::strerror(errno)};
+        return change.stage_copy(from, to, static_cast<mode_t>(info.st_mode & kPrivateFileMode));
+    };
+    if (FileResult staged = stage(plan.collection_backup, paths_.filename); !staged.ok)
+        return staged.error;
+    if (plan.sales_backup) {
+        if (FileResult staged = stage(*plan.sales_backup, paths_.sales_file); !staged.ok)
+            return staged.error;
+    }
+    if (FileResult committed = change.commit(); !committed.ok)
+        return committed.error;
     return std::nullopt;
 }
 

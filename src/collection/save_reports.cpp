@@ -19,7 +19,11 @@ SaveReport SaveReports::take(const SaveOutcome& outcome, const std::set<std::str
     for (const std::string& file : data_files)
         if (unreadable_files.contains(file))
             add(file + " was not saved: it could not be read at start and has no backup");
-    if (!outcome.result.ok) {
+    if (!outcome.changed_elsewhere.empty()) {
+        // Its own question is asked; the status line says it until then.
+        failing_ = true;
+        add(outcome.changed_elsewhere + " was changed by another program: nothing was saved");
+    } else if (!outcome.result.ok) {
         const std::string text = "Could not save data: " + outcome.result.error;
         if (!failing_)
             report.box = text;
@@ -31,6 +35,14 @@ SaveReport SaveReports::take(const SaveOutcome& outcome, const std::set<std::str
     report.note = note_;
     report.note_changed = had_note || !note_.empty();
     return report;
+}
+
+std::string changed_elsewhere_text(const std::string& file)
+{
+    return file + " was changed by another program (a second Velmora, a sync tool or an editor) since Velmora last "
+                  "read or saved it, so nothing was saved.\n\nReload reads the data files again: the changes made "
+                  "in this window since its last save are lost.\nKeep Mine keeps the other version in the backups "
+                  "folder, then saves this window's data over it.";
 }
 
 }  // namespace velmora

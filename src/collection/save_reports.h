@@ -34,4 +34,8 @@ private:
     std::string note_;
 };
 
+// The question when another program changed a data file since Velmora
+// last read or saved it.
+std::string changed_elsewhere_text(const std::string& file);
+
 }  // namespace velmora

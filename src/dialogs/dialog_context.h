@@ -15,6 +15,7 @@ class Collection;
 class Desktop;
 class Prompts;
 struct DataPaths;
+struct RestorePlan;
 
 // The few actions of the application that a dialog may start; the
 // application object implements them.
@@ -29,9 +30,9 @@ public:
     virtual void refresh_database_display() = 0;
     virtual void show_add_dialog() = 0;
     virtual void set_status(const QString& text) = 0;
-    // Backs up the data, puts the backup in the collection's place and
+    // Backs up the data, puts the backup set in the data files' place and
     // reloads; the failure's description, if any.
-    virtual std::optional<std::string> restore_collection(const std::string& backup) = 0;
+    virtual std::optional<std::string> restore_collection(const RestorePlan& plan) = 0;
     // An export closes the dialog it is given.
     virtual void export_to_excel(QDialog* dialog) = 0;
     virtual void export_to_pdf(QDialog* dialog) = 0;

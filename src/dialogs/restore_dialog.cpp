@@ -16,30 +16,10 @@
 #include "widgets/dialog_support.h"
 #include "store/backup.h"
 #include "store/file_io.h"
-#include "store/json_reader.h"
 #include "views/emoji_fonts.h"
 #include "views/plain_text.h"
 
 namespace velmora {
-namespace {
-
-// A backup is restored only when it holds a list of records; anything else
-// would empty the collection and call that a success.
-std::optional<std::string> unusable_backup(const std::string& path)
-{
-    const ReadResult read = read_whole_file(path);
-    if (!read.ok)
-        return read.error;
-    const JsonParseResult parsed = parse_json(read.content);
-    if (!parsed.ok)
-        return parsed.error + ": '" + path + "'";
-    if (!parsed.value.is_array())
-        return "'" + path + "' does not hold a list of records";
-    return std::nullopt;
-}
-
-}  // namespace
-
 RestoreDialog::RestoreDialog(const DialogContext& context, const std::vector<std::string>& backups)
     : QDialog(context.root), ctx_(context)
 {
@@ -86,20 +66,20 @@ void RestoreDialog::restore_selected()
         return;
     }
     const QString name = selected.front()->text();
-    if (!prompts.question(this, QStringLiteral("Confirm Restore"),
-                          QStringLiteral("Restore from %1? Current data will be backed up first; changes made so far "
-                                         "can no longer be undone.")
-                              .arg(name)))
-        return;
     const std::string path = (std::filesystem::path(ctx_.paths.backup_dir) / name.toStdString()).string();
+    const RestorePlan plan = plan_restore(ctx_.paths, path);
+    if (!prompts.question(this, QStringLiteral("Confirm Restore"),
+                          QString::fromStdString(
+                              restore_question(name.toStdString(), plan, ctx_.collection.lists.sales.size()))))
+        return;
     auto fail = [&](const std::string& error) {
         prompts.error(this, QStringLiteral("Error"),
                       QStringLiteral("Could not restore backup: ") + QString::fromStdString(error));
     };
-    if (auto error = unusable_backup(path))
-        return fail(*error);
+    if (plan.problem)
+        return fail(*plan.problem);
 
-    if (auto error = ctx_.actions.restore_collection(path))
+    if (auto error = ctx_.actions.restore_collection(plan))
         return fail(*error);
     close();
     prompts.information(ctx_.root, QStringLiteral("Success"), QStringLiteral("Backup restored successfully!"));

@@ -14,13 +14,16 @@ namespace {
 // as plain text, never read as markup.
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons,
-                                     QMessageBox::StandardButton default_button, const QString& yes_text = {})
+                                     QMessageBox::StandardButton default_button, const QString& yes_text = {},
+                                     const QString& no_text = {})
 {
     QMessageBox box(icon, title, text, buttons, parent);
     make_plain(box);
     box.setDefaultButton(default_button);
     if (!yes_text.isEmpty() && box.button(QMessageBox::Yes))
         box.button(QMessageBox::Yes)->setText(yes_text);
+    if (!no_text.isEmpty() && box.button(QMessageBox::No))
+        box.button(QMessageBox::No)->setText(no_text);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -53,6 +56,13 @@ bool QtPrompts::question_with(QWidget* parent, const QString& title, const QStri
 {
     return show_box(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                     yes_text) == QMessageBox::Yes;
+}
+
+bool QtPrompts::choose(QWidget* parent, const QString& title, const QString& text, const QString& first,
+                       const QString& second)
+{
+    return show_box(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                    first, second) == QMessageBox::Yes;
 }
 
 QString QtPrompts::open_file(QWidget* parent, const QString& title, const QString& filters)

@@ -23,6 +23,14 @@ public:
         (void)yes_text;
         return question(parent, title, text);
     }
+    // A choice between two actions named by their buttons; true for the
+    // first. The default (Enter, Escape, closing the box) is the second.
+    virtual bool choose(QWidget* parent, const QString& title, const QString& text, const QString& first,
+                        const QString& second)
+    {
+        (void)second;
+        return question_with(parent, title, text, first);
+    }
     // An empty text when the user cancels. Filters as "Label (*.ext);;...".
     virtual QString open_file(QWidget* parent, const QString& title, const QString& filters) = 0;
     virtual QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
@@ -37,6 +45,8 @@ public:
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     bool question_with(QWidget* parent, const QString& title, const QString& text, const QString& yes_text) override;
+    bool choose(QWidget* parent, const QString& title, const QString& text, const QString& first,
+                const QString& second) override;
     QString open_file(QWidget* parent, const QString& title, const QString& filters) override;
     QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
                       const QString& filters) override;

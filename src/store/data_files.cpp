@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "store/file_text.h"
+#include "store/file_transaction.h"
 #include "store/json_reader.h"
 #include "store/json_writer.h"
 
@@ -117,14 +118,14 @@ FileResult save_all_data(const DataPaths& paths, const DataLists& lists, const s
 {
     const std::vector<std::string> files = paths.data_files();
     const auto in_order = lists.in_file_order();
+    FileTransaction change(paths.commit_file);
     for (size_t i = 0; i < kDataFileCount; ++i) {
         if (keep_untouched.contains(files[i]))
             continue;
-        FileResult written = write_file_atomically(files[i], write_record_list(*in_order[i]));
-        if (!written.ok)
-            return written;
+        if (FileResult staged = change.stage(files[i], write_record_list(*in_order[i])); !staged.ok)
+            return staged;
     }
-    return {};
+    return change.empty() ? FileResult{} : change.commit();
 }
 
 bool held_in_backups(const DataPaths& paths, const std::string& data_file)

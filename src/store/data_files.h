@@ -23,6 +23,8 @@ struct DataPaths {
     std::string invoices_dir = "invoices";
     std::string backup_dir = "backups";
     std::string images_dir = "item_images";
+    // Names the files of a change of several that is being put in place.
+    std::string commit_file = ".velmora-commit.json";
 
     // The data files in load, save and backup order.
     std::vector<std::string> data_files() const
@@ -68,9 +70,8 @@ std::optional<std::string> load_record_file(const std::string& path, RecordList&
 std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
                                        std::vector<std::string>* failed = nullptr);
 
-// Writes the collection, custom items, price history and sales files in that order,
-// each replaced as a whole, stopping at the first failure. Files named in
-// keep_untouched are passed over.
+// Writes the collection, custom items, price history and sales files as one
+// change: all of them or none. Files named in keep_untouched are passed over.
 FileResult save_all_data(const DataPaths& paths, const DataLists& lists,
                          const std::set<std::string>& keep_untouched = {});
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/data_writer.h"
 
+#include "store/file_transaction.h"
 #include "store/json_writer.h"
 
 #include <string_view>
@@ -38,31 +39,43 @@ std::uint64_t DataWriter::push(Job job)
 
 void DataWriter::queue(SaveRequest request)
 {
-    push({0, std::move(request), Task::Save, nullptr, {}, {}, {}});
+    push({0, std::move(request), Task::Save, nullptr, {}, {}, {}, {}, {}});
 }
 
 std::future<SaveOutcome> DataWriter::ask_later(SaveRequest request, Task task)
 {
     auto answer = std::make_shared<std::promise<SaveOutcome>>();
     std::future<SaveOutcome> outcome = answer->get_future();
-    push({0, std::move(request), task, nullptr, answer, {}, {}});
+    push({0, std::move(request), task, nullptr, answer, {}, {}, {}, {}});
     return outcome;
 }
 
-std::future<SaveOutcome> DataWriter::adopt_later(SaveRequest request) { return ask_later(std::move(request), Task::Adopt); }
+std::future<SaveOutcome> DataWriter::adopt_later(SaveRequest request, std::map<std::string, FileIdentity> read_as)
+{
+    auto answer = std::make_shared<std::promise<SaveOutcome>>();
+    std::future<SaveOutcome> outcome = answer->get_future();
+    Job job{0, std::move(request), Task::Adopt, nullptr, answer, {}, {}, std::move(read_as), {}};
+    push(std::move(job));
+    return outcome;
+}
+
+void DataWriter::accept_as_read(const std::string& path)
+{
+    push({0, {}, Task::Accept, nullptr, {}, {}, {}, {}, path});
+}
 
 std::future<SaveOutcome> DataWriter::save_later(SaveRequest request) { return ask_later(std::move(request), Task::Save); }
 
 void DataWriter::queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done)
 {
-    push({0, {}, Task::Write, nullptr, {}, std::move(write), std::move(done)});
+    push({0, {}, Task::Write, nullptr, {}, std::move(write), std::move(done), {}, {}});
 }
 
 SaveOutcome DataWriter::ask(SaveRequest request, Task task)
 {
     std::promise<SaveOutcome> done;
     std::future<SaveOutcome> outcome = done.get_future();
-    push({0, std::move(request), task, &done, {}, {}, {}});
+    push({0, std::move(request), task, &done, {}, {}, {}, {}, {}});
     return outcome.get();
 }
 
@@ -99,12 +112,18 @@ void DataWriter::run()
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        SaveOutcome outcome{job.number, {}, {}};
+        SaveOutcome outcome;
+        outcome.number = job.number;
         switch (job.task) {
-        case Task::Save: outcome.result = write(job.request); break;
+        case Task::Save: outcome.result = write(job.request, outcome.changed_elsewhere); break;
         case Task::Adopt:
             written_.clear();
+            seen_ = std::move(job.read_as);
             outcome.differs = compare(job.request);
+            break;
+        case Task::Accept:
+            seen_[job.path] = identify_file(job.path);
+            written_.erase(job.path);
             break;
         case Task::Write: {
             const FileResult result = job.write();
@@ -143,9 +162,17 @@ bool DataWriter::for_each_file(const SaveRequest& request,
     return true;
 }
 
-FileResult DataWriter::write(const SaveRequest& request)
+FileResult DataWriter::write(const SaveRequest& request, std::string& changed_elsewhere)
 {
+    struct Pending {
+        std::string path;
+        std::size_t hash = 0;
+        std::size_t size = 0;
+    };
+    std::vector<Pending> pending;
+    FileTransaction change(paths_.commit_file);
     FileResult failed;
+    // Each file is staged as soon as it is made, so only one is held at a time.
     for_each_file(request, [&](size_t, const std::string& path, const std::string& content) {
         const std::size_t hash = std::hash<std::string_view>{}(content);
         if (still_written(path, hash, content.size()))
@@ -154,15 +181,36 @@ FileResult DataWriter::write(const SaveRequest& request)
             remember(path, hash, content.size());  // first save since a load: the file already says it
             return true;
         }
-        failed = write_file_atomically(path, content);
-        if (!failed.ok) {
-            written_.erase(path);
+        if (changed_since_seen(path)) {
+            changed_elsewhere = path;
+            failed = {false, "'" + path + "' was changed by another program since Velmora read it"};
             return false;
         }
-        remember(path, hash, content.size());
+        failed = change.stage(path, content);
+        if (!failed.ok)
+            return false;
+        pending.push_back({path, hash, content.size()});
         return true;
     });
+    if (failed.ok && !change.empty())
+        failed = change.commit();
+    for (const Pending& file : pending) {
+        if (failed.ok)
+            remember(file.path, file.hash, file.size);
+        else
+            written_.erase(file.path);
+    }
     return failed;
+}
+
+bool DataWriter::changed_since_seen(const std::string& path) const
+{
+    // Only another program's bytes are kept from being overwritten: a file
+    // removed, or a folder in the way (which the write itself refuses), is not.
+    const auto found = seen_.find(path);
+    struct stat now {};
+    return found != seen_.end() && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+           identify_file(path) != found->second;
 }
 
 std::array<bool, kDataFileCount> DataWriter::compare(const SaveRequest& request)
@@ -199,9 +247,11 @@ void DataWriter::remember(const std::string& path, std::size_t hash, std::size_t
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
         written_.erase(path);
+        seen_.erase(path);
         return;
     }
     written_[path] = {hash, size, now.st_dev, now.st_ino, now.st_mtim};
+    seen_[path] = identify_file(path);
 }
 
 }  // namespace velmora

@@ -39,11 +39,16 @@ struct SaveOutcome {
     std::uint64_t number = 0;  // saves are numbered 1, 2, ... in the order asked for
     FileResult result;
     std::array<bool, kDataFileCount> differs{};  // adopt's answer
+    // A file another program changed since it was last read or written
+    // here: the save replaced nothing.
+    std::string changed_elsewhere;
 };
 
 // Serialises and writes the data files on a thread of its own, one save after
-// another in the order they were asked for, each file replaced as a whole and
-// a save stopping at its first failure. A file whose new bytes are those this
+// another in the order they were asked for; a save of several files lands
+// whole or not at all (FileTransaction). A file that another program
+// replaced or changed since this writer last read or wrote it is never
+// overwritten unless the save says so. A file whose new bytes are those this
 // writer last put there, and which is still the file it wrote, is not written
 // again: its inode and modification time stay.
 class DataWriter {
@@ -69,7 +74,13 @@ public:
     // this writer wrote (the files may have been replaced since) and tells,
     // through the future's differs, which lists would write other bytes than
     // their files hold. Borrowed lists must stay unchanged until it answers.
-    std::future<SaveOutcome> adopt_later(SaveRequest request);
+    // read_as: each file as the load found it, for the check that nobody
+    // else replaced it before a save.
+    std::future<SaveOutcome> adopt_later(SaveRequest request, std::map<std::string, FileIdentity> read_as = {});
+    // In turn with the saves: the file as it is now counts as the one this
+    // writer last read, so the next save replaces another program's version
+    // of it (the user chose to keep their own).
+    void accept_as_read(const std::string& path);
     // A save in turn with the others whose outcome the future gives (and
     // report is not told); borrowed lists stay unchanged until it answers.
     std::future<SaveOutcome> save_later(SaveRequest request);
@@ -78,7 +89,7 @@ public:
     void queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done);
 
 private:
-    enum class Task { Save, Adopt, Write };
+    enum class Task { Save, Adopt, Write, Accept };
     struct Job {
         std::uint64_t number = 0;
         SaveRequest request;
@@ -87,6 +98,8 @@ private:
         std::shared_ptr<std::promise<SaveOutcome>> later;  // set when the answer is fetched later
         std::function<FileResult()> write;
         std::function<void(const FileResult&)> written;
+        std::map<std::string, FileIdentity> read_as;  // Adopt
+        std::string path;                             // Accept
     };
     struct Written {
         std::size_t hash = 0;
@@ -102,7 +115,8 @@ private:
     // order, until visit returns false.
     bool for_each_file(const SaveRequest& request,
                        const std::function<bool(size_t, const std::string&, const std::string&)>& visit);
-    FileResult write(const SaveRequest& request);
+    FileResult write(const SaveRequest& request, std::string& changed_elsewhere);
+    bool changed_since_seen(const std::string& path) const;
     std::array<bool, kDataFileCount> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
     std::future<SaveOutcome> ask_later(SaveRequest request, Task task);
@@ -119,6 +133,7 @@ private:
     std::uint64_t last_write_ = 0;  // the newest job that writes files
     bool stopping_ = false;
     std::map<std::string, Written> written_;  // the writer thread's own
+    std::map<std::string, FileIdentity> seen_;  // each file as last read or written here
     std::thread thread_;
 };
 

@@ -45,6 +45,8 @@ mode_t default_create_mode()
     return 0666 & ~mask;
 }
 
+}  // namespace
+
 void sync_folder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -53,6 +55,8 @@ void sync_folder(const std::string& folder)
         ::close(fd);
     }
 }
+
+namespace {
 
 // The temporary file a whole-file write goes to, beside the file it replaces
 // (where that file's links lead); renamed over it by replace(), removed when
@@ -110,6 +114,13 @@ public:
         replaced_ = true;
         sync_folder(folder_);
         return true;
+    }
+    // The finished file stays under its temporary name for a caller that
+    // renames it later (a change of several files).
+    StagedFile keep()
+    {
+        replaced_ = true;
+        return {target_, temp_};
     }
 
 private:
@@ -256,7 +267,11 @@ bool same_bytes(const std::string& a, const std::string& b)
     return read.ok && same && other_ended && other.size() == at;
 }
 
-CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode, const CopyProgress& progress)
+namespace {
+
+// Copies into the replacement's temporary file and checks the copy; the
+// caller gives it its name.
+CopyOutcome copy_into(const std::string& from, Replacement& copy, mode_t mode, const CopyProgress& progress)
 {
     CopyOutcome outcome;
     auto failed = [&outcome](std::string error) {
@@ -268,7 +283,6 @@ CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_
     struct stat info {};
     if (::stat(from.c_str(), &info) != 0)
         return failed(describe("Cannot read", errno, from));
-    Replacement copy(to);
     if (!copy.ok())
         return failed(copy.error());
 
@@ -291,15 +305,52 @@ CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_
         return failed(copy.error());
     // The copy gets the name only once it is known to be whole.
     if (!same_bytes(from, copy.temp()))
-        return failed("The copy of '" + from + "' in '" + to + "' does not match it");
+        return failed("The copy of '" + from + "' in '" + copy.target() + "' does not match it");
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     if (::utimensat(AT_FDCWD, copy.temp().c_str(), times, 0) != 0) {
         copy.fail("Cannot set the times of");
         return failed(copy.error());
     }
-    if (!copy.replace())
-        return failed(copy.error());
     return outcome;
+}
+
+}  // namespace
+
+CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode, const CopyProgress& progress)
+{
+    Replacement copy(to);
+    CopyOutcome outcome = copy_into(from, copy, mode, progress);
+    if (outcome.ok && !copy.replace())
+        return {false, false, copy.error()};
+    return outcome;
+}
+
+Staged stage_copy(const std::string& from, const std::string& to, mode_t mode)
+{
+    Replacement copy(to);
+    const CopyOutcome outcome = copy_into(from, copy, mode, {});
+    if (!outcome.ok)
+        return {{false, outcome.error}, {}};
+    return {{}, copy.keep()};
+}
+
+Staged stage_file(const std::string& path, std::string_view content)
+{
+    Replacement file(path);
+    if (file.ok()) {
+        struct stat old_info {};
+        const bool exists = ::stat(file.target().c_str(), &old_info) == 0;
+        const mode_t mode = exists ? (old_info.st_mode & 07777) : kPrivateFileMode;
+        // A folder in the way would fail only at the rename, after other files of the change were replaced.
+        if (exists && S_ISDIR(old_info.st_mode)) {
+            errno = EISDIR;
+            file.fail("Cannot replace");
+        } else if (!write_all(file.fd(), content))
+            file.fail("Cannot write");
+        else if (file.finish(mode))
+            return {{}, file.keep()};
+    }
+    return {{false, file.error()}, {}};
 }
 
 std::string file_written_through(const std::string& path)
@@ -376,6 +427,14 @@ FileResult TempFileBeside::commit()
     }
     committed_ = true;
     return result;
+}
+
+FileIdentity identify_file(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 bool is_temporary_name(std::string_view name)

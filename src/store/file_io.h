@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <time.h>
 
 namespace velmora {
 
@@ -107,6 +108,27 @@ struct CopyOutcome {
 CopyOutcome copy_in_pieces(const std::string& from, const std::string& to, mode_t mode,
                            const CopyProgress& progress = {});
 
+// A file written whole and flushed under a temporary name beside the file
+// it is to replace, for a change of several files that renames them all
+// once every one is written.
+struct StagedFile {
+    std::string target;     // where its name leads, links followed
+    std::string temporary;  // beside the target
+};
+struct Staged {
+    FileResult result;
+    StagedFile file;  // when result.ok
+};
+
+// What write_file_atomically writes, left under its temporary name; a new
+// file is private, a replaced one keeps its permissions.
+Staged stage_file(const std::string& path, std::string_view content);
+// What copy_in_pieces copies, left under its temporary name.
+Staged stage_copy(const std::string& from, const std::string& to, mode_t mode);
+
+// Flushes a folder's entries (a rename in it) to disk.
+void sync_folder(const std::string& folder);
+
 // The file that writing to path replaces: path itself, or where its
 // symbolic links lead.
 std::string file_written_through(const std::string& path);
@@ -132,6 +154,24 @@ private:
     std::string error_;
     bool committed_ = false;
 };
+
+// Which file stands at a path: another writer's replacement or edit of it
+// changes at least one of these.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    struct timespec modified {};
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b)
+    {
+        return a.exists == b.exists && (!a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
+                                                      a.modified.tv_sec == b.modified.tv_sec &&
+                                                      a.modified.tv_nsec == b.modified.tv_nsec));
+    }
+};
+// Links followed, as a write through the path would follow them.
+FileIdentity identify_file(const std::string& path);
 
 // Temporary files of write_file_atomically start with this, after a dot.
 inline constexpr const char* kTemporarySuffix = ".part-";

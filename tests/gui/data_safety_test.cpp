@@ -15,6 +15,7 @@
 #include "dialogs/export_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
+#include "support/two_holdings.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora::test {
@@ -277,6 +278,49 @@ TEST_F(DataSafety, AnUndoAfterAFailedSaveLeavesTheFileAsItWas)
     EXPECT_EQ(status(), QStringLiteral("Undone: Duplicate 'A'"));
     EXPECT_TRUE(read_file("bullion_collection.json") == before);  // too long to print
     EXPECT_EQ(error_boxes(), 1u);
+}
+
+// A second copy opened anyway (or a sync tool) replaced the collection file.
+TEST_F(DataSafety, AFileAnotherProgramChangedIsNeitherOverwrittenNorLostWithoutAsking)
+{
+    write_file("bullion_collection.json", kTwoHoldings);
+    start();
+    const std::string theirs = R"([{"id": 1, "name": "Theirs", "metal_type": "Gold", "quantity": 1}])";
+    struct Case {
+        bool reload;
+        const char* file_after;  // "theirs" or "mine"
+    } cases[] = {{false, "mine"}, {true, "theirs"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reload ? "Reload" : "Keep Mine");
+        write_file("bullion_collection.json", theirs);
+        const size_t boxes = prompts.shown.size();
+        app->collection.delete_item(0);  // this window's own change
+        EXPECT_EQ(read_file("bullion_collection.json"), theirs) << "overwritten without asking";
+        EXPECT_NE(status().toStdString().find("bullion_collection.json was changed by another program"),
+                  std::string::npos)
+            << status().toStdString();
+        prompts.answers = {c.reload};
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        ASSERT_EQ(prompts.shown.size(), boxes + 1);  // one question, no save error besides it
+        EXPECT_EQ(prompts.shown.back().title, QStringLiteral("File Changed Elsewhere"));
+        EXPECT_TRUE(prompts.shown.back().text.startsWith(QStringLiteral("bullion_collection.json was changed by another program")));
+        if (c.reload) {
+            ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
+            EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Theirs");
+            EXPECT_EQ(read_file("bullion_collection.json"), theirs);
+        } else {
+            // Mine is saved, and theirs waits in the backups.
+            EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+            EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Kiwi");
+            bool kept = false;
+            for (const auto& entry : fs::directory_iterator("backups"))
+                kept = kept || read_file(entry.path()) == theirs;
+            EXPECT_TRUE(kept);
+        }
+        // The next change saves as usual.
+        app->collection.duplicate_item(0, std::time(nullptr));
+        EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+    }
 }
 
 }  // namespace

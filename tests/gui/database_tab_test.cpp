@@ -158,7 +158,7 @@ TEST_F(DatabaseTabTest, QuickSaveFromTheAddItemDialogWaitsForARefresh)
 
 TEST_F(DatabaseTabTest, ImportIsAllOrNothing)
 {
-    write_file("bullion_collection.json", "[]");
+    ASSERT_TRUE(app->save_all_data());  // the empty collection's file
     write_file("bad.csv", "Name,Quantity\nA,1\nB,2\nC,two\n");
     write_file("good.csv", "Name,Type,Quantity\nA,Gold,2.7\nB,Rhodium,1\n");
     prompts.files = {QStringLiteral("bad.csv")};

@@ -102,5 +102,24 @@ TEST_F(LockTest, ALockThatIsNoFileSaysWhatToRemove)
     EXPECT_TRUE(fs::is_directory(".velmora.lock"));
 }
 
+TEST_F(LockTest, ExitLeavesTheLockOfACopyThatOpenedTheFolderAnyway)
+{
+    ASSERT_TRUE(lock_folder());
+    // A second copy, told the lock was foreign, removed it and wrote its own.
+    ASSERT_TRUE(fs::remove(".velmora.lock"));
+    write_lock(::getpid() + 1, QStringLiteral("Velmora"), QStringLiteral("second-computer"));
+    const std::string theirs = read_file(".velmora.lock");
+    lock.release();
+    ASSERT_TRUE(fs::exists(".velmora.lock"));
+    EXPECT_EQ(read_file(".velmora.lock"), theirs);
+}
+
+TEST_F(LockTest, ExitRemovesItsOwnLock)
+{
+    ASSERT_TRUE(lock_folder());
+    lock.release();
+    EXPECT_FALSE(fs::exists(".velmora.lock"));
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -15,7 +15,10 @@
 #include "gui/app_fixture.h"
 #include "store/local_time.h"
 #include "store/settings_file.h"
+#include "store/backup.h"
+#include "store/sale_record.h"
 #include "support/fake_quotes_server.h"
+#include "support/two_holdings.h"
 
 namespace velmora::test {
 namespace {
@@ -56,8 +59,9 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     prompts.answers = {false};
     dialog->restore_selected();
     EXPECT_EQ(last_box(), QStringLiteral(
-        "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? Current data will be backed up first; "
-        "changes made so far can no longer be undone."));
+        "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? No sales file was backed up at that "
+        "moment, and none is recorded now. Current data will be backed up first; changes made so far can no longer "
+        "be undone."));
     EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Now");
     EXPECT_EQ(backup_count(), before);
 
@@ -75,6 +79,60 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     for (const auto& entry : fs::directory_iterator("backups"))
         kept_now = kept_now || read_file(entry.path()) == R"([{"id": 1, "name": "Now"}])";
     EXPECT_TRUE(kept_now);
+}
+
+TEST_F(Maintenance, RestoreBringsBackTheSalesOfTheSameMoment)
+{
+    fs::create_directories("backups");
+    write_file("backups/20240101_120000_bullion_collection.json", kTwoHoldings);
+    write_file("backups/20240101_120000_sales.json", "[]");
+    write_file("bullion_collection.json", kTwoHoldings);
+    write_file("sales.json", "[]");
+    start();
+    const std::string moment = "20240101_120000_bullion_collection.json";
+    const std::string items_then = read_file("backups/" + moment);
+
+    SaleInput sale;
+    sale.ok = true;
+    sale.quantity = 2;
+    sale.sale_date = "2026-12-01";
+    sale.sale_price = Number::of_real(40);
+    sale.sale_currency = "NZD";
+    ASSERT_TRUE(app->collection.record_sale(0, sale, std::time(nullptr)));
+    ASSERT_EQ(app->collection.lists.sales.size(), 1u);
+
+    RestoreDialog* dialog = restore_dialog_at(moment.c_str());
+    ASSERT_NE(dialog, nullptr);
+    prompts.answers = {true};
+    dialog->restore_selected();
+    const auto& shown = prompts.shown;
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2].text.toStdString(),
+              "Restore from " + moment + " and the sales as they were then (none recorded)? Current data will be "
+              "backed up first; changes made so far can no longer be undone.");
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
+    // Five pieces held and none sold: the sale is not counted beside the pieces it took.
+    EXPECT_TRUE(app->collection.lists.sales.empty());
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 5);
+    EXPECT_EQ(read_file("bullion_collection.json"), items_then);
+    EXPECT_EQ(read_file("sales.json"), "[]");
+
+    // The restore's own backup holds the sale; restoring it brings it back with the three pieces left.
+    const std::string newest = list_collection_backups(app->paths)->front();
+    const std::string stamp = newest.substr(0, newest.size() - std::string("bullion_collection.json").size());
+    for (const char* file : {"bullion_collection.json", "sales.json"})
+        fs::rename("backups/" + stamp + file, std::string("backups/20240201_120000_") + file);
+    const std::string with_sale = "20240201_120000_bullion_collection.json";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog = restore_dialog_at(with_sale.c_str());
+    ASSERT_NE(dialog, nullptr);
+    prompts.answers = {true};
+    dialog->restore_selected();
+    EXPECT_EQ(shown[shown.size() - 2].text.toStdString(),
+              "Restore from " + with_sale + " and the 1 sale recorded then? Current data will be backed up first; "
+              "changes made so far can no longer be undone.");
+    EXPECT_EQ(app->collection.lists.sales.size(), 1u);
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 3);
 }
 
 TEST_F(Maintenance, UnreadableBackupIsRefusedAndNothingChanges)

@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/file_transaction.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "store/json_reader.h"
+#include "store/json_writer.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+CommitStepHook& step_hook()
+{
+    static CommitStepHook hook;
+    return hook;
+}
+
+void reached(CommitStep step)
+{
+    if (step_hook())
+        step_hook()(step);
+}
+
+constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+std::uint64_t fnv1a(std::uint64_t digest, std::string_view bytes)
+{
+    for (const char c : bytes) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= kFnvPrime;
+    }
+    return digest;
+}
+
+std::string hex(std::uint64_t value)
+{
+    char text[17] = {};
+    const auto end = std::to_chars(text, text + 16, value, 16).ptr;
+    return std::string(text, end);
+}
+
+std::string folder_of(const std::string& path)
+{
+    const fs::path p(path);
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A file holds the bytes the record says it should.
+bool holds(const std::string& path, std::uint64_t size, std::uint64_t digest)
+{
+    std::uint64_t got_size = 0;
+    std::uint64_t got_digest = 0;
+    return file_digest(path, got_size, got_digest) && got_size == size && got_digest == digest;
+}
+
+}  // namespace
+
+void set_commit_step_hook(CommitStepHook hook) { step_hook() = std::move(hook); }
+
+bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest)
+{
+    size = 0;
+    digest = kFnvOffset;
+    const ReadResult read = read_regular_file(path, [&](std::string_view piece) {
+        digest = fnv1a(digest, piece);
+        size += piece.size();
+        return true;
+    });
+    return read.ok;
+}
+
+FileTransaction::FileTransaction(std::string journal_path) : journal_(std::move(journal_path)) {}
+
+FileTransaction::~FileTransaction()
+{
+    if (committed_)
+        return;
+    for (const Entry& entry : staged_)
+        ::unlink(entry.file.temporary.c_str());
+}
+
+FileResult FileTransaction::add(Staged staged)
+{
+    if (!staged.result.ok)
+        return staged.result;
+    Entry entry{std::move(staged.file), 0, 0};
+    if (!file_digest(entry.file.temporary, entry.size, entry.digest)) {
+        ::unlink(entry.file.temporary.c_str());
+        return {false, "Cannot read back: '" + entry.file.temporary + "'"};
+    }
+    staged_.push_back(std::move(entry));
+    return {};
+}
+
+FileResult FileTransaction::stage(const std::string& path, std::string_view content)
+{
+    reached(CommitStep::Staging);
+    return add(stage_file(path, content));
+}
+
+FileResult FileTransaction::stage_copy(const std::string& from, const std::string& path, mode_t mode)
+{
+    reached(CommitStep::Staging);
+    return add(velmora::stage_copy(from, path, mode));
+}
+
+FileResult FileTransaction::commit()
+{
+    if (staged_.size() == 1) {
+        // One file replaced by a rename is whole already: no record needed.
+        const StagedFile& only = staged_.front().file;
+        reached(CommitStep::Rename);
+        if (::rename(only.temporary.c_str(), only.target.c_str()) != 0)
+            return {false, std::string("Cannot replace: ") + std::strerror(errno) + ": '" + only.target + "'"};
+        committed_ = true;
+        sync_folder(folder_of(only.target));
+        return {};
+    }
+    RecordList record;
+    for (const Entry& entry : staged_) {
+        JsonValue line = JsonValue::object();
+        line.set("target", JsonValue::text(entry.file.target));
+        line.set("temporary", JsonValue::text(entry.file.temporary));
+        line.set("size", JsonValue::integer(static_cast<std::int64_t>(entry.size)));
+        line.set("digest", JsonValue::text(hex(entry.digest)));
+        record.push_back(std::move(line));
+    }
+    reached(CommitStep::Journal);
+    if (FileResult written = write_file_atomically(journal_, write_json_list(record)); !written.ok)
+        return written;
+    // From here the change is made: a failed rename is finished at the next start.
+    committed_ = true;
+    std::set<std::string> folders;
+    FileResult result;
+    for (const Entry& entry : staged_) {
+        reached(CommitStep::Rename);
+        folders.insert(folder_of(entry.file.target));
+        if (::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0) {
+            result = {false, std::string("Cannot replace: ") + std::strerror(errno) + ": '" + entry.file.target + "'"};
+            break;
+        }
+    }
+    for (const std::string& folder : folders)
+        sync_folder(folder);
+    if (!result.ok)
+        return result;  // the record stays, so the next start finishes the change
+    reached(CommitStep::JournalRemove);
+    ::unlink(journal_.c_str());
+    sync_folder(folder_of(journal_));
+    reached(CommitStep::Done);
+    return result;
+}
+
+Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files)
+{
+    Recovery recovery;
+    if (!exists(journal_path))
+        return recovery;
+    const ReadResult read = read_whole_file(journal_path);
+    const JsonParseResult parsed = read.ok ? parse_json(read.content) : JsonParseResult{};
+
+    struct Line {
+        std::string target;
+        std::string temporary;
+        std::uint64_t size = 0;
+        std::uint64_t digest = 0;
+    };
+    std::set<std::string> allowed;
+    for (const std::string& file : data_files)
+        allowed.insert(file_written_through(file));
+    std::vector<Line> lines;
+    bool well_formed = parsed.ok && parsed.value.is_array();
+    for (const JsonValue& item : well_formed ? parsed.value.items() : RecordList{}) {
+        const JsonValue* target = item.find("target");
+        const JsonValue* temporary = item.find("temporary");
+        const JsonValue* size = item.find("size");
+        const JsonValue* digest = item.find("digest");
+        if (!target || !temporary || !size || !digest || !target->is_text() || !temporary->is_text() ||
+            !size->is_integer() || size->as_integer() < 0 || !digest->is_text()) {
+            well_formed = false;
+            break;
+        }
+        Line line{std::string(target->as_text()), std::string(temporary->as_text()),
+                  static_cast<std::uint64_t>(size->as_integer()), 0};
+        const std::string_view digits = digest->as_text();
+        const auto parsed_digest = std::from_chars(digits.data(), digits.data() + digits.size(), line.digest, 16);
+        // Only a data file's own temporary file beside it is ever renamed or removed.
+        const fs::path temp(line.temporary);
+        const bool beside = folder_of(line.temporary) == folder_of(line.target) &&
+                            is_temporary_name(temp.filename().string()) &&
+                            temp.filename().string().starts_with("." + fs::path(line.target).filename().string());
+        if (parsed_digest.ec != std::errc() || parsed_digest.ptr != digits.data() + digits.size() ||
+            !allowed.contains(line.target) || !beside) {
+            well_formed = false;
+            break;
+        }
+        lines.push_back(std::move(line));
+    }
+    if (!well_formed) {
+        ::unlink(journal_path.c_str());
+        recovery.outcome = Recovery::Outcome::RolledBack;
+        recovery.note = "An unfinished save's record could not be read and was removed: '" + journal_path + "'";
+        return recovery;
+    }
+
+    const bool whole = std::all_of(lines.begin(), lines.end(), [](const Line& line) {
+        return exists(line.temporary) ? holds(line.temporary, line.size, line.digest)
+                                      : holds(line.target, line.size, line.digest);
+    });
+    std::set<std::string> folders;
+    for (const Line& line : lines) {
+        folders.insert(folder_of(line.target));
+        if (!exists(line.temporary))
+            continue;
+        if (whole)
+            ::rename(line.temporary.c_str(), line.target.c_str());
+        else
+            ::unlink(line.temporary.c_str());
+    }
+    for (const std::string& folder : folders)
+        sync_folder(folder);
+    ::unlink(journal_path.c_str());
+    sync_folder(folder_of(journal_path));
+    recovery.outcome = whole ? Recovery::Outcome::RolledForward : Recovery::Outcome::RolledBack;
+    recovery.note = whole ? "A save cut off at its end was finished: its files now hold the change whole"
+                          : "A save cut off before its end was undone: its files hold what they held before it";
+    return recovery;
+}
+
+}  // namespace velmora

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/file_io.h"
+
+namespace velmora {
+
+// The steps of a commit, in order, for the test seam that ends the process
+// at each of them.
+enum class CommitStep {
+    Staging,        // before each file is written beside its target
+    Journal,        // before the commit record is written
+    Rename,         // before each staged file takes its target's place
+    JournalRemove,  // before the commit record goes
+    Done,           // after it went
+};
+
+// Called at every step of every commit; a test ends the process there.
+using CommitStepHook = std::function<void(CommitStep)>;
+void set_commit_step_hook(CommitStepHook hook);
+
+// A change of several files that lands whole or not at all. Each file is
+// written and flushed beside its target; then a commit record naming every
+// replacement (with its size and digest) is written and flushed; then the
+// renames; then the record goes. A start that finds the record finishes or
+// undoes the change (recover_interrupted_commit).
+class FileTransaction {
+public:
+    explicit FileTransaction(std::string journal_path);
+    // Staged files not committed are removed.
+    ~FileTransaction();
+    FileTransaction(const FileTransaction&) = delete;
+    FileTransaction& operator=(const FileTransaction&) = delete;
+
+    // The file's new content; a failure leaves the targets as they are.
+    FileResult stage(const std::string& path, std::string_view content);
+    // A copy of another file (a backup) with its times, in pieces.
+    FileResult stage_copy(const std::string& from, const std::string& path, mode_t mode);
+    bool empty() const { return staged_.empty(); }
+    // Puts every staged file in its target's place as one change.
+    FileResult commit();
+
+private:
+    struct Entry {
+        StagedFile file;
+        std::uint64_t size = 0;
+        std::uint64_t digest = 0;
+    };
+    FileResult add(Staged staged);
+
+    std::string journal_;
+    std::vector<Entry> staged_;
+    bool committed_ = false;
+};
+
+// A 64-bit FNV-1a digest of a file's bytes, read in pieces; false when it
+// cannot be read.
+bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest);
+
+struct Recovery {
+    enum class Outcome { Nothing, RolledForward, RolledBack } outcome = Outcome::Nothing;
+    std::string note;  // one line for standard output, when something was done
+};
+
+// Finishes a commit the process was ended in: when every file the record
+// names is either staged whole or already in place, the rest are renamed
+// (rolled forward); otherwise the staged files go and the old files stand.
+// Only records naming the given data files are acted on; any other record
+// is removed and nothing it names is touched.
+Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files);
+
+}  // namespace velmora

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A sale, its undo and its redo write the collection and the sales files.
+// The process is ended at every step of that commit; the next start must find
+// every sold piece either still held or sold, never both and never neither.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "collection/collection.h"
+#include "store/file_transaction.h"
+#include "store/sale_record.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kItems = R"([
+ {"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 5, "weight": 31.1035, "purity": 0.9999,
+  "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
+  "invoice": "invoices/invoice_1_k.pdf", "image": "item_images/image_1_k.jpg"},
+ {"id": 2, "name": "Roo", "metal_type": "Silver", "quantity": 3, "weight": 31.1, "purity": 0.999,
+  "purchase_price": 35.5, "purchase_currency": "AUD", "purchase_date": "2024-02-20"}])";
+constexpr std::int64_t kPiecesBought = 8;
+
+SaleInput sale_of(std::int64_t pieces)
+{
+    SaleInput sale;
+    sale.ok = true;
+    sale.quantity = pieces;
+    sale.sale_date = "2026-12-01";
+    sale.sale_price = Number::of_real(2600);
+    sale.sale_currency = "NZD";
+    return sale;
+}
+
+// Saves after every change, as the window does.
+class SavesEveryChange final : public CollectionListener {
+public:
+    explicit SavesEveryChange(Collection& collection) : collection_(collection) { collection_.add_listener(this); }
+    ~SavesEveryChange() override { collection_.remove_listener(this); }
+    void on_collection_changed(const Change&) override { collection_.save(); }
+
+private:
+    Collection& collection_;
+};
+
+struct Scenario {
+    const char* name;
+    std::function<void(Collection&)> before;  // run whole, before the kills start
+    std::function<void(Collection&)> change;  // the change whose commit is cut off
+};
+
+std::int64_t pieces_accounted(const DataLists& lists)
+{
+    std::int64_t pieces = 0;
+    for (const JsonValue& item : lists.bullion_items)
+        pieces += pieces_held(item);
+    for (const JsonValue& sale : lists.sales)
+        pieces += sale.find("quantity")->as_integer();
+    return pieces;
+}
+
+void start_folder()
+{
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+        fs::remove_all(entry.path());
+    const DataPaths paths;
+    ASSERT_FALSE(create_data_folders(paths).has_value());
+    write_file(paths.filename, kItems);
+    write_file(paths.invoices_dir + "/invoice_1_k.pdf", "%PDF invoice");
+    write_file(paths.images_dir + "/image_1_k.jpg", "JPEG picture");
+}
+
+// Loads the folder and runs the scenario's preparation whole.
+void prepare(Collection& collection, const Scenario& scenario)
+{
+    collection.load();
+    SavesEveryChange saves(collection);
+    scenario.before(collection);
+    collection.save();
+}
+
+// The files after the scenario's preparation, and after its change.
+struct Moments {
+    std::string items[2];
+    std::string sales[2];
+    int steps = 0;  // commit steps the change passes
+};
+
+Moments run_whole(const Scenario& scenario)
+{
+    Moments moments;
+    start_folder();
+    const DataPaths paths;
+    Collection collection(paths);
+    prepare(collection, scenario);
+    SavesEveryChange saves(collection);
+    moments.items[0] = read_file(paths.filename);
+    moments.sales[0] = fs::exists(paths.sales_file) ? read_file(paths.sales_file) : "";
+    set_commit_step_hook([&moments](CommitStep) { ++moments.steps; });
+    scenario.change(collection);
+    set_commit_step_hook({});
+    moments.items[1] = read_file(paths.filename);
+    moments.sales[1] = read_file(paths.sales_file);
+    return moments;
+}
+
+TEST(CommitKill, EveryStepOfASaleItsUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
+{
+    TempWorkDir dir;
+    const std::vector<Scenario> scenarios = {
+        {"sale of part", [](Collection&) {}, [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); }},
+        {"sale of a whole holding", [](Collection&) {}, [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); }},
+        {"undo of a sale of part", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
+         [](Collection& c) { c.undo(); }},
+        {"undo of a whole sale", [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); },
+         [](Collection& c) { c.undo(); }},
+        {"redo of a whole sale",
+         [](Collection& c) {
+             c.record_sale(0, sale_of(5), 1765790000);
+             c.undo();
+         },
+         [](Collection& c) { c.redo(); }},
+    };
+    int kill_points = 0;
+    int consistent = 0;
+    for (const Scenario& scenario : scenarios) {
+        const Moments moments = run_whole(scenario);
+        ASSERT_GE(moments.steps, 5) << scenario.name << ": the change writes two files as one commit";
+        ASSERT_NE(moments.items[0], moments.items[1]) << scenario.name;
+        for (int kill_at = 0; kill_at < moments.steps; ++kill_at) {
+            start_folder();
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                const DataPaths paths;
+                Collection collection(paths);
+                prepare(collection, scenario);
+                SavesEveryChange saves(collection);
+                int step = 0;
+                set_commit_step_hook([&step, kill_at](CommitStep) {
+                    if (step++ == kill_at)
+                        ::_exit(0);
+                });
+                scenario.change(collection);
+                ::_exit(3);  // the kill point was never reached
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << scenario.name << " step " << kill_at;
+            ++kill_points;
+
+            // The next start.
+            const DataPaths paths;
+            Collection collection(paths);
+            collection.load();
+            const std::string items = read_file(paths.filename);
+            const std::string sales = fs::exists(paths.sales_file) ? read_file(paths.sales_file) : "";
+            const bool before = items == moments.items[0] && sales == moments.sales[0];
+            const bool after = items == moments.items[1] && sales == moments.sales[1];
+            EXPECT_TRUE(before || after) << scenario.name << ": killed at step " << kill_at
+                                         << " leaves a folder of neither moment";
+            EXPECT_EQ(pieces_accounted(collection.lists), kPiecesBought) << scenario.name << " step " << kill_at;
+            EXPECT_FALSE(fs::exists(paths.commit_file)) << scenario.name << " step " << kill_at;
+            // The attachments the holding names are all still there.
+            EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf")) << scenario.name << " step " << kill_at;
+            EXPECT_TRUE(fs::exists("item_images/image_1_k.jpg")) << scenario.name << " step " << kill_at;
+            if ((before || after) && pieces_accounted(collection.lists) == kPiecesBought)
+                ++consistent;
+        }
+    }
+    std::printf("kill points tried: %d, consistent folders after the next start: %d\n", kill_points, consistent);
+    EXPECT_EQ(consistent, kill_points);
+}
+
+TEST(CommitRecovery, ARecordNamingFilesOutsideTheDataFilesTouchesNothing)
+{
+    TempWorkDir dir;
+    const DataPaths paths;
+    write_file("elsewhere.txt", "keep me");
+    write_file(".elsewhere.txt.part-abc123", "not mine");
+    write_file(paths.commit_file, R"([{"target": "elsewhere.txt", "temporary": ".elsewhere.txt.part-abc123",
+        "size": 8, "digest": "0"}])");
+    const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
+    EXPECT_EQ(recovered.outcome, Recovery::Outcome::RolledBack);
+    EXPECT_EQ(read_file("elsewhere.txt"), "keep me");
+    EXPECT_TRUE(fs::exists(".elsewhere.txt.part-abc123"));
+    EXPECT_FALSE(fs::exists(paths.commit_file));
+}
+
+TEST(CommitRecovery, AStagedFileThatIsNotWholeRollsTheChangeBack)
+{
+    TempWorkDir dir;
+    const DataPaths paths;
+    write_file(paths.filename, "[]");
+    write_file(paths.sales_file, "[]");
+    {
+        // Staged, but cut off before its record: a record from elsewhere names a damaged copy.
+        FileTransaction change(paths.commit_file);
+        ASSERT_TRUE(change.stage(paths.filename, "[1]").ok);
+        ASSERT_TRUE(change.stage(paths.sales_file, "[2]").ok);
+        int step = 0;
+        set_commit_step_hook([&step](CommitStep at) {
+            if (at == CommitStep::Rename && step++ == 0)
+                throw std::runtime_error("cut off");
+        });
+        EXPECT_THROW(change.commit(), std::runtime_error);
+        set_commit_step_hook({});
+        // The record is written; one staged file is then damaged.
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().starts_with(".sales.json.part-"))
+                write_file(entry.path(), "[9]");
+    }
+    const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
+    EXPECT_EQ(recovered.outcome, Recovery::Outcome::RolledBack);
+    EXPECT_EQ(read_file(paths.filename), "[]");
+    EXPECT_EQ(read_file(paths.sales_file), "[]");
+}
+
+}  // namespace
+}  // namespace velmora::test
