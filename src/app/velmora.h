@@ -74,6 +74,8 @@ public:
     void note_collection_changed();
     // Prints a failure and returns its description.
     std::optional<std::string> create_backup();
+    // The Settings tab's button: a failure is also shown in a box.
+    void create_backup_now();
 
     // Prices.
     void start_auto_refresh();
@@ -156,6 +158,9 @@ public:
     void show_invoice_manager();
     void open_invoices_folder() override;
     void cleanup_invoices();
+    // Invoices and pictures that nothing names: no holding, no sale, no step
+    // of Undo or Redo.
+    void cleanup_attachments();
     void generate_sample_data();
     void update_exchange_rates();
     void show_about();

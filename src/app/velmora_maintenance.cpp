@@ -23,10 +23,11 @@ namespace velmora {
 void Velmora::setup_settings_tab()
 {
     SettingsTab::Actions actions{
-        [this] { create_backup(); },
+        [this] { create_backup_now(); },
         [this] { restore_backup(); },
         [this] { show_invoice_manager(); },
         [this] { cleanup_invoices(); },
+        [this] { cleanup_attachments(); },
         [this] { generate_sample_data(); },
         [this] { update_exchange_rates(); },
         [](const QString& theme) { apply_theme(theme); },
@@ -96,12 +97,39 @@ void Velmora::cleanup_invoices()
     if (!platform.prompts.question(root, QStringLiteral("Clean Up Invoices"),
                                    QStringLiteral("This will remove invoice files not linked to any items. Continue?")))
         return;
-    const std::optional<int> removed = remove_orphaned_invoices(holdings(), paths.invoices_dir, collection.lists.sales);
+    // What Undo or Redo would bring back keeps its invoice.
+    const std::optional<int> removed = remove_orphaned_invoices(holdings(), paths.invoices_dir, collection.lists.sales,
+                                                                collection.attachments_in_history());
     if (!removed)
         return;  // the folder is gone or unreadable: nothing to clean
     platform.prompts.information(root, QStringLiteral("Clean Up Complete"),
                                  QStringLiteral("Removed %1 orphaned invoice files").arg(*removed));
     set_status(QStringLiteral("Cleaned up %1 invoice files").arg(*removed));
+}
+
+void Velmora::cleanup_attachments()
+{
+    if (refuse_attachment_deletion(root))
+        return;
+    if (!platform.prompts.question(root, QStringLiteral("Clean Up Attachments"),
+                                   QStringLiteral("This will remove invoice and picture files not linked to any items. "
+                                                  "Continue?")))
+        return;
+    const std::set<std::string> in_history = collection.attachments_in_history();
+    int removed = 0;
+    for (const auto& [folder, key] : {std::pair{&paths.invoices_dir, "invoice"}, std::pair{&paths.images_dir, "image"}})
+        removed += remove_orphaned_files(holdings(), *folder, key, collection.lists.sales, in_history).value_or(0);
+    platform.prompts.information(root, QStringLiteral("Clean Up Complete"),
+                                 QStringLiteral("Removed %1 orphaned invoice and picture files").arg(removed));
+    set_status(QStringLiteral("Cleaned up %1 invoice and picture files").arg(removed));
+}
+
+void Velmora::create_backup_now()
+{
+    // Success stays silent; a failure is not one.
+    if (auto error = create_backup())
+        platform.prompts.error(root, QStringLiteral("Error"),
+                               QStringLiteral("Backup failed: ") + QString::fromStdString(*error));
 }
 
 void Velmora::generate_sample_data()

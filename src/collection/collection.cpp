@@ -39,8 +39,36 @@ void Collection::tell(const Change& change)
 
 void Collection::settle_oldest()
 {
-    done_.front()->settle(lists, paths_);
+    const std::unique_ptr<Command> oldest = std::move(done_.front());
     done_.pop_front();
+    oldest->settle(lists, paths_, attachments_in_history());
+}
+
+std::set<std::string> Collection::attachments_in_history() const
+{
+    std::set<std::string> named;
+    for (const History* history : {&done_, &undone_})
+        for (const std::unique_ptr<Command>& command : *history)
+            command->each_record([&named](const JsonValue& record) { collect_attachments(record, named); });
+    return named;
+}
+
+bool Collection::remove_attachment(size_t index, const std::string& key, bool delete_file)
+{
+    if (index >= lists.bullion_items.size())
+        return false;
+    const JsonValue& item = lists.bullion_items[index];
+    JsonValue edited = item;
+    if (!edited.remove(key))
+        return false;
+    auto command = std::make_unique<ReplaceRecord>(quoted("Edit", item), ListOf::Items, index, std::move(edited));
+    if (const JsonValue* path = item.find(key); delete_file && path) {
+        JsonValue goes = JsonValue::object();
+        goes.set(key, *path);
+        command->delete_when_settled(std::move(goes));
+    }
+    run(std::move(command));
+    return true;
 }
 
 void Collection::run(std::unique_ptr<Command> command)
@@ -174,9 +202,9 @@ std::optional<std::string> Collection::step(History& from, History& to, void (Co
 
 void Collection::forget_history()
 {
+    undone_.clear();  // what can no longer be redone keeps no file alive
     while (!done_.empty())
         settle_oldest();
-    undone_.clear();
 }
 
 }  // namespace velmora

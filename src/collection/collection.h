@@ -112,6 +112,10 @@ public:
     bool duplicate_item(size_t index, std::time_t now);
     bool move_item(size_t from, size_t to);
     bool edit_item(size_t index, JsonValue edited);
+    // An attachment ("invoice" or "image") taken off a holding, undoably; its
+    // file, when delete_file, goes once the change can no longer be undone
+    // and nothing else names it.
+    bool remove_attachment(size_t index, const std::string& key, bool delete_file);
     // Records the sale of some or all pieces of a holding; false when the
     // index is out of range or the sale is not checked (parse_sale).
     bool record_sale(size_t index, const SaleInput& sale, std::time_t now);
@@ -130,6 +134,11 @@ public:
     // The lists were replaced from the files (a load, a restore): no change
     // made before can be taken back.
     void forget_history();
+    // The attachment paths the records kept for undo and redo name: their
+    // files must stay.
+    std::set<std::string> attachments_in_history() const;
+    // Those and every attachment the holdings and sales name.
+    std::set<std::string> attachments_to_keep() const;
 
 private:
     using History = std::deque<std::unique_ptr<Command>>;

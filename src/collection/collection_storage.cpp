@@ -14,6 +14,7 @@
 #include "prices/archive_fetch.h"
 #include "store/archive_file.h"
 #include "store/backup.h"
+#include "store/collection_ops.h"
 #include "store/file_transaction.h"
 
 namespace velmora {
@@ -139,10 +140,19 @@ void Collection::mark_unsaved(bool items, bool custom_items, bool sales)
     sales_unsaved_ = sales_unsaved_ || sales;
 }
 
+std::set<std::string> Collection::attachments_to_keep() const
+{
+    std::set<std::string> named = attachments_named(lists);
+    named.merge(attachments_in_history());
+    return named;
+}
+
 std::optional<std::string> Collection::back_up(std::time_t moment)
 {
     writer_.wait_for_writes();  // the copies hold what the user last changed
     auto error = create_backup(paths_, moment);
+    if (!error)
+        error = back_up_attachments(paths_, attachments_to_keep());
     forget_files_held_in_backups();
     return error;
 }
@@ -150,8 +160,10 @@ std::optional<std::string> Collection::back_up(std::time_t moment)
 void Collection::back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done)
 {
     writer_.queue_write(
-        [paths = paths_, moment] {
-            const std::optional<std::string> error = create_backup(paths, moment);
+        [paths = paths_, moment, attachments = attachments_to_keep()] {
+            std::optional<std::string> error = create_backup(paths, moment);
+            if (!error)
+                error = back_up_attachments(paths, attachments);
             return error ? FileResult{false, *error} : FileResult{};
         },
         std::move(done));
@@ -169,6 +181,8 @@ std::optional<std::string> Collection::restore(const RestorePlan& plan)
             return file + " was not replaced: it could not be read at start and has no backup";
     }
     writer_.wait();
+    // The invoices and pictures first, so that no restored row names a missing file.
+    bring_back_attachments(paths_, plan.attachments);
     // The holdings and the sales of one moment come back together or not at all.
     FileTransaction change(paths_.commit_file);
     auto stage = [&change](const std::string& from, const std::string& to) {

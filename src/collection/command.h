@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +33,15 @@ public:
     virtual void revert(DataLists& lists) = 0;
     virtual Change touches() const = 0;
     // Called once the change can no longer be undone: what it only put
-    // aside (a deleted item's attachment files) goes for good.
-    virtual void settle(const DataLists&, const DataPaths&) {}
+    // aside (a deleted item's attachment files) goes for good, unless the
+    // rest of the undo history still names it.
+    virtual void settle(const DataLists&, const DataPaths&, const std::set<std::string>& named_by_history)
+    {
+        (void)named_by_history;
+    }
+    // The records it keeps in order to be undone or redone, for the
+    // attachment files they name.
+    virtual void each_record(const std::function<void(const JsonValue&)>& visit) const { (void)visit; }
 
     // As the Edit menu names it: "Delete 'Bravo Coin'".
     const std::string& name() const { return name_; }

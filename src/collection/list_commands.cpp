@@ -44,6 +44,12 @@ void AppendRecords::revert(DataLists& lists)
 
 Change AppendRecords::touches() const { return change_of(list_); }
 
+void AppendRecords::each_record(const std::function<void(const JsonValue&)>& visit) const
+{
+    for (const JsonValue& record : records_)
+        visit(record);
+}
+
 RemoveRecord::RemoveRecord(std::string name, ListOf list, size_t index)
     : Command(std::move(name)), list_(list), index_(index)
 {
@@ -69,11 +75,13 @@ void RemoveRecord::revert(DataLists& lists)
 
 Change RemoveRecord::touches() const { return change_of(list_); }
 
-void RemoveRecord::settle(const DataLists& lists, const DataPaths& paths)
+void RemoveRecord::settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history)
 {
     if (list_ == ListOf::Items)
-        delete_attachment_files(removed_, paths, &lists);
+        delete_attachment_files(removed_, paths, &lists, &named_by_history);
 }
+
+void RemoveRecord::each_record(const std::function<void(const JsonValue&)>& visit) const { visit(removed_); }
 
 MoveItem::MoveItem(size_t from, size_t to) : Command("Reorder"), from_(from), to_(to) {}
 
@@ -104,6 +112,18 @@ void ReplaceRecord::apply(DataLists& lists)
 void ReplaceRecord::revert(DataLists& lists) { list_in(lists, list_)[index_] = before_; }
 
 Change ReplaceRecord::touches() const { return change_of(list_); }
+
+void ReplaceRecord::settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history)
+{
+    if (settle_deletes_.is_object())
+        delete_attachment_files(settle_deletes_, paths, &lists, &named_by_history);
+}
+
+void ReplaceRecord::each_record(const std::function<void(const JsonValue&)>& visit) const
+{
+    visit(before_);
+    visit(after_);
+}
 
 void ClearCustomItems::apply(DataLists& lists)
 {

@@ -16,6 +16,7 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
+    void each_record(const std::function<void(const JsonValue&)>& visit) const override;
 
 private:
     ListOf list_;
@@ -32,7 +33,8 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
-    void settle(const DataLists& lists, const DataPaths& paths) override;
+    void settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history) override;
+    void each_record(const std::function<void(const JsonValue&)>& visit) const override;
 
 private:
     ListOf list_;
@@ -62,12 +64,18 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
+    void settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history) override;
+    void each_record(const std::function<void(const JsonValue&)>& visit) const override;
+    // The attachment keys (with their paths) whose files go once the edit can
+    // no longer be undone: a removed attachment stays until then.
+    void delete_when_settled(JsonValue attachments) { settle_deletes_ = std::move(attachments); }
 
 private:
     ListOf list_;
     size_t index_;
     JsonValue before_;
     JsonValue after_;
+    JsonValue settle_deletes_;
 };
 
 // Every custom item removed at once.

@@ -14,6 +14,11 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override { return {true, false, true}; }
+    void each_record(const std::function<void(const JsonValue&)>& visit) const override
+    {
+        visit(before_);
+        visit(sale_);
+    }
 
 private:
     size_t index_;

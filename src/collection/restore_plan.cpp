@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "store/collection_ops.h"
 #include "store/file_io.h"
 #include "store/json_reader.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 // A backup is restored only when it holds a list of records; anything else
 // would empty the list and call that a success.
-std::optional<std::string> read_list(const std::string& path, size_t& records)
+std::optional<std::string> read_list(const std::string& path, size_t& records, std::set<std::string>& attachments)
 {
     const ReadResult read = read_whole_file(path);
     if (!read.ok)
@@ -24,6 +25,8 @@ std::optional<std::string> read_list(const std::string& path, size_t& records)
     if (!parsed.value.is_array())
         return "'" + path + "' does not hold a list of records";
     records = parsed.value.items().size();
+    for (const JsonValue& record : parsed.value.items())
+        collect_attachments(record, attachments);
     return std::nullopt;
 }
 
@@ -36,7 +39,7 @@ RestorePlan plan_restore(const DataPaths& paths, const std::string& collection_b
     RestorePlan plan;
     plan.collection_backup = collection_backup;
     size_t items = 0;
-    if (auto problem = read_list(collection_backup, items)) {
+    if (auto problem = read_list(collection_backup, items, plan.attachments)) {
         plan.problem = problem;
         return plan;
     }
@@ -51,7 +54,7 @@ RestorePlan plan_restore(const DataPaths& paths, const std::string& collection_b
     if (!fs::exists(fs::symlink_status(sales, ec)))
         return plan;
     plan.sales_backup = sales.string();
-    if (auto problem = read_list(*plan.sales_backup, plan.sales_then))
+    if (auto problem = read_list(*plan.sales_backup, plan.sales_then, plan.attachments))
         plan.problem = problem;
     return plan;
 }

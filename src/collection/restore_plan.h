@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "store/data_files.h"
@@ -16,6 +17,7 @@ struct RestorePlan {
     std::optional<std::string> sales_backup;  // path, when that moment kept one
     size_t sales_then = 0;                    // records in it
     std::optional<std::string> problem;       // why the set cannot be restored
+    std::set<std::string> attachments;        // the files its records name
 };
 
 // collection_backup is the path of a collection backup in the backups folder.

@@ -86,8 +86,8 @@ void AttachmentRow::add_pair(const QString& path, bool deletes_file, int positio
     for (QPushButton* b : {view_button, remove_button})
         b->setMinimumWidth(char_width(b, 10));
     connect(view_button, &QPushButton::clicked, this, [this, path] { view(path); });
-    connect(remove_button, &QPushButton::clicked, this, [this, path, deletes_file, view_button, remove_button] {
-        remove(path, deletes_file, view_button, remove_button);
+    connect(remove_button, &QPushButton::clicked, this, [this, deletes_file, view_button, remove_button] {
+        remove(deletes_file, view_button, remove_button);
     });
     layout_->insertWidget(position, view_button);
     layout_->insertWidget(position + 1, remove_button);
@@ -129,22 +129,13 @@ void AttachmentRow::attach_new()
     add_pair(QString::fromStdString(copy.relative_path), true, layout_->count() - 1);
 }
 
-void AttachmentRow::remove(const QString& path, bool deletes_file, QWidget* view_button, QWidget* remove_button)
+void AttachmentRow::remove(bool deletes_file, QWidget* view_button, QWidget* remove_button)
 {
     if (deletes_file && ctx_.actions.refuse_attachment_deletion(window()))
         return;
-    // A sale of part of the holding keeps the same file as its record.
-    if (deletes_file && !sale_names_attachment(ctx_.collection.lists.sales, path.toStdString())) {
-        // Only a file inside the attachment folder is ever deleted for a record.
-        if (auto error = delete_attachment(path.toStdString(), folder())) {
-            ctx_.prompts.error(window(), QStringLiteral("Error"),
-                                        QStringLiteral("Could not remove file: ") + QString::fromStdString(*error));
-            return;
-        }
-    }
-    JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
-    edited.remove(key());
-    ctx_.collection.edit_item(record_index_, std::move(edited));
+    // Undoable: the file stays until the change can no longer be undone, and
+    // for good while a sale or another record still names it.
+    ctx_.collection.remove_attachment(record_index_, key(), deletes_file);
     set_status(kind_.no_file_text, kGrey);
     view_button->hide();
     remove_button->hide();

@@ -39,7 +39,7 @@ public:
 private:
     void add_pair(const QString& path, bool deletes_file, int position);
     void view(const QString& path);
-    void remove(const QString& path, bool deletes_file, QWidget* view_button, QWidget* remove_button);
+    void remove(bool deletes_file, QWidget* view_button, QWidget* remove_button);
     void set_status(const QString& text, const QColor& colour);
     std::string key() const { return kind_.name.toStdString(); }
     const std::string& folder() const;

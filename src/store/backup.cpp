@@ -82,6 +82,71 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
     return std::nullopt;
 }
 
+namespace {
+
+// Where the backups keep an attachment: the same folder name inside the
+// backups folder. Nothing for a path outside the attachment folders.
+std::optional<std::pair<std::string, std::string>> attachment_places(const DataPaths& paths, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path named = fs::path(path).lexically_normal();
+    const std::string name = named.filename().string();
+    if (name.empty() || name == "." || name == ".." || is_temporary_name(name))
+        return std::nullopt;
+    for (const std::string& folder : {paths.invoices_dir, paths.images_dir}) {
+        if (named.parent_path() == fs::path(folder).lexically_normal())
+            return std::pair{(fs::path(folder) / name).string(), (fs::path(paths.backup_dir) / folder / name).string()};
+    }
+    return std::nullopt;
+}
+
+bool is_regular(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> link_or_copy(const std::string& from, const std::string& to)
+{
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return std::nullopt;
+    return copy_with_times(from, to);
+}
+
+}  // namespace
+
+std::optional<std::string> back_up_attachments(const DataPaths& paths, const std::set<std::string>& named)
+{
+    namespace fs = std::filesystem;
+    for (const std::string& path : named) {
+        const auto places = attachment_places(paths, path);
+        std::error_code ec;
+        if (!places || !is_regular(places->first) || fs::exists(fs::symlink_status(places->second, ec)))
+            continue;
+        const std::string kept = fs::path(places->second).parent_path().string();
+        if (::mkdir(kept.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST)
+            return "Cannot create folder '" + kept + "': " + std::strerror(errno);
+        if (auto error = link_or_copy(places->first, places->second))
+            return error;
+    }
+    return std::nullopt;
+}
+
+int bring_back_attachments(const DataPaths& paths, const std::set<std::string>& named)
+{
+    namespace fs = std::filesystem;
+    int brought = 0;
+    for (const std::string& path : named) {
+        const auto places = attachment_places(paths, path);
+        std::error_code ec;
+        if (!places || fs::exists(fs::symlink_status(places->first, ec)) || !is_regular(places->second))
+            continue;
+        if (!link_or_copy(places->second, places->first))
+            ++brought;
+    }
+    return brought;
+}
+
 std::optional<std::vector<std::string>> list_collection_backups(const DataPaths& paths)
 {
     namespace fs = std::filesystem;

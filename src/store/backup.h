@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ std::string backup_name(std::time_t moment, const std::string& data_file);
 // where links cannot be made); an unchanged daily archive is not backed up
 // again at all.
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
+
+// Backups keep the attachment files their records name in folders of their
+// own (backups/invoices, backups/item_images), one hard link per file name
+// (a copy where links fail): no space taken, and a restore can bring an
+// invoice back with its row. Paths outside the attachment folders are passed
+// over. The first failure's description, if any.
+std::optional<std::string> back_up_attachments(const DataPaths& paths, const std::set<std::string>& named);
+// Puts back each named attachment that is missing from its folder and that
+// the backups hold; how many came back.
+int bring_back_attachments(const DataPaths& paths, const std::set<std::string>& named);
 
 // Names of the collection backups in the backups folder, newest first;
 // nothing when the folder cannot be listed.

@@ -62,11 +62,35 @@ bool has_attachment(const JsonValue& item)
     return attachment_path(item, "invoice").has_value() || attachment_path(item, "image").has_value();
 }
 
-void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep)
+void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep,
+                             const std::set<std::string>* named_elsewhere)
 {
-    for (const auto& [key, folder] : attachment_keys(paths))
-        if (const auto path = attachment_path(item, key); path && !(keep && attachment_in_use(*keep, *path)))
-            delete_attachment(*path, *folder);  // a failure leaves the file, not the item
+    for (const auto& [key, folder] : attachment_keys(paths)) {
+        const auto path = attachment_path(item, key);
+        if (!path || (keep && attachment_in_use(*keep, *path)) || (named_elsewhere && named_elsewhere->contains(*path)))
+            continue;
+        delete_attachment(*path, *folder);  // a failure leaves the file, not the item
+    }
+}
+
+void collect_attachments(const JsonValue& record, std::set<std::string>& into)
+{
+    if (!record.is_object())
+        return;
+    for (const char* key : {"invoice", "image"})
+        if (auto path = attachment_path(record, key))
+            into.insert(std::move(*path));
+    if (const JsonValue* sold = record.find("item"); sold && sold->is_object())
+        collect_attachments(*sold, into);
+}
+
+std::set<std::string> attachments_named(const DataLists& lists)
+{
+    std::set<std::string> named;
+    for (const RecordList* list : {&lists.bullion_items, &lists.sales})
+        for (const JsonValue& record : *list)
+            collect_attachments(record, named);
+    return named;
 }
 
 namespace {

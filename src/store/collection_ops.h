@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "store/data_files.h"
@@ -29,8 +30,15 @@ bool has_attachment(const JsonValue& item);
 
 // Deletes the record's invoice and picture files that lie inside their own
 // folders and that no record in keep names (a holding, or the holding a
-// sale keeps); failures are ignored.
-void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep = nullptr);
+// sale keeps), nor named_elsewhere (the undo history); failures are ignored.
+void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep = nullptr,
+                             const std::set<std::string>* named_elsewhere = nullptr);
+
+// Adds the attachment paths a record names: a holding's invoice and
+// picture, or those of the holding a sale keeps.
+void collect_attachments(const JsonValue& record, std::set<std::string>& into);
+// Every attachment path the holdings and the sales name.
+std::set<std::string> attachments_named(const DataLists& lists);
 
 // Whether the holding a sale keeps names this attachment path.
 bool sale_names_attachment(const RecordList& sales, const std::string& path);

@@ -41,20 +41,28 @@ std::vector<InvoiceRow> invoice_rows(const RecordList& items)
 }
 
 std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir,
-                                            const RecordList& sales)
+                                            const RecordList& sales, const std::set<std::string>& also_named)
+{
+    return remove_orphaned_files(items, invoices_dir, "invoice", sales, also_named);
+}
+
+std::optional<int> remove_orphaned_files(const RecordList& items, const std::string& folder, const char* key,
+                                         const RecordList& sales, const std::set<std::string>& also_named)
 {
     std::set<std::string> in_use;
     for (const JsonValue& item : items) {
-        if (const JsonValue* invoice = item.find("invoice"))
-            in_use.insert(fs::path(field_text(invoice)).filename().string());
+        if (const JsonValue* named = item.is_object() ? item.find(key) : nullptr)
+            in_use.insert(fs::path(field_text(named)).filename().string());
     }
     for (const JsonValue& sale : sales) {
         const JsonValue* sold = sale.is_object() ? sale.find("item") : nullptr;
-        if (const JsonValue* invoice = sold && sold->is_object() ? sold->find("invoice") : nullptr)
-            in_use.insert(fs::path(field_text(invoice)).filename().string());
+        if (const JsonValue* named = sold && sold->is_object() ? sold->find(key) : nullptr)
+            in_use.insert(fs::path(field_text(named)).filename().string());
     }
+    for (const std::string& path : also_named)
+        in_use.insert(fs::path(path).filename().string());
     std::error_code ec;
-    fs::directory_iterator entries(invoices_dir, ec);
+    fs::directory_iterator entries(folder, ec);
     if (ec)
         return std::nullopt;
     std::vector<fs::path> orphans;

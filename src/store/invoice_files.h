@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ std::vector<InvoiceRow> invoice_rows(const RecordList& items);
 std::string kilobytes_text(std::uintmax_t bytes);
 
 // Removes the top-level entries of the invoices folder that no item's
-// invoice names, nor the holding a sale keeps; returns how many were
-// removed, or nothing when the folder cannot be listed.
+// invoice names, nor the holding a sale keeps, nor also_named (the undo
+// history's records); returns how many were removed, or nothing when the
+// folder cannot be listed.
 std::optional<int> remove_orphaned_invoices(const RecordList& items, const std::string& invoices_dir,
-                                            const RecordList& sales = {});
+                                            const RecordList& sales = {}, const std::set<std::string>& also_named = {});
+// The same for any attachment folder and the record key that names its files.
+std::optional<int> remove_orphaned_files(const RecordList& items, const std::string& folder, const char* key,
+                                         const RecordList& sales, const std::set<std::string>& also_named);
 
 }  // namespace velmora

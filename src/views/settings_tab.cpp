@@ -72,7 +72,8 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     add_buttons(row, {{"💾 Create Backup", "create_backup_button", actions.create_backup},
                       {"🔄 Restore Backup", "restore_backup_button", actions.restore_backup},
                       {"📋 Invoice Manager", "settings_invoice_manager_button", actions.show_invoice_manager},
-                      {"🧹 Clean Up Invoices", "cleanup_invoices_button", actions.cleanup_invoices}});
+                      {"🧹 Clean Up Invoices", "cleanup_invoices_button", actions.cleanup_invoices},
+                      {"🧹 Clean Up Attachments", "cleanup_attachments_button", actions.cleanup_attachments}});
 
     column->addWidget(frame(QStringLiteral("Appearance"), settings, row));
     row->addWidget(plain_label(QStringLiteral("Theme:"), this));

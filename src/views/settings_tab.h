@@ -23,6 +23,7 @@ public:
         std::function<void()> restore_backup;
         std::function<void()> show_invoice_manager;
         std::function<void()> cleanup_invoices;
+        std::function<void()> cleanup_attachments;
         std::function<void()> generate_sample_data;
         std::function<void()> update_exchange_rates;
         std::function<void(const QString&)> apply_theme;

@@ -153,12 +153,15 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     EXPECT_EQ(desktop.opened,
               (QStringList{QStringLiteral("invoices/invoice_3_20240101_000000.pdf"), QString::fromStdString(named)}));
 
-    // The newest Remove deletes its copy; the older file stays.
+    // The newest Remove deletes its copy once it can no longer be undone; the older file stays.
     click("invoice_remove_1");
-    EXPECT_FALSE(fs::exists(named));
+    EXPECT_TRUE(fs::exists(named));
     EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("invoice"));
     EXPECT_EQ(field<QLabel>("invoice_status")->text(), QStringLiteral("No file selected"));
     EXPECT_EQ(row_widgets("invoice_row").size(), 4);
+    app->collection.forget_history();
+    EXPECT_FALSE(fs::exists(named));
+    EXPECT_TRUE(fs::exists("invoices/invoice_3_20240101_000000.pdf"));
 }
 
 TEST_F(EditItem, RemoveThenCancelKeepsTheRemovalButNotTheInvoiceFile)
@@ -176,16 +179,28 @@ TEST_F(EditItem, ImageRemoveDeletesOnlyFilesInsideTheImagesFolder)
 {
     open(2);
     click("image_remove_0");
-    EXPECT_FALSE(fs::exists("item_images/image_3_20240101_000000.png"));
     EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("image"));
+    // Undoable: the picture goes only once the removal can no longer be undone.
+    EXPECT_TRUE(fs::exists("item_images/image_3_20240101_000000.png"));
     dialog->close();
     flush_deletes();
+    app->undo();
+    EXPECT_TRUE(app->collection.lists.bullion_items[2].contains("image"));
+    open(2);
+    click("image_remove_0");
+    dialog->close();
+    flush_deletes();
+    app->collection.forget_history();
+    EXPECT_FALSE(fs::exists("item_images/image_3_20240101_000000.png"));
+    // The backups keep their own link to it.
+    EXPECT_TRUE(fs::exists("backups/item_images/image_3_20240101_000000.png"));
 
     // A record naming a file elsewhere loses the reference, never the file.
     write_file("precious.png", "not ours");
     app->collection.lists.bullion_items[2].set("image", JsonValue::text(fs::absolute("precious.png").string()));
     open(2);
     click("image_remove_0");
+    app->collection.forget_history();
     EXPECT_EQ(read_file("precious.png"), "not ours");
     EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("image"));
 }

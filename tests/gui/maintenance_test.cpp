@@ -199,6 +199,72 @@ TEST_F(Maintenance, InvoiceManagerListsOpensAndCleansUp)
     EXPECT_FALSE(fs::exists("invoices/orphan.pdf"));
 }
 
+TEST_F(Maintenance, AttachmentsLiveWhileAnythingNamesThem)
+{
+    fs::create_directories("invoices");
+    fs::create_directories("item_images");
+    write_file("invoices/invoice_1_k.pdf", "the invoice");
+    write_file("item_images/image_1_k.jpg", "the picture");
+    write_file("invoices/nobody.pdf", "unnamed");
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "Kiwi", "invoice": "invoices/invoice_1_k.pdf",
+        "image": "item_images/image_1_k.jpg"}, {"id": 2, "name": "Roo"}])");
+    start();
+    // This start's backup set, moved back in time so the restore's own backup cannot replace it.
+    const std::string started = list_collection_backups(app->paths)->front();
+    const std::string stamp = started.substr(0, started.size() - std::string("bullion_collection.json").size());
+    for (const char* file : {"bullion_collection.json", "custom_items.json", "price_history.json", "sales.json"})
+        if (fs::exists("backups/" + stamp + file))
+            fs::rename("backups/" + stamp + file, std::string("backups/20240101_120000_") + file);
+
+    // A delete that can be undone keeps its files through both clean-ups.
+    app->collection.delete_item(0);
+    prompts.answers = {true, true};
+    app->cleanup_invoices();
+    EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 1 orphaned invoice files"));
+    app->cleanup_attachments();
+    EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 0 orphaned invoice and picture files"));
+    EXPECT_FALSE(fs::exists("invoices/nobody.pdf"));
+    app->undo();
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 2u);
+    EXPECT_EQ(read_file("invoices/invoice_1_k.pdf"), "the invoice");
+    EXPECT_EQ(read_file("item_images/image_1_k.jpg"), "the picture");
+
+    // Removing the invoice in Edit Item is undone with its file.
+    ASSERT_TRUE(app->collection.remove_attachment(0, "invoice", true));
+    EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf"));
+    app->undo();
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("invoice")->as_text(), "invoices/invoice_1_k.pdf");
+    EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf"));
+
+    // Deleted for good, then restored from the backup: the invoice comes back with its row.
+    app->collection.delete_item(0);
+    app->collection.forget_history();
+    EXPECT_FALSE(fs::exists("invoices/invoice_1_k.pdf"));
+    RestoreDialog* dialog = restore_dialog_at("20240101_120000_bullion_collection.json");
+    ASSERT_NE(dialog, nullptr);
+    prompts.answers = {true};
+    dialog->restore_selected();
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 2u);
+    EXPECT_EQ(read_file("invoices/invoice_1_k.pdf"), "the invoice");
+    EXPECT_EQ(read_file("item_images/image_1_k.jpg"), "the picture");
+}
+
+TEST_F(Maintenance, CreateBackupFailureIsShownInABox)
+{
+    write_file("bullion_collection.json", kTwoHoldings);
+    start();
+    app->create_backup_now();
+    EXPECT_TRUE(prompts.shown.empty());  // success is silent
+    fs::remove_all("backups");
+    write_file("backups", "a file where the folder was");
+    app->create_backup_now();
+    EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Backup failed: "))) << last_box().toStdString();
+    // The file and the reason.
+    EXPECT_TRUE(last_box().contains(QStringLiteral("bullion_collection.json"))) << last_box().toStdString();
+    EXPECT_TRUE(last_box().contains(QStringLiteral("Not a directory"))) << last_box().toStdString();
+}
+
 TEST_F(Maintenance, SampleDataIds)
 {
     start();
