@@ -154,11 +154,14 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
         ask_about_changed_file(outcome.changed_elsewhere);  // its own box, not the save's error
     else if (report.box)
         platform.prompts.error(root, QStringLiteral("Error"), QString::fromStdString(*report.box));
+    for (const std::string& kept : collection.take_kept_aside())
+        platform.prompts.information(root, QStringLiteral("File Kept"), QString::fromStdString(kept));
     if (in_background) {
         // The price cycle's table refresh came first: the note joins its totals.
-        if (report.note_changed)
-            set_status(QString::fromStdString(main_frame->totals_status() +
-                                              (report.note.empty() ? "" : " | " + report.note)));
+        if (report.note_changed) {
+            set_status(QString::fromStdString(main_frame->totals_status()));
+            add_storage_note();
+        }
     } else if (!report.note.empty()) {
         set_status(QString::fromStdString(report.note));
     }
@@ -310,6 +313,10 @@ void Velmora::add_storage_note()
 {
     if (!start_note_.isEmpty())
         set_status(status() + QStringLiteral(" | ") + start_note_);
+    // For as long as a list could not be read, the status line says so.
+    for (const std::string& file : paths.data_files())
+        if (const auto found = collection.files_not_read.find(file); found != collection.files_not_read.end())
+            set_status(status() + QString::fromStdString(" | ⚠ " + file + " could not be read: " + found->second));
     if (!save_notes_.note().empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(save_notes_.note()));
 }

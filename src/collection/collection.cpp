@@ -76,6 +76,7 @@ void Collection::run(std::unique_ptr<Command> command)
     settle_load();
     command->apply(lists);
     const Change change = command->touches();
+    note_change_of(change);
     done_.push_back(std::move(command));
     undone_.clear();
     if (done_.size() > kUndoSteps)
@@ -195,6 +196,7 @@ std::optional<std::string> Collection::step(History& from, History& to, void (Co
     ((*command).*action)(lists);
     const std::string name = command->name();
     const Change change = command->touches();
+    note_change_of(change);
     to.push_back(std::move(command));
     tell(change);
     return name;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <map>
 #include <future>
 #include <memory>
 #include <optional>
@@ -50,6 +51,13 @@ public:
     // backup holds: saves pass them over, so that the only copy of their
     // content is never replaced.
     std::set<std::string> unreadable_files;
+    // Data files whose load failed, with the reason. Each is left as it is
+    // until its list is changed; then it is kept beside the data as
+    // "{name}.unreadable-{stamp}" before the save replaces it.
+    std::map<std::string, std::string> files_not_read;
+    // What was kept beside the data since last asked, one text each, for
+    // the box that says so.
+    std::vector<std::string> take_kept_aside();
     // The collection file was there but could not be read by the last load:
     // any attachment file may belong to one of its items.
     bool collection_not_read = false;
@@ -148,8 +156,22 @@ private:
     void tell(const Change& change);
     void settle_oldest();
 
-    // Files in unreadable_files that a backup now holds are saved as usual again.
+    // Files in unreadable_files that a backup now holds are no longer the
+    // only copy of their bytes.
     void forget_files_held_in_backups();
+
+    // Unread files (unread_files.cpp). The lists a change touched: a file
+    // that could not be read is replaced once its list is changed.
+    void note_change_of(const Change& change);
+    void note_change_of_file(const std::string& file);
+    // Files the saves pass over: unread ones whose list has not changed,
+    // and those no backup holds yet.
+    std::set<std::string> untouched() const;
+    // Before a save: each unread file whose list changed, and that a backup
+    // holds, is kept beside the data and then saved as usual.
+    void keep_unread_files_aside();
+    std::set<std::string> changed_while_not_read_;
+    std::vector<std::string> kept_aside_;
 
     // The writer compares the loaded lists with their files while the
     // window opens; every change of the lists waits for its answer first.

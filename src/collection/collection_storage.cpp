@@ -58,8 +58,15 @@ std::vector<std::string> Collection::load()
     if (auto note = finish_interrupted_commit())
         lines.push_back(*note);
     std::vector<std::string> failed;
-    for (std::string& line : load_all_data(paths_, lists, &failed))
-        lines.push_back(std::move(line));
+    const std::vector<std::string> errors = load_all_data(paths_, lists, &failed);
+    lines.insert(lines.end(), errors.begin(), errors.end());
+    // One line per failed file, in order: "Error loading sales: why".
+    files_not_read.clear();
+    changed_while_not_read_.clear();
+    for (size_t i = 0; i < failed.size() && i < errors.size(); ++i) {
+        const size_t colon = errors[i].find(": ");
+        files_not_read[failed[i]] = colon == std::string::npos ? errors[i] : errors[i].substr(colon + 2);
+    }
     // Each file as it was read: a save checks that nobody replaced it since.
     std::map<std::string, FileIdentity> read_as;
     for (const std::string& file : paths_.data_files())
@@ -83,39 +90,36 @@ std::vector<std::string> Collection::load()
     // cycle then needs no copy of a list that did not change.
     // Compared on the writer's thread while the window opens; the lists stay
     // as loaded until the answer is in (settle_load).
-    comparing_ = writer_.adopt_later({borrowed_lists(lists), unreadable_files}, std::move(read_as));
+    comparing_ = writer_.adopt_later({borrowed_lists(lists), untouched()}, std::move(read_as));
     return lines;
 }
 
 void Collection::forget_files_held_in_backups()
 {
-    std::erase_if(unreadable_files, [this](const std::string& file) {
-        if (!held_in_backups(paths_, file))
-            return false;
-        mark_unsaved(file == paths_.filename, file == paths_.custom_items_file, file == paths_.sales_file);
-        return true;
-    });
+    std::erase_if(unreadable_files, [this](const std::string& file) { return held_in_backups(paths_, file); });
 }
 
 SaveOutcome Collection::save()
 {
     settle_load();
+    keep_unread_files_aside();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
-    return writer_.save_now(
-        {borrowed_lists(lists), unreadable_files});
+    return writer_.save_now({borrowed_lists(lists), untouched()});
 }
 
 std::future<SaveOutcome> Collection::save_while_shown()
 {
     settle_load();
+    keep_unread_files_aside();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
-    return writer_.save_later({borrowed_lists(lists), unreadable_files});
+    return writer_.save_later({borrowed_lists(lists), untouched()});
 }
 
 void Collection::save_in_background()
 {
     settle_load();
-    SaveRequest request{{}, unreadable_files};
+    keep_unread_files_aside();
+    SaveRequest request{{}, untouched()};
     if (items_unsaved_)
         request.lists[0] = std::make_shared<const RecordList>(lists.bullion_items);
     if (custom_items_unsaved_)
@@ -217,6 +221,7 @@ void Collection::record_prices(const PriceResult& result, std::time_t moment)
 {
     settle_load();
     record_snapshot(lists.price_history, result, moment);
+    note_change_of_file(paths_.price_history_file);
     save_in_background();
 }
 

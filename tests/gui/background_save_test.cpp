@@ -14,6 +14,7 @@
 
 #include "dialogs/edit_item_dialog.h"
 #include "gui/app_fixture.h"
+#include "store/collection_ops.h"
 #include "store/data_files.h"
 #include "present/portfolio_contents.h"
 
@@ -57,12 +58,16 @@ TEST_F(BackgroundSave, CycleWritesTheHistoryAndLeavesUnchangedFilesAlone)
     EXPECT_EQ(read_file("price_history.json"), write_record_list(app->collection.lists.price_history));
 }
 
-TEST_F(BackgroundSave, BrokenCollectionHeldInTheBackupsIsWrittenOnceThenLeftAlone)
+TEST_F(BackgroundSave, BrokenCollectionHeldInTheBackupsIsLeftAloneUntilItsListChanges)
 {
     write_file("bullion_collection.json", "{broken");
     start();
     price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), "[]");
+    price_cycle();
+    EXPECT_EQ(read_file("bullion_collection.json"), "{broken");
+    app->collection.add_items(sample_items(1, std::time(nullptr)), "Sample Data");
+    price_cycle();
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
     const auto ours = stamp_of("bullion_collection.json");
     price_cycle();
     EXPECT_EQ(stamp_of("bullion_collection.json"), ours);

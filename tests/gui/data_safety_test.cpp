@@ -15,6 +15,7 @@
 #include "dialogs/export_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
+#include "store/sale_record.h"
 #include "support/two_holdings.h"
 #include "views/portfolio_tab.h"
 
@@ -65,17 +66,41 @@ TEST_F(DataSafety, FileThatCouldNotBeReadAndHasNoBackupIsNeverReplaced)
     EXPECT_EQ(fs::status("bullion_collection.json").type(), fs::file_type::fifo);
 }
 
-TEST_F(DataSafety, BrokenFileHeldInTheBackupsIsReplacedAsBefore)
+TEST_F(DataSafety, AnUnreadableFileIsKeptUntilItsListChangesThenKeptBesideTheData)
 {
-    write_file("bullion_collection.json", "{broken");
+    write_file("bullion_collection.json", kTwoHoldings);
+    write_file("sales.json", "[{\"sale_id\": 1,");
     start();
-    price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), "[]");
+    for (int cycle = 0; cycle < 3; ++cycle)
+        price_cycle();
+    EXPECT_EQ(read_file("sales.json"), "[{\"sale_id\": 1,");  // not emptied behind the user's back
     bool held = false;
     for (const auto& entry : fs::directory_iterator("backups"))
-        held = held || read_file(entry.path()) == "{broken";
+        held = held || read_file(entry.path()) == "[{\"sale_id\": 1,";
     EXPECT_TRUE(held);
+    EXPECT_TRUE(status().contains(QStringLiteral("⚠ sales.json could not be read: "))) << status().toStdString();
     EXPECT_FALSE(status().contains(QStringLiteral("was not saved"))) << status().toStdString();
+
+    // The user's own change of the sales replaces it, once it is kept beside the data.
+    SaleInput sale;
+    sale.ok = true;
+    sale.quantity = 1;
+    sale.sale_date = "2026-12-01";
+    sale.sale_price = Number::of_real(40);
+    sale.sale_currency = "NZD";
+    ASSERT_TRUE(app->collection.record_sale(0, sale, std::time(nullptr)));
+    EXPECT_NE(read_file("sales.json").find("\"sale_price\": 40.0"), std::string::npos);
+    std::string kept;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("sales.json.unreadable-"))
+            kept = entry.path().filename().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.size(), std::string("sales.json.unreadable-20261216_043000").size());
+    EXPECT_EQ(read_file(kept), "[{\"sale_id\": 1,");
+    EXPECT_EQ(last_box().toStdString(),
+              "File Kept / sales.json could not be read when Velmora started. Before this change replaced it, it was "
+              "kept beside the data as " + kept + " (a copy is in the backups folder too).");
+    EXPECT_FALSE(status().contains(QStringLiteral("could not be read"))) << status().toStdString();
 }
 
 TEST_F(DataSafety, RepeatingSaveFailureShowsOneBoxUntilASaveSucceeds)

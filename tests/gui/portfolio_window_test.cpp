@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
+#include "store/collection_ops.h"
 #include "views/portfolio_model.h"
 #include "views/portfolio_tab.h"
 
@@ -162,8 +163,17 @@ TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
     }
     EXPECT_TRUE(backup_found);
 
+    // Left as it is until the holdings change; then kept beside the data first.
     ASSERT_TRUE(app->save_all_data());
-    EXPECT_EQ(read_file("bullion_collection.json"), "[]");
+    EXPECT_EQ(read_file("bullion_collection.json"), broken);
+    app->collection.add_items(sample_items(1, std::time(nullptr)), "Sample Data");
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+    EXPECT_TRUE(last_box().startsWith(QStringLiteral("File Kept / bullion_collection.json could not be read"))) << last_box().toStdString();
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename().string().starts_with("bullion_collection.json.unreadable-") && read_file(entry.path()) == broken)
+            ++kept;
+    EXPECT_EQ(kept, 1);
 }
 
 TEST_F(PortfolioWindow, DamagedRecordNeitherCrashesNorIsLost)
