@@ -15,7 +15,6 @@
 #include "dialogs/export_dialog.h"
 #include "dialogs/restore_dialog.h"
 #include "gui/app_fixture.h"
-#include "store/sale_record.h"
 #include "support/two_holdings.h"
 #include "views/portfolio_tab.h"
 
@@ -82,13 +81,7 @@ TEST_F(DataSafety, AnUnreadableFileIsKeptUntilItsListChangesThenKeptBesideTheDat
     EXPECT_FALSE(status().contains(QStringLiteral("was not saved"))) << status().toStdString();
 
     // The user's own change of the sales replaces it, once it is kept beside the data.
-    SaleInput sale;
-    sale.ok = true;
-    sale.quantity = 1;
-    sale.sale_date = "2026-12-01";
-    sale.sale_price = Number::of_real(40);
-    sale.sale_currency = "NZD";
-    ASSERT_TRUE(app->collection.record_sale(0, sale, std::time(nullptr)));
+    ASSERT_TRUE(app->collection.record_sale(0, nzd_sale(1, 40), std::time(nullptr)));
     EXPECT_NE(read_file("sales.json").find("\"sale_price\": 40.0"), std::string::npos);
     std::string kept;
     for (const auto& entry : fs::directory_iterator("."))

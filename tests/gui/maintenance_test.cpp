@@ -16,7 +16,6 @@
 #include "store/local_time.h"
 #include "store/settings_file.h"
 #include "store/backup.h"
-#include "store/sale_record.h"
 #include "support/fake_quotes_server.h"
 #include "support/two_holdings.h"
 
@@ -92,13 +91,7 @@ TEST_F(Maintenance, RestoreBringsBackTheSalesOfTheSameMoment)
     const std::string moment = "20240101_120000_bullion_collection.json";
     const std::string items_then = read_file("backups/" + moment);
 
-    SaleInput sale;
-    sale.ok = true;
-    sale.quantity = 2;
-    sale.sale_date = "2026-12-01";
-    sale.sale_price = Number::of_real(40);
-    sale.sale_currency = "NZD";
-    ASSERT_TRUE(app->collection.record_sale(0, sale, std::time(nullptr)));
+    ASSERT_TRUE(app->collection.record_sale(0, nzd_sale(2, 40), std::time(nullptr)));
     ASSERT_EQ(app->collection.lists.sales.size(), 1u);
 
     RestoreDialog* dialog = restore_dialog_at(moment.c_str());
