@@ -313,6 +313,8 @@ void Velmora::add_storage_note()
 {
     if (!start_note_.isEmpty())
         set_status(status() + QStringLiteral(" | ") + start_note_);
+    if (!settings_note_.empty())
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(settings_note_));
     // For as long as a list could not be read, the status line says so.
     for (const std::string& file : paths.data_files())
         if (const auto found = collection.files_not_read.find(file); found != collection.files_not_read.end())

@@ -14,6 +14,7 @@
 #include "collection/save_reports.h"
 #include "dialogs/dialog_context.h"
 #include "ledger/rate_basis.h"
+#include "ledger/settings_checks.h"
 #include "prices/archive_schedule.h"
 #include "prices/metal_prices.h"
 #include "prices/price_fetch.h"
@@ -250,6 +251,12 @@ private:
     // A settings file that could not be read is never replaced.
     bool settings_unreadable_ = false;
     void keep_settings();
+    // A setting the user changed: says once when it cannot be kept.
+    void keep_chosen_settings();
+    bool told_settings_not_kept_ = false;
+    // What of settings.json was left out at start, for the status line.
+    std::string settings_note_;
+    CheckedSettings check_kept_settings();
     void show_rates_note();
 
     ArchiveSchedule archive_schedule_;

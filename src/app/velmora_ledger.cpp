@@ -8,7 +8,9 @@
 #include "app/velmora.h"
 #include "dialogs/record_sale_dialog.h"
 #include "platform/prompts.h"
+#include "ledger/settings_checks.h"
 #include "store/console.h"
+#include "store/local_time.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {
@@ -21,7 +23,10 @@ void Velmora::load_settings()
         settings_unreadable_ = true;
     }
     settings_ = std::move(load.settings);
-    const RateBasis kept = kept_rates(settings_.saved_rates());
+    const CheckedSettings checked = check_kept_settings();
+    if (!settings_note_.empty())
+        print_line(settings_note_);
+    const RateBasis kept = kept_rates(checked.rates);
     exchange_rates = kept.rates;
     rates_date = kept.date;
     const RateBasis newer = newer_rates(kept, collection.daily_archive);
@@ -44,6 +49,28 @@ void Velmora::keep_settings()
         return;
     if (const FileResult saved = save_settings(paths.settings_file, settings_); !saved.ok)
         print_line("Could not save settings: " + saved.error);
+    check_kept_settings();  // fetched rates may have replaced a value left out
+}
+
+CheckedSettings Velmora::check_kept_settings()
+{
+    const std::string tomorrow = format_local_time(std::time(nullptr) + 24 * 60 * 60, kDatePattern);
+    CheckedSettings checked = check_settings(settings_, default_exchange_rates(), tomorrow);
+    settings_note_ = settings_note(paths.settings_file, checked.left_out);
+    return checked;
+}
+
+void Velmora::keep_chosen_settings()
+{
+    if (settings_unreadable_ && !told_settings_not_kept_) {
+        told_settings_not_kept_ = true;
+        platform.prompts.warning(
+            root, QStringLiteral("Settings Not Kept"),
+            QString::fromStdString(paths.settings_file +
+                                   " could not be read, so this change applies until Velmora closes but is not kept. "
+                                   "Repair or remove the file to keep your settings."));
+    }
+    keep_settings();
 }
 
 void Velmora::show_rates_note()
@@ -59,7 +86,7 @@ void Velmora::set_buy_back_percent(size_t metal, double percent)
     if (percent == buy_back_percent(metal))
         return;
     settings_.set_buy_back_percent(kMetalNames.at(metal), percent);
-    keep_settings();
+    keep_chosen_settings();
     refresh_history();
 }
 
@@ -73,7 +100,7 @@ void Velmora::set_readable_amounts(bool on)
     if (on == readable_amounts())
         return;
     settings_.set_readable_amounts(on);
-    keep_settings();
+    keep_chosen_settings();
     show_price_label();
     refresh_display();
     redraw_chart();

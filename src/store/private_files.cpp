@@ -32,6 +32,7 @@ Tightened make_data_private(const DataPaths& paths, const std::string& lock_file
     namespace fs = std::filesystem;
     Tightened done;
     std::vector<std::string> files = paths.backup_files();
+    files.push_back(paths.settings_file);
     files.push_back(lock_file);
     for (const std::string& file : files)
         done.files += tighten(file, false) ? 1 : 0;

@@ -68,7 +68,7 @@ double Settings::buy_back_percent(const std::string& metal) const
     if (!percent || !percent->is_number())
         return 100.0;
     const double value = percent->as_double();
-    return std::isfinite(value) && value >= 0 ? value : 100.0;
+    return value >= 0 && value <= 200 ? value : 100.0;
 }
 
 void Settings::set_buy_back_percent(const std::string& metal, double percent)

@@ -24,7 +24,8 @@ public:
     std::optional<SavedRates> saved_rates() const;
     void set_saved_rates(const SavedRates& rates);
 
-    // What a dealer pays back for a metal, in percent of its value; 100 unless set.
+    // What a dealer pays back for a metal, in percent of its value; 100
+    // unless set to a number from 0 to 200.
     double buy_back_percent(const std::string& metal) const;
     void set_buy_back_percent(const std::string& metal, double percent);
 

@@ -341,5 +341,36 @@ TEST_F(DataSafety, AFileAnotherProgramChangedIsNeitherOverwrittenNorLostWithoutA
     }
 }
 
+TEST_F(DataSafety, SettingsAreMadePrivateReadCarefullyAndAChangeThatCannotBeKeptSaysSo)
+{
+    write_file("settings.json", R"({"exchange_rates": {"date": "2099-01-01", "rates": {"NZD": 1.71}},
+        "buy_back_percent": {"Gold": 1e308}})");
+    ASSERT_EQ(::chmod("settings.json", 0644), 0);
+    start();
+    struct stat info {};
+    ASSERT_EQ(::stat("settings.json", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    app->refresh_display();
+    EXPECT_TRUE(status().contains(QStringLiteral("⚠ settings.json: left out the rates of 2099-01-01 (a day after "
+                                                 "tomorrow); the Gold buy-back of 1e+308 % (outside 0 to 200 %)")))
+        << status().toStdString();
+    EXPECT_EQ(app->rates_date, "");  // the built-in table, not the future day's rates
+    EXPECT_EQ(app->buy_back_percent(0), 100.0);
+
+    // A file that cannot be read is never replaced; a change made meanwhile says so, once.
+    app.reset();
+    write_file("settings.json", "{broken");
+    start();
+    app->set_buy_back_percent(1, 90.0);
+    EXPECT_EQ(last_box().toStdString(),
+              "Settings Not Kept / settings.json could not be read, so this change applies until Velmora closes but "
+              "is not kept. Repair or remove the file to keep your settings.");
+    const size_t boxes = prompts.shown.size();
+    app->set_buy_back_percent(1, 80.0);
+    EXPECT_EQ(prompts.shown.size(), boxes);
+    EXPECT_EQ(read_file("settings.json"), "{broken");
+    EXPECT_EQ(app->buy_back_percent(1), 80.0);
+}
+
 }  // namespace
 }  // namespace velmora::test
