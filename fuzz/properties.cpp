@@ -5,8 +5,8 @@
 
 #include "prices/chart_answer.h"
 #include "reports/csv_import.h"
-#include "store/json_reader.h"
-#include "store/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 namespace velmora::fuzz {
 

@@ -11,7 +11,7 @@
 #include "store/data_files.h"
 #include "store/file_io.h"
 #include "store/item_record.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

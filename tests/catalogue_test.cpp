@@ -4,7 +4,7 @@
 #include <set>
 
 #include "catalogue/bullion_catalogue.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 namespace velmora {
 namespace {

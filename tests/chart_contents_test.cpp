@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "prices/metal_prices.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 #include "present/chart_contents.h"
 

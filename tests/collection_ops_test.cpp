@@ -5,8 +5,8 @@
 
 #include "store/collection_ops.h"
 #include "store/invoice_files.h"
-#include "store/json_reader.h"
-#include "store/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 #include "present/item_details.h"
 

@@ -11,7 +11,7 @@
 #include "collection/collection.h"
 #include "collection/save_reports.h"
 #include "store/data_files.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

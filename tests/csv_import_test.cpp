@@ -6,8 +6,8 @@
 #include "catalogue/dealer_sites.h"
 #include "reports/csv_import.h"
 #include "store/custom_item_checks.h"
-#include "store/json_reader.h"
-#include "store/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "store/local_time.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include "store/archive_file.h"
 #include "store/daily_archive.h"
 #include "store/data_files.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "store/local_time.h"
 #include "support/temp_work_dir.h"
 

@@ -9,7 +9,7 @@
 
 #include "store/data_files.h"
 #include "store/file_text.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "store/data_writer.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

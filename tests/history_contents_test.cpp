@@ -10,7 +10,7 @@
 #include "support/temp_work_dir.h"
 #include "present/history_charts.h"
 #include "present/history_table.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

@@ -6,9 +6,9 @@
 #include <limits>
 #include <random>
 
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "store/file_io.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

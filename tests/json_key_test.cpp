@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "store/json_key.h"
-#include "store/json_reader.h"
+#include "json/json_key.h"
+#include "json/json_reader.h"
 
 namespace velmora {
 namespace {

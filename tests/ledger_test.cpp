@@ -8,7 +8,7 @@
 #include "store/collection_ops.h"
 #include "store/invoice_files.h"
 #include "store/item_record.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 #include "store/sale_record.h"
 #include "store/settings_file.h"
 #include "support/daily_closes.h"

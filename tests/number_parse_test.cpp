@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "store/number_parse.h"
+#include "json/number_parse.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "store/money_format.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "present/portfolio_contents.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "prices/price_fetch.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 #include "store/local_time.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/settings_checks.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "reports/pdf_contents.h"
 #include "reports/text_reports.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 #include "store/local_time.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "prices/valuation.h"
-#include "store/json_reader.h"
-#include "store/number_text.h"
+#include "json/json_reader.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

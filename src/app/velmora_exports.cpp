@@ -18,7 +18,7 @@
 #include "present/history_inputs.h"
 #include "store/local_time.h"
 #include "store/file_io.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 
 namespace velmora {
 namespace {

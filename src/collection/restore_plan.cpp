@@ -5,7 +5,7 @@
 
 #include "store/collection_ops.h"
 #include "store/file_io.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 namespace velmora {
 namespace {

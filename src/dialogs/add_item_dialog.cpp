@@ -23,7 +23,7 @@
 #include "store/item_record.h"
 #include "store/sale_record.h"
 #include "store/local_time.h"
-#include "store/number_parse.h"
+#include "json/number_parse.h"
 #include "dialogs/attachment_copier.h"
 #include "views/plain_text.h"
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 
 #include "dialogs/dialog_context.h"
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 class QComboBox;
 class QDateEdit;

@@ -11,7 +11,7 @@
 #include "prices/valuation.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
-#include "store/number.h"
+#include "json/number.h"
 
 namespace velmora {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "prices/currency.h"
 #include "present/chart_ticks.h"
-#include "store/json_value.h"
+#include "json/json_value.h"
 #include "store/money_format.h"
 
 namespace velmora {

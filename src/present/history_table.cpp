@@ -10,7 +10,7 @@
 #include "ledger/holding_figures.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 

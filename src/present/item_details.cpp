@@ -6,7 +6,7 @@
 
 #include "prices/valuation.h"
 #include "store/item_record.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

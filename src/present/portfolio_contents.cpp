@@ -7,7 +7,7 @@
 
 #include "prices/valuation.h"
 #include "store/local_time.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 

@@ -9,7 +9,7 @@
 
 #include "prices/metal_prices.h"
 #include "store/money_format.h"
-#include "store/number.h"
+#include "json/number.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 namespace velmora {
 namespace {

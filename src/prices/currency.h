@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "store/number.h"
+#include "json/number.h"
 
 namespace velmora {
 

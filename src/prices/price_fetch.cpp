@@ -4,7 +4,7 @@
 #include "prices/quotes_client.h"
 #include "store/console.h"
 #include "store/local_time.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 

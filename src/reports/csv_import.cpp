@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "store/local_time.h"
-#include "store/number_parse.h"
+#include "json/number_parse.h"
 
 namespace velmora {
 namespace {

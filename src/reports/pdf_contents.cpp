@@ -4,7 +4,7 @@
 #include "store/attachments.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 std::string shortened_name(const std::string& name)

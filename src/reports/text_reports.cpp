@@ -4,7 +4,7 @@
 #include "prices/valuation.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 

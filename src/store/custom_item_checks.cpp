@@ -2,7 +2,7 @@
 #include "store/custom_item_checks.h"
 
 #include "store/item_record.h"
-#include "store/number_parse.h"
+#include "json/number_parse.h"
 
 namespace velmora {
 namespace {

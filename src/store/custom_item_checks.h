@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora {
 

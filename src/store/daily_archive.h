@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora {
 

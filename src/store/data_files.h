@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "store/file_io.h"
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora {
 

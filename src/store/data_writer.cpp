@@ -2,7 +2,7 @@
 #include "store/data_writer.h"
 
 #include "store/file_transaction.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 
 #include <string_view>
 

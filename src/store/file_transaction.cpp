@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 
-#include "store/json_reader.h"
-#include "store/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 
 namespace velmora {
 namespace {

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "store/local_time.h"
-#include "store/number_parse.h"
-#include "store/number_text.h"
+#include "json/number_parse.h"
+#include "json/number_text.h"
 
 namespace velmora {
 

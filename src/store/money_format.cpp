@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/money_format.h"
 
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

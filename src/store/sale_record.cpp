@@ -7,8 +7,8 @@
 #include "store/item_fields.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
-#include "store/number_parse.h"
-#include "store/number_text.h"
+#include "json/number_parse.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "store/json_value.h"
-#include "store/number.h"
+#include "json/json_value.h"
+#include "json/number.h"
 
 namespace velmora {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "store/json_reader.h"
-#include "store/json_writer.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "store/local_time.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "store/file_io.h"
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora {
 

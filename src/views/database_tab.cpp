@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "store/item_record.h"
-#include "store/number.h"
-#include "store/number_text.h"
+#include "json/number.h"
+#include "json/number_text.h"
 #include "present/empty_states.h"
 #include "views/empty_state.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 class QTreeWidget;
 

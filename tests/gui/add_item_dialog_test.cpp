@@ -12,7 +12,7 @@
 #include "dialogs/add_item_dialog.h"
 #include "widgets/free_spin_box.h"
 #include "gui/app_fixture.h"
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 #include "store/local_time.h"
 
 namespace velmora::test {

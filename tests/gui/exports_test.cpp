@@ -12,7 +12,7 @@
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
 #include "reports/pdf_report.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 namespace velmora::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "dialogs/export_dialog.h"
 #include "dialogs/record_sale_dialog.h"
 #include "gui/app_fixture.h"
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 #include "store/local_time.h"
 #include "support/two_holdings.h"
 #include "views/history_tab.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 namespace velmora::test {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/temp_work_dir.h"
 
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 #include <gtest/gtest.h>
 

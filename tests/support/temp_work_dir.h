@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora::test {
 

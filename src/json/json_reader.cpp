@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/json_reader.h"
+#include "json/json_reader.h"
 
 // Let the parser skip white space and scan strings sixteen bytes at a time.
 #if defined(__SSE4_2__)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/json_writer.h"
+#include "json/json_writer.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 namespace velmora {
 namespace {

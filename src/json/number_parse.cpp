@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/number_parse.h"
+#include "json/number_parse.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/number.h"
+#include "json/number.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora {
 

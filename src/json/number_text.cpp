@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/number_text.h"
+#include "json/number_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/json_key.h"
+#include "json/json_key.h"
 
 #include <mutex>
 #include <unordered_set>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 namespace velmora {
 

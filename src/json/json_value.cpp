@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "store/json_value.h"
+#include "json/json_value.h"
 
 #include <algorithm>
 #include <cmath>

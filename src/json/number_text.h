@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "store/number.h"
+#include "json/number.h"
 
 namespace velmora {
 

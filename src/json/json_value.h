@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/json_key.h"
+#include "json/json_key.h"
 
 namespace velmora {
 
