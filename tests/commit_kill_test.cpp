@@ -226,5 +226,37 @@ TEST(CommitRecovery, AStagedFileThatIsNotWholeRollsTheChangeBack)
     EXPECT_EQ(read_file(paths.sales_file), "[]");
 }
 
+TEST(CommitRecovery, ALargeChangeCutOffAfterItsRecordIsFinishedAtTheNextStart)
+{
+    TempWorkDir dir;
+    const DataPaths paths;
+    write_file(paths.filename, "[]");
+    write_file(paths.sales_file, "[]");
+    // Larger than a read's piece and no whole number of words: read back in
+    // pieces, it must digest as it did in memory.
+    std::string big(200003, 'x');
+    for (size_t i = 0; i < big.size(); i += 7)
+        big[i] = static_cast<char>('a' + i % 23);
+    {
+        FileTransaction change(paths.commit_file);
+        ASSERT_TRUE(change.stage(paths.filename, big).ok);
+        ASSERT_TRUE(change.stage(paths.sales_file, "[1]").ok);
+        int renames = 0;
+        set_commit_step_hook([&renames](CommitStep at) {
+            if (at == CommitStep::Rename && renames++ == 1)
+                throw std::runtime_error("cut off");
+        });
+        EXPECT_THROW(change.commit(), std::runtime_error);
+        set_commit_step_hook({});
+    }
+    EXPECT_EQ(read_file(paths.filename), big);  // renamed before the cut
+    EXPECT_EQ(read_file(paths.sales_file), "[]");
+    const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
+    EXPECT_EQ(recovered.outcome, Recovery::Outcome::RolledForward);
+    EXPECT_EQ(read_file(paths.filename), big);
+    EXPECT_EQ(read_file(paths.sales_file), "[1]");
+    EXPECT_FALSE(fs::exists(paths.commit_file));
+}
+
 }  // namespace
 }  // namespace velmora::test

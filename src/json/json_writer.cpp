@@ -212,10 +212,11 @@ bool write_json_list_in_pieces(const std::vector<JsonValue>& items, const std::f
     return piece(writer.out);
 }
 
-std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end)
+std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end, size_t expected_size)
 {
     Writer writer(line_end);
-    writer.out.reserve(items.size() * 384);
+    // A change seldom grows a list by more than a sixteenth.
+    writer.out.reserve(std::max(items.size() * 384, expected_size + expected_size / 16));
     writer.list(items, 0);
     return std::move(writer.out);
 }

@@ -21,7 +21,10 @@ inline constexpr const char* kLineEnd = "\n";
 // words, [] and {} when empty, and no line end after the last bracket.
 std::string write_json(const JsonValue& value, const char* line_end = kLineEnd);
 // The same for a list, without copying it into an array value first.
-std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end = kLineEnd);
+// expected_size, when known (the size the text had last time), is reserved
+// at once: a text of tens of megabytes is then never copied as it grows.
+std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end = kLineEnd,
+                            size_t expected_size = 0);
 
 // The same text handed out in pieces of about piece_size bytes, so that a
 // long list is never held whole; stops when piece returns false. Returns

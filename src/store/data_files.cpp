@@ -109,9 +109,9 @@ std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
     return lines;
 }
 
-std::string write_record_list(const RecordList& list)
+std::string write_record_list(const RecordList& list, size_t expected_size)
 {
-    return write_json_list(list);
+    return write_json_list(list, kLineEnd, expected_size);
 }
 
 FileResult save_all_data(const DataPaths& paths, const DataLists& lists, const std::set<std::string>& keep_untouched)

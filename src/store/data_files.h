@@ -79,6 +79,7 @@ FileResult save_all_data(const DataPaths& paths, const DataLists& lists,
 // bytes the file has now. A file that cannot be read has no such copy.
 bool held_in_backups(const DataPaths& paths, const std::string& data_file);
 
-std::string write_record_list(const RecordList& list);
+// The list as its file holds it; expected_size as write_json_list takes it.
+std::string write_record_list(const RecordList& list, size_t expected_size = 0);
 
 }  // namespace velmora

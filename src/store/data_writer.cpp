@@ -156,7 +156,10 @@ bool DataWriter::for_each_file(const SaveRequest& request,
         const std::string& path = files[i];
         if (!request.lists[i] || request.keep_untouched.contains(path))
             continue;
-        if (!visit(i, path, write_record_list(*request.lists[i])))
+        // The file's size now is the best guess at the new text's.
+        struct stat now {};
+        const size_t expected = ::stat(path.c_str(), &now) == 0 ? static_cast<size_t>(now.st_size) : 0;
+        if (!visit(i, path, write_record_list(*request.lists[i], expected)))
             return false;
     }
     return true;

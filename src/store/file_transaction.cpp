@@ -33,14 +33,53 @@ void reached(CommitStep step)
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
-std::uint64_t fnv1a(std::uint64_t digest, std::string_view bytes)
-{
-    for (const char c : bytes) {
-        digest ^= static_cast<unsigned char>(c);
-        digest *= kFnvPrime;
+// FNV-1a over 64-bit words, the last few bytes one at a time: a staged file
+// of tens of megabytes is digested at memory speed. Fed in pieces of any
+// size, it gives what one call over the whole text gives.
+class Digest {
+public:
+    void add(std::string_view bytes)
+    {
+        size_ += bytes.size();
+        while (!bytes.empty() && carried_ > 0 && carried_ < 8) {
+            carry_[carried_++] = bytes.front();
+            bytes.remove_prefix(1);
+        }
+        if (carried_ == 8) {
+            mix(carry_);
+            carried_ = 0;
+        }
+        size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8)
+            mix(bytes.data() + i);
+        for (; i < bytes.size(); ++i)
+            carry_[carried_++] = bytes[i];
     }
-    return digest;
-}
+    std::uint64_t value() const
+    {
+        std::uint64_t digest = digest_;
+        for (size_t i = 0; i < carried_; ++i) {
+            digest ^= static_cast<unsigned char>(carry_[i]);
+            digest *= kFnvPrime;
+        }
+        return digest;
+    }
+    std::uint64_t size() const { return size_; }
+
+private:
+    void mix(const char* bytes)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        digest_ ^= word;
+        digest_ *= kFnvPrime;
+        digest_ ^= digest_ >> 32;
+    }
+    std::uint64_t digest_ = kFnvOffset;
+    std::uint64_t size_ = 0;
+    char carry_[8] = {};
+    size_t carried_ = 0;
+};
 
 std::string hex(std::uint64_t value)
 {
@@ -75,13 +114,13 @@ void set_commit_step_hook(CommitStepHook hook) { step_hook() = std::move(hook); 
 
 bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest)
 {
-    size = 0;
-    digest = kFnvOffset;
+    Digest digested;
     const ReadResult read = read_regular_file(path, [&](std::string_view piece) {
-        digest = fnv1a(digest, piece);
-        size += piece.size();
+        digested.add(piece);
         return true;
     });
+    size = digested.size();
+    digest = digested.value();
     return read.ok;
 }
 
@@ -95,12 +134,18 @@ FileTransaction::~FileTransaction()
         ::unlink(entry.file.temporary.c_str());
 }
 
-FileResult FileTransaction::add(Staged staged)
+FileResult FileTransaction::add(Staged staged, std::optional<std::string_view> content)
 {
     if (!staged.result.ok)
         return staged.result;
     Entry entry{std::move(staged.file), 0, 0};
-    if (!file_digest(entry.file.temporary, entry.size, entry.digest)) {
+    if (content) {
+        // Digested from memory: a large file is not read back.
+        Digest digested;
+        digested.add(*content);
+        entry.size = digested.size();
+        entry.digest = digested.value();
+    } else if (!file_digest(entry.file.temporary, entry.size, entry.digest)) {
         ::unlink(entry.file.temporary.c_str());
         return {false, "Cannot read back: '" + entry.file.temporary + "'"};
     }
@@ -111,13 +156,13 @@ FileResult FileTransaction::add(Staged staged)
 FileResult FileTransaction::stage(const std::string& path, std::string_view content)
 {
     reached(CommitStep::Staging);
-    return add(stage_file(path, content));
+    return add(stage_file(path, content), content);
 }
 
 FileResult FileTransaction::stage_copy(const std::string& from, const std::string& path, mode_t mode)
 {
     reached(CommitStep::Staging);
-    return add(velmora::stage_copy(from, path, mode));
+    return add(velmora::stage_copy(from, path, mode), std::nullopt);
 }
 
 FileResult FileTransaction::commit()

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,14 +53,14 @@ private:
         std::uint64_t size = 0;
         std::uint64_t digest = 0;
     };
-    FileResult add(Staged staged);
+    FileResult add(Staged staged, std::optional<std::string_view> content);
 
     std::string journal_;
     std::vector<Entry> staged_;
     bool committed_ = false;
 };
 
-// A 64-bit FNV-1a digest of a file's bytes, read in pieces; false when it
+// A 64-bit FNV-1a digest (by words) of a file's bytes, read in pieces; false when it
 // cannot be read.
 bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest);
 
