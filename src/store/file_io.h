@@ -16,6 +16,9 @@ struct FileResult {
     std::string error;  // "what failed: why: 'path'", when not ok
 };
 
+// "what failed: why: 'path'", the form of every FileResult error.
+std::string describe_file_error(const char* what, int error_number, const std::string& path);
+
 struct ReadResult {
     bool ok = true;
     std::string content;
