@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "collection/collection.h"
+#include "ledger/realised_gains.h"
 #include "ledger/worth_by_day.h"
 #include "present/sales_table.h"
 #include "store/data_files.h"
@@ -77,6 +78,7 @@ TEST_F(RecordingSales, PartAndWholeSalesAreWrittenAsPythonWouldAndUndoneToTheSam
                            stamp + R"(", "item": )" + roo + "}]"));
     const std::string three_left = test::run_python(
         "import json, sys\nitems = json.load(sys.stdin)\nitems[1]['quantity'] = 3\n"
+        "items[1]['purchase_fee'] = items[1]['purchase_fee'] * 3 / 5\n"  // the fee follows the pieces
         "sys.stdout.write(json.dumps(items, indent=2))\n",
         items_before);
     EXPECT_EQ(read_file(paths.filename), three_left);
@@ -138,6 +140,103 @@ TEST_F(RecordingSales, ABrokenSalesFileIsReportedBackedUpAndNeverReplacedUntilAB
     EXPECT_FALSE(collection.unreadable_files.contains(paths.sales_file));
     EXPECT_TRUE(collection.save().result.ok);
     EXPECT_NE(read_file(paths.sales_file).find("\"sale_price\": 1300.0"), std::string::npos);
+}
+
+// 10 coins with a 25 GBP dealer fee, sold 4, then 2, then the last 4: the
+// fee is counted once, each sale's share and the rest in proportion.
+TEST(SalesFee, TheFeeFollowsThePiecesAcrossPartAndWholeSalesAndUndo)
+{
+    test::TempWorkDir dir;
+    DataPaths paths;
+    ASSERT_FALSE(create_data_folders(paths).has_value());
+    write_file(paths.filename, R"([{"id": 1, "name": "Britannia", "metal_type": "Silver", "quantity": 10,
+        "weight": 31.1, "purity": 0.999, "purchase_price": 30, "purchase_currency": "GBP",
+        "purchase_date": "2024-02-20", "date_added": "2024-02-20 10:00:00", "purchase_fee": 25}])");
+    Collection collection(paths);
+    collection.load();
+    const JsonValue before = collection.lists.bullion_items[0];
+    // Each sale's fee share is its snapshot's fee times the pieces sold over the pieces held then.
+    auto fee_counted = [&collection] {
+        double fee = purchase_fee_of(collection.lists.bullion_items.empty() ? JsonValue::object()
+                                                                            : collection.lists.bullion_items[0]);
+        for (const JsonValue& sale : collection.lists.sales) {
+            const JsonValue& item = *sale.find("item");
+            fee += purchase_fee_of(item) * static_cast<double>(sale.find("quantity")->as_integer()) /
+                   static_cast<double>(pieces_held(item));
+        }
+        return fee;
+    };
+    const struct {
+        std::int64_t pieces;
+        double fee_left;  // by hand: 25 * 6 / 10, then 15 * 4 / 6, then nothing left
+    } steps[] = {{4, 15.0}, {2, 10.0}, {4, 0.0}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(collection.record_sale(0, sale_of(step.pieces, "2025-03-01", 40, "GBP", 0, ""), kRecorded));
+        if (step.fee_left > 0) {
+            EXPECT_EQ(collection.lists.bullion_items[0].find("purchase_fee")->as_real(), step.fee_left);
+        } else {
+            EXPECT_TRUE(collection.lists.bullion_items.empty());
+        }
+        EXPECT_DOUBLE_EQ(fee_counted(), 25.0);
+    }
+    // The sales' cost at today's rates adds up to the holding's whole cost: 10 * 30 + 25 GBP.
+    double cost = 0;
+    for (const SaleFigures& f : sale_figures(collection.lists.sales, empty_archive(), "GBP", default_exchange_rates()))
+        cost += f.cost.amount;
+    EXPECT_NEAR(cost, 325.0, 1e-9);
+    for (int undo = 0; undo < 3; ++undo)
+        ASSERT_TRUE(collection.undo());
+    EXPECT_EQ(collection.lists.bullion_items[0], before);
+}
+
+// A folder an earlier version left: the holding and the second sale kept the whole fee.
+TEST(SalesFee, AFeeLeftWholeByAnEarlierVersionIsMendedOnLoadOnlyWhereCertain)
+{
+    const std::string holding = R"({"id": 1, "name": "Britannia", "quantity": 4, "purchase_price": 30,
+        "purchase_date": "2024-02-20", "date_added": "2024-02-20 10:00:00", "purchase_fee": 25})";
+    auto snapshot = [](int quantity) {
+        return R"({"id": 1, "name": "Britannia", "quantity": )" + std::to_string(quantity) +
+               R"(, "purchase_price": 30, "purchase_date": "2024-02-20", "date_added": "2024-02-20 10:00:00",
+                  "purchase_fee": 25})";
+    };
+    auto sale = [](int pieces, const std::string& item) {
+        return R"({"sale_id": 1, "sale_date": "2025-03-01", "quantity": )" + std::to_string(pieces) +
+               R"(, "sale_price": 40.0, "sale_currency": "GBP", "sale_fee": 0.0, "item": )" + item + "}";
+    };
+    const std::string two_sales = "[" + sale(4, snapshot(10)) + ", " + sale(2, snapshot(6)) + "]";
+    const struct {
+        const char* what;
+        std::string items;
+        std::string sales;
+        size_t mended;
+    } cases[] = {
+        {"one holding, two sales", "[" + holding + "]", two_sales, 1},
+        {"two holdings alike", "[" + holding + ", " + holding + "]", two_sales, 0},
+        {"pieces that do not add up", "[" + holding + "]", "[" + sale(3, snapshot(10)) + ", " + sale(2, snapshot(6)) + "]", 0},
+        {"a chain that ended in a whole sale", "[]", "[" + sale(4, snapshot(10)) + ", " + sale(6, snapshot(6)) + "]", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempWorkDir dir;
+        DataPaths paths;
+        write_file(paths.filename, c.items);
+        write_file(paths.sales_file, c.sales);
+        Collection collection(paths);
+        collection.load();
+        EXPECT_EQ(collection.fees_mended, c.mended);
+        if (c.mended == 0)
+            continue;
+        const RecordList& sales = collection.lists.sales;
+        EXPECT_EQ(purchase_fee_of(*sales[0].find("item")), 25.0);
+        EXPECT_EQ(purchase_fee_of(*sales[1].find("item")), 15.0);  // 25 * 6 / 10
+        if (!collection.lists.bullion_items.empty()) {
+            EXPECT_EQ(purchase_fee_of(collection.lists.bullion_items[0]), 10.0);  // 25 * 4 / 10
+        }
+        // Written by the next save, and not mended twice.
+        ASSERT_TRUE(collection.save().result.ok);
+        collection.load();
+        EXPECT_EQ(collection.fees_mended, 0u);
+    }
 }
 
 TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)

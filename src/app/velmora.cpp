@@ -119,6 +119,12 @@ void Velmora::load_all_data()
     finish_saves();
     for (const std::string& line : collection.load())
         print_line(line);
+    if (collection.fees_mended > 0) {
+        const QString mended = QStringLiteral("Dealer fees of %1 sold-from holdings mended (counted once, in proportion "
+                                              "to the pieces)")
+                                   .arg(collection.fees_mended);
+        start_note_ = start_note_.isEmpty() ? mended : start_note_ + QStringLiteral(" | ") + mended;
+    }
     update_undo_actions();
 }
 

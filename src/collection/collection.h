@@ -58,6 +58,9 @@ public:
     // What was kept beside the data since last asked, one text each, for
     // the box that says so.
     std::vector<std::string> take_kept_aside();
+    // Holdings whose dealer fee an earlier version left whole after a
+    // partial sale, mended by the last load (mend_whole_fees).
+    size_t fees_mended = 0;
     // The collection file was there but could not be read by the last load:
     // any attachment file may belong to one of its items.
     bool collection_not_read = false;

@@ -15,6 +15,7 @@
 #include "store/archive_file.h"
 #include "store/backup.h"
 #include "store/collection_ops.h"
+#include "store/fee_mend.h"
 #include "store/file_transaction.h"
 
 namespace velmora {
@@ -72,6 +73,8 @@ std::vector<std::string> Collection::load()
     for (const std::string& file : paths_.data_files())
         read_as[file] = identify_file(file);
     forget_history();  // what the files hold now cannot be undone into
+    // Written by the next save: the comparison below finds the lists changed.
+    fees_mended = failed.empty() ? mend_whole_fees(lists.bullion_items, lists.sales) : 0;
     auto did_fail = [&](const std::string& file) {
         return std::find(failed.begin(), failed.end(), file) != failed.end();
     };

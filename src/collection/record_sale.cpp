@@ -28,6 +28,10 @@ void RecordSale::apply(DataLists& lists)
         items[index_].set("quantity", quantity && quantity->is_real()
                                           ? JsonValue::real(static_cast<double>(held - sold))
                                           : JsonValue::integer(held - sold));
+        // The dealer fee follows the pieces: the sale took its share with it.
+        if (const double fee = purchase_fee_of(before_); fee != 0)
+            items[index_].set("purchase_fee",
+                              JsonValue::real(fee * static_cast<double>(held - sold) / static_cast<double>(held)));
     }
     lists.sales.push_back(sale_);
 }
