@@ -258,10 +258,15 @@ TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)
         {{"1", "2026-02-30", "40", "AUD", "", ""}, roo, "Please enter the sale date as YYYY-MM-DD"},
         {{"1", "2026-12-16", "40", "AUD", "", ""}, roo, "The sale date 2026-12-16 is after today"},
         {{"1", "2024-02-19", "40", "AUD", "", ""}, roo, "The sale date 2024-02-19 is before the purchase date 2024-02-20"},
-        {{"1", "2026-12-01", "forty", "AUD", "", ""}, roo, "Please check your inputs: could not convert 'forty' to a number"},
-        {{"1", "2026-12-01", "-1", "AUD", "", ""}, roo, "The sale price must be a number of zero or more"},
-        {{"1", "2026-12-01", "nan", "AUD", "", ""}, roo, "The sale price must be a number of zero or more"},
-        {{"1", "2026-12-01", "40", "AUD", "-2", ""}, roo, "The fee must be a number of zero or more"},
+        {{"1", "2026-12-01", "forty", "AUD", "", ""}, roo, "Sale price: please enter a number, for example 1250.00"},
+        {{"1", "2026-12-01", "", "AUD", "", ""}, roo, "Sale price: please enter a number, for example 1250.00"},
+        {{"1", "2026-12-01", "-1", "AUD", "", ""}, roo, "Sale price: please enter an amount from 0 to 1000000000000"},
+        {{"1", "2026-12-01", "nan", "AUD", "", ""}, roo, "Sale price: please enter an amount from 0 to 1000000000000"},
+        {{"1", "2026-12-01", "1e308", "AUD", "", ""}, roo, "Sale price: please enter an amount from 0 to 1000000000000"},
+        {{"1", "2026-12-01", "1e12", "AUD", "", ""}, roo, ""},
+        {{"1", "2026-12-01", "40", "AUD", "-2", ""}, roo, "Dealer fee: please enter an amount from 0 to 1000000000000"},
+        {{"1", "2026-12-01", "40", "AUD", "inf", ""}, roo, "Dealer fee: please enter an amount from 0 to 1000000000000"},
+        {{"1", "2026-12-01", "40", "AUD", "x", ""}, roo, "Dealer fee: please enter a number, for example 1250.00"},
     };
     for (const auto& c : cases) {
         const SaleInput sale = parse_sale(c.texts, c.item, today);
@@ -272,6 +277,10 @@ TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)
     EXPECT_EQ(passed.notes, "note");
     EXPECT_FALSE(passed.sale_price.is_integer);  // a typed 40 is stored as 40.0
     EXPECT_EQ(passed.sale_fee.as_double(), 0.0);
+    EXPECT_FALSE(fee_over_proceeds(passed));
+    const SaleInput costly = parse_sale({"2", "2026-12-01", "50", "NZD", "5000", ""}, roo, today);
+    ASSERT_TRUE(costly.ok);
+    EXPECT_EQ(fee_over_proceeds(costly), "The fee (5000.00 NZD) is larger than the proceeds (100.00 NZD). Record it anyway?");
 }
 
 // Worked by hand, in NZD. The archive: gold and two rates on three days.

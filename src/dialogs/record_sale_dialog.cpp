@@ -131,6 +131,9 @@ void RecordSaleDialog::save_sale()
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(sale.error));
         return;
     }
+    if (const auto question = fee_over_proceeds(sale);
+        question && !prompts.question(this, QStringLiteral("Fee Larger Than Proceeds"), QString::fromStdString(*question)))
+        return;
     const QString name = QString::fromStdString(text_of(holding_, "name"));
     if (!ctx_.collection.record_sale(record_index_, sale, std::time(nullptr)))
         return;

@@ -13,13 +13,14 @@
 namespace velmora {
 namespace {
 
-std::optional<std::string> money_error(const ParsedNumber& parsed, const char* what)
+// Each message starts with the field it is about.
+std::optional<std::string> money_error(const ParsedNumber& parsed, const char* field)
 {
     if (!parsed.ok)
-        return "Please check your inputs: " + parsed.error;
+        return std::string(field) + ": please enter a number, for example 1250.00";
     const double value = parsed.value.as_double();
-    if (!std::isfinite(value) || value < 0)
-        return std::string("The ") + what + " must be a number of zero or more";
+    if (!(value >= 0 && value <= kMaxSaleAmount))
+        return std::string(field) + ": please enter an amount from 0 to 1000000000000";
     return std::nullopt;
 }
 
@@ -72,7 +73,7 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     sale.sale_date = texts.sale_date;
 
     const ParsedNumber price = parse_real_number(texts.sale_price);
-    if (auto error = money_error(price, "sale price")) {
+    if (auto error = money_error(price, "Sale price")) {
         sale.error = *error;
         return sale;
     }
@@ -88,6 +89,16 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     sale.notes = trim_white_space(texts.notes);
     sale.ok = true;
     return sale;
+}
+
+std::optional<std::string> fee_over_proceeds(const SaleInput& sale)
+{
+    const double proceeds = sale.sale_price.as_double() * static_cast<double>(sale.quantity);
+    const double fee = sale.sale_fee.as_double();
+    if (!(fee > proceeds))
+        return std::nullopt;
+    return "The fee (" + two_decimal(fee) + " " + sale.sale_currency + ") is larger than the proceeds (" +
+           two_decimal(proceeds) + " " + sale.sale_currency + "). Record it anyway?";
 }
 
 std::int64_t next_sale_id(const RecordList& sales)
@@ -122,7 +133,7 @@ ParsedFee parse_fee(const std::string& text)
         return fee;
     }
     const ParsedNumber parsed = parse_real_number(text);
-    if (auto error = money_error(parsed, "fee")) {
+    if (auto error = money_error(parsed, "Dealer fee")) {
         fee.error = *error;
         return fee;
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "json/json_value.h"
@@ -31,10 +32,19 @@ struct SaleInput {
     std::string notes;  // trimmed
 };
 
+// A price or a fee above this is a typing slip, not a sale.
+inline constexpr double kMaxSaleAmount = 1e12;
+
 // Checks the fields in the dialog's order against the holding sold: pieces
 // from 1 to those held, a calendar date neither before the purchase date nor
-// after today, a price and a fee that are finite and not negative.
+// after today, a price and a fee from 0 to kMaxSaleAmount. Each message
+// names its field.
 SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::string& today);
+
+// The question to ask when the fee is larger than the proceeds ("The fee
+// (5000.00 NZD) is larger than the proceeds (100.00 NZD). Record it
+// anyway?"); none when it is not.
+std::optional<std::string> fee_over_proceeds(const SaleInput& sale);
 
 // The pieces a holding counts: its quantity when that is a positive whole
 // number, 1 when the key is missing, 0 when it is anything else.

@@ -71,8 +71,12 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
         const char* box;
     } refused[] = {
         {"9", "40", "", "Error / Please enter the pieces sold as a whole number from 1 to 5"},
-        {"2", "", "", "Error / Please check your inputs: could not convert '' to a number"},
-        {"2", "40", "-1", "Error / The fee must be a number of zero or more"},
+        {"2", "", "", "Error / Sale price: please enter a number, for example 1250.00"},
+        {"2", "1e308", "", "Error / Sale price: please enter an amount from 0 to 1000000000000"},
+        {"2", "40", "-1", "Error / Dealer fee: please enter an amount from 0 to 1000000000000"},
+        // A fee larger than the proceeds is asked about; No (the default) records nothing.
+        {"2", "50", "5000", "Fee Larger Than Proceeds / The fee (5000.00 NZD) is larger than the proceeds (100.00 NZD). "
+                            "Record it anyway?"},
     };
     for (const auto& r : refused) {
         dialog->findChild<FreeSpinBox*>(QStringLiteral("sale_quantity"))->set_text_value(QString::fromLatin1(r.pieces));
@@ -138,7 +142,7 @@ TEST_F(Ledger, DealerFeeIsAddedEditedAndTakenAwayAtZero)
     type(add, "purchase_price", QStringLiteral("100"));
     type(add, "purchase_fee", QStringLiteral("-3"));
     click(add, "save_item_button");
-    EXPECT_EQ(last_box(), QStringLiteral("Error / The fee must be a number of zero or more"));
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Dealer fee: please enter an amount from 0 to 1000000000000"));
     EXPECT_TRUE(app->collection.lists.bullion_items.empty());
     type(add, "purchase_fee", QStringLiteral("7.5"));
     click(add, "save_item_button");
