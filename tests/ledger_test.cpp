@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/rate_basis.h"
+#include "present/history_table.h"
 #include "present/metal_summary.h"
 #include "store/collection_ops.h"
 #include "store/invoice_files.h"
@@ -64,6 +65,37 @@ TEST(MetalSummary, FiguresPerMetalByHand)
     EXPECT_EQ(table.rows[2].tones[8], -1);  // copper's unrealised loss in red
     EXPECT_EQ(table.rows[0].tones[10], 1);
     EXPECT_EQ(table.tips.size(), table.columns.size());
+}
+
+// Two ounces bought on days of different NZD rates: the group's premium
+// percentage is of the melt value in the money its amount is in. By hand:
+// USD 2,200 at 1.6 = NZD 3,520 against a melt of NZD 3,200; USD 1,000 at 2.0 =
+// NZD 2,000 against NZD 4,000. Premium NZD 320 - 2,000 = -1,680 of a melt of
+// NZD 7,200: -23.3 % (in US dollars it would read -20.0 %).
+TEST(MetalSummary, TheGroupPremiumIsAPercentageOfTheMeltInTheDisplayCurrency)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "A", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 2200.0,
+       "purchase_currency": "USD", "purchase_date": "2024-01-02"},
+      {"id": 2, "name": "B", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 1000.0,
+       "purchase_currency": "USD", "purchase_date": "2025-01-02"}])");
+    const DailyArchive archive =
+        test::archive_of({{"GC=F", {{"2024-01-02", 2000.0}, {"2025-01-02", 2000.0}, {"2026-12-14", 2000.0}}},
+                          {"NZD=X", {{"2024-01-02", 1.6}, {"2025-01-02", 2.0}, {"2026-12-14", 2.0}}}});
+    MetalPrices live;
+    live.prices.fill(Number::of_real(1.0));
+    const ExchangeRates rates{{"USD", 1.0}, {"NZD", 2.0}};
+    const RecordList no_sales;
+    const std::string nzd = "NZD", symbol = "$", today = "2026-12-15", kept = "2026-12-14";
+    const HistoryInputs in{items, no_sales, archive, live, nzd, rates, kept, symbol, today};
+    const TableContents table = metal_summary(in, history_figures(in), {100, 100, 100, 100, 100});
+    ASSERT_FALSE(table.rows.empty());
+    EXPECT_EQ(table.rows[0].cells[5], "$-1680.00 (-23.3%)");
+    const std::vector<HistoryRow> rows = history_table(in);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[2].cells[0], "Gold total");
+    EXPECT_EQ(rows[2].cells[5], "-23.3%");
+    EXPECT_EQ(rows[0].cells[5], "+10.0%");  // a holding's own premium is the same in any currency
 }
 
 TEST(RateBasis, TheNewerOfTheKeptRatesAndTheArchivesNewestDay)

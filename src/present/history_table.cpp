@@ -36,7 +36,10 @@ struct Group {
     double cost = 0.0;
     double value = 0.0;
     bool estimated = false;
-    PaidAndMelt bought;  // in US dollars, over the holdings with a premium
+    // Over the holdings with a premium, in the display currency: each one's
+    // cost and the melt value that cost bought, so the percentage is of the
+    // same money the amounts beside it are in.
+    PaidAndMelt bought;
     std::map<std::string, double> paid_by_day;  // the payments of the holdings with a known first day
     double dated_value = 0.0;                   // today's value of those holdings
 };
@@ -194,9 +197,9 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigu
         group.cost += f.cost.amount;
         group.value += f.value;
         group.estimated = group.estimated || f.cost.estimated;
-        if (f.bought) {
-            group.bought.paid += f.bought->paid;
-            group.bought.melt += f.bought->melt;
+        if (f.bought && f.bought->paid > 0) {
+            group.bought.paid += f.cost.amount;
+            group.bought.melt += f.cost.amount * (f.bought->melt / f.bought->paid);
         }
         row.cells[5] = premium_text(f.bought.value_or(PaidAndMelt{}));
         if (!f.first_day.empty() && f.first_day <= in.today) {

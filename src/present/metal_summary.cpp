@@ -20,7 +20,7 @@ struct MetalSum {
     double cost = 0.0;
     double value = 0.0;
     double premium = 0.0;  // in the display currency
-    PaidAndMelt bought;    // in US dollars, for the premium's percentage
+    PaidAndMelt bought;    // in the display currency: cost and the melt value it bought, for the percentage
     double realised_this_year = 0.0;
     double realised = 0.0;
 };
@@ -82,8 +82,8 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         sum.value += f.value;
         if (f.bought && f.bought->paid > 0) {
             sum.premium += f.cost.amount * (1.0 - f.bought->melt / f.bought->paid);
-            sum.bought.paid += f.bought->paid;
-            sum.bought.melt += f.bought->melt;
+            sum.bought.paid += f.cost.amount;
+            sum.bought.melt += f.cost.amount * (f.bought->melt / f.bought->paid);
         }
     }
     const std::string this_year = in.today.substr(0, 4);
