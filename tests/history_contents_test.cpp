@@ -178,7 +178,7 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
         {Kind::Holding, {"Silver Bar", "Silver", "$400.00", "$500.00", "$+100.00", "—", "+25.0%"}},
         {Kind::MetalTotal, {"Silver total", "Silver", "$400.00", "$500.00", "$+100.00", "—", "+25.0%"}},
         // 365 days: yearly. 364 days: simple; USD 50 at the carried NZD 1.6 cost NZD 80, is NZD 100 now.
-        {Kind::Holding, {"Medal", "Collectible", "$100.00", "$100.00", "$+0.00", "—", "+0.0% p.a."}},
+        {Kind::Holding, {"Medal", "Collectible", "$100.00", "$100.00", "$+0.00", "—", "0.0% p.a."}},
         {Kind::Holding, {"Token", "Collectible", "$80.00", "$100.00", "$+20.00", "—", "+25.0%"}},
     };
     ASSERT_EQ(rows.size(), std::size(expected) + 2);
@@ -218,6 +218,23 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
               (std::array<std::string, 5>{"Collection total", "$6660.00", "$8700.00", "$+2040.00", "-5.0%"}));
     root_of_flows(total, {{"2024-01-02", -6080}, {"2026-12-01", -400}, {"2025-12-15", -100}, {"2025-12-16", -80},
                           {kToday.c_str(), 8700}});
+}
+
+TEST(HistoryTable, AReturnThatRoundsToNothingReadsZeroWithoutASign)
+{
+    const struct {
+        const char* first_day;
+        double value;  // of a cost of 1000
+        const char* shown;
+    } cases[] = {
+        {"2026-12-01", 999.9, "0.0%"},          // a tiny loss, simple
+        {"2024-01-02", 999.9, "0.0% p.a."},     // a tiny loss, yearly
+        {"2026-12-01", 1000.4, "0.0%"},
+        {"2026-12-01", 999.0, "-0.1%"},
+        {"2024-01-02", 1100.0, "+3.3% p.a."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(holding_return_text(c.first_day, 1000.0, c.value, kToday), c.shown) << c.first_day << " " << c.value;
 }
 
 // A purchase before the archive's first rate: its cost is at today's rate, marked.

@@ -44,9 +44,17 @@ struct Group {
     double dated_value = 0.0;                   // today's value of those holdings
 };
 
+// A percentage that rounds to nothing reads 0.0, never -0.0: a tiny loss
+// shows no loss.
+std::string signed_percent(double percent, const char* suffix)
+{
+    const std::string text = signed_one_decimal(percent);
+    return (text == "-0.0" || text == "+0.0" ? std::string("0.0") : text) + suffix;
+}
+
 std::string percent_text(const std::optional<double>& percent)
 {
-    return percent ? signed_one_decimal(*percent) + "%" : kUnknown;
+    return percent ? signed_percent(*percent, "%") : kUnknown;
 }
 
 std::string premium_text(const PaidAndMelt& bought)
@@ -103,7 +111,7 @@ std::string holding_return_text(const std::string& first_day, double cost, doubl
     if (days < kDaysForYearlyReturn)
         return percent_text((value / cost - 1.0) * 100.0);
     const double rate = std::pow(value / cost, 365.25 / static_cast<double>(days)) - 1.0;
-    return std::isfinite(rate) ? signed_one_decimal(rate * 100.0) + "% p.a." : kUnknown;
+    return std::isfinite(rate) ? signed_percent(rate * 100.0, "% p.a.") : kUnknown;
 }
 
 std::string return_text(const std::vector<std::pair<std::string, double>>& paid, double value_today,
@@ -122,7 +130,7 @@ std::string return_text(const std::vector<std::pair<std::string, double>>& paid,
     std::vector<CashFlow> flows(paid.begin(), paid.end());
     flows.emplace_back(today, value_today);
     const auto rate = annual_return(flows);
-    return rate ? signed_one_decimal(*rate * 100.0) + "% p.a." : kUnknown;
+    return rate ? signed_percent(*rate * 100.0, "% p.a.") : kUnknown;
 }
 
 std::string collection_summary(const std::vector<HistoryRow>& rows)
