@@ -48,7 +48,13 @@ TEST(MetalSummary, FiguresPerMetalByHand)
     const ExchangeRates rates{{"USD", 1.0}};
     const std::string usd = "USD", symbol = "$", today = "2026-12-15", kept;
     const HistoryInputs in{items, sales, archive, live, usd, rates, kept, symbol, today};
-    const TableContents table = metal_summary(in, history_figures(in), {95, 90, 100, 100, 100});
+    const HistoryFigures figures = history_figures(in);
+    const TableContents table = metal_summary(in, figures, {95, 90, 100, 100, 100});
+    // The summary line adds what the sales made: -20 + 50, and the total gain 1,290 + 30.
+    const std::string summary = collection_summary(history_table(in, figures), figures, in.money);
+    EXPECT_TRUE(summary.starts_with("Collection total: cost $4250.00 | value now $5540.00 | gain/loss $+1290.00 | "))
+        << summary;
+    EXPECT_TRUE(summary.ends_with(" | realised $+30.00 | total gain $+1320.00")) << summary;
 
     const std::vector<std::vector<std::string>> expected = {
         {"Gold", "2.000 oz", "$3900.00", "$1950.00/oz", "$2052.63/oz", "$-100.00 (-2.5%)", "$5200.00",

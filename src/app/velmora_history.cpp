@@ -144,7 +144,9 @@ void Velmora::refresh_history()
     const ChartDescription description =
         describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in, &figures);
     tab->show_chart([description] { return render_chart(description); });
-    tab->show_rows(history_table(in, figures));
+    std::vector<HistoryRow> rows = history_table(in, figures);
+    const std::string summary = collection_summary(rows, figures, in.money);
+    tab->show_rows(std::move(rows), summary);
     std::array<double, 5> buy_back{};
     for (size_t m = 0; m < buy_back.size(); ++m)
         buy_back[m] = buy_back_percent(m);

@@ -133,12 +133,30 @@ std::string return_text(const std::vector<std::pair<std::string, double>>& paid,
     return rate ? signed_percent(*rate * 100.0, "% p.a.") : kUnknown;
 }
 
-std::string collection_summary(const std::vector<HistoryRow>& rows)
+std::string collection_summary(const std::vector<HistoryRow>& rows, const HistoryFigures& figures,
+                               const MoneyFormat& money)
 {
     if (rows.empty() || rows.back().kind != HistoryRow::Kind::CollectionTotal)
         return {};
     const auto& c = rows.back().cells;
-    return "Collection total: cost " + c[2] + " | value now " + c[3] + " | gain/loss " + c[4] + " | return " + c[6];
+    std::string line = "Collection total: cost " + c[2] + " | value now " + c[3] + " | gain/loss " + c[4] +
+                       " | return " + c[6];
+    double realised = 0.0;
+    bool sold = false;
+    for (const SaleFigures& sale : figures.sales) {
+        if (std::isfinite(sale.gain())) {
+            realised += sale.gain();
+            sold = true;
+        }
+    }
+    if (!sold)
+        return line;
+    double unrealised = 0.0;
+    for (const HoldingFigures& f : figures.holdings)
+        if (f.finite)
+            unrealised += f.value - f.cost.amount;
+    return line + " | realised " + money.signed_amount(realised) + " | total gain " +
+           money.signed_amount(unrealised + realised);
 }
 
 TableContents holdings_contents(const std::vector<HistoryRow>& rows)

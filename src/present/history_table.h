@@ -42,8 +42,11 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in);
 
 // The collection's total in one line, shown above the tables so that it is
 // always in view: "Collection total: cost $6660.00 | value now $8700.00 |
-// gain/loss $+2040.00 | return +26.2% p.a."; empty without holdings.
-std::string collection_summary(const std::vector<HistoryRow>& rows);
+// gain/loss $+2040.00 | return +26.2% p.a."; once something was sold,
+// followed by "| realised $+50.00 | total gain $+2090.00" (the gain/loss of
+// what is held and what the sales made). Empty without holdings.
+std::string collection_summary(const std::vector<HistoryRow>& rows, const HistoryFigures& figures,
+                               const MoneyFormat& money);
 
 // The rows as a table to show: totals in bold, the gain coloured, the cost's note as its tooltip.
 TableContents holdings_contents(const std::vector<HistoryRow>& rows);

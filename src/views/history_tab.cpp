@@ -121,10 +121,10 @@ void show_in(QTableView* table, TableContents contents)
 
 }  // namespace
 
-void HistoryTab::show_rows(std::vector<HistoryRow> rows)
+void HistoryTab::show_rows(std::vector<HistoryRow> rows, const std::string& summary)
 {
     show_in(table_, holdings_contents(rows));
-    summary_->setText(QString::fromStdString(collection_summary(rows)));
+    summary_->setText(QString::fromStdString(summary));
     summary_->setToolTip(plain_tooltip(summary_->text()));
     rows_ = std::move(rows);
 }

@@ -32,7 +32,7 @@ public:
     QString view() const;
     QString period() const;
     void show_chart(std::function<QChart*()> draw);
-    void show_rows(std::vector<HistoryRow> rows);
+    void show_rows(std::vector<HistoryRow> rows, const std::string& summary);
     void show_metals(TableContents contents);
     void show_sales(TableContents contents);
     void set_state(const QString& text);
