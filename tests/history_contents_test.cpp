@@ -10,6 +10,7 @@
 #include "support/temp_work_dir.h"
 #include "present/history_charts.h"
 #include "present/history_table.h"
+#include "present/metal_summary.h"
 #include "json/number_text.h"
 
 namespace velmora {
@@ -247,10 +248,15 @@ TEST(HistoryTable, ACostTheArchiveHasNoRateForIsMarkedAndExplained)
     MetalPrices live;
     const ExchangeRates rates{{"USD", 1.0}, {"NZD", 1.6}};
     const std::string kept = "2024-01-02";
-    const std::vector<HistoryRow> rows =
-        history_table({items, kNoSales, archive, live, kNzd, rates, kept, kSymbol, kToday});
+    const HistoryInputs in{items, kNoSales, archive, live, kNzd, rates, kept, kSymbol, kToday};
+    const std::vector<HistoryRow> rows = history_table(in);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].cells[2], "≈$1600.00");
+    // The mark carries to the By Metal table's group and total rows too.
+    const TableContents metals = metal_summary(in, history_figures(in), {100, 100, 100, 100, 100});
+    ASSERT_EQ(metals.rows.size(), 2u);
+    EXPECT_EQ(metals.rows[0].cells[2], "≈$1600.00");
+    EXPECT_EQ(metals.rows[1].cells[2], "≈$1600.00");
     EXPECT_EQ(rows[0].cost_note, "At today's exchange rate: the daily archive has no rate for 2019-03-02");
     EXPECT_EQ(rows[2].cells[2], "≈$1600.00");
     EXPECT_FALSE(rows[2].cost_note.empty());

@@ -19,6 +19,7 @@ struct MetalSum {
     double grams = 0.0;
     double cost = 0.0;
     double value = 0.0;
+    bool estimated = false;  // a cost at today's rate stands in for a purchase day's
     double premium = 0.0;  // in the display currency
     PaidAndMelt bought;    // in the display currency: cost and the melt value it bought, for the percentage
     double realised_this_year = 0.0;
@@ -79,6 +80,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         sum.shown = true;
         sum.grams += f.pure_grams;
         sum.cost += f.cost.amount;
+        sum.estimated = sum.estimated || f.cost.estimated;
         sum.value += f.value;
         if (f.bought && f.bought->paid > 0) {
             sum.premium += f.cost.amount * (1.0 - f.bought->melt / f.bought->paid);
@@ -112,7 +114,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.cells.resize(table.columns.size());
         row.cells[MetalName] = kMetalNames[m];
         row.cells[FineWeight] = fixed("%.3f", units) + (copper ? " lb" : " oz");
-        row.cells[Cost] = in.money.amount(sum.cost);
+        row.cells[Cost] = (sum.estimated ? "≈" : "") + in.money.amount(sum.cost);
         row.cells[AverageCost] = per_unit(sum.cost, units, in.money, unit);
         row.cells[BreakEven] = per_unit(sum.cost, units * share, in.money, unit);
         row.cells[Premium] = sum.bought.melt > 0 ? in.money.amount(sum.premium) + " (" +
@@ -123,6 +125,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         set_gains(row, sum, in.money);
         table.rows.push_back(std::move(row));
         all.cost += sum.cost;
+        all.estimated = all.estimated || sum.estimated;
         all.value += sum.value;
         all.premium += sum.premium;
         all.realised += sum.realised;
@@ -134,7 +137,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.total = true;
         row.cells.resize(table.columns.size());
         row.cells[MetalName] = "All metals";
-        row.cells[Cost] = in.money.amount(all.cost);
+        row.cells[Cost] = (all.estimated ? "≈" : "") + in.money.amount(all.cost);
         row.cells[Premium] = in.money.amount(all.premium);
         row.cells[Value] = in.money.amount(all.value);
         row.cells[Liquidation] = in.money.amount(all_liquidation);
