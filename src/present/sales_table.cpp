@@ -18,25 +18,44 @@ std::string estimated_note(const DatedAmount& amount, const char* what)
            (amount.day.empty() ? std::string("the day") : amount.day);
 }
 
-struct Sum {
-    std::int64_t pieces = 0;
-    double proceeds = 0.0;
-    double cost = 0.0;
-    size_t sales = 0;
-};
-
-TableRow total_row(const std::string& name, const Sum& sum, const MoneyFormat& money)
+TableRow total_row(const SalesTotal& sum, const MoneyFormat& money)
 {
     TableRow row;
     row.total = true;
-    const double gain = sum.proceeds - sum.cost;
-    row.cells = {"", name, std::to_string(sum.pieces), money.amount(sum.proceeds),
-                 money.amount(sum.cost), money.signed_amount(gain), "", ""};
-    row.set_tone(kGainColumn, gain);
+    row.cells = {"", sum.name, std::to_string(sum.pieces), money.amount(sum.proceeds),
+                 money.amount(sum.cost), money.signed_amount(sum.gain()), "", ""};
+    row.set_tone(kGainColumn, sum.gain());
     return row;
 }
 
 }  // namespace
+
+void walk_sales(const std::vector<SaleFigures>& sales, const std::function<void(const SaleFigures&)>& on_sale,
+                const std::function<void(const SalesTotal&)>& on_total)
+{
+    SalesTotal year, all{"All sales total"};
+    auto close_year = [&] {
+        if (year.sales > 0)
+            on_total(year);
+    };
+    for (const SaleFigures& sale : sales) {
+        const std::string year_of = sale.sale_date.substr(0, 4);
+        if (year.sales == 0 || year.name.substr(0, year_of.size()) != year_of) {
+            close_year();
+            year = SalesTotal{year_of + " total"};
+        }
+        on_sale(sale);
+        for (SalesTotal* sum : {&year, &all}) {
+            sum->pieces += sale.pieces;
+            sum->proceeds += sale.proceeds.amount;
+            sum->cost += sale.cost.amount;
+            ++sum->sales;
+        }
+    }
+    close_year();
+    if (all.sales > 0)
+        on_total(all);
+}
 
 TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyFormat& money)
 {
@@ -54,18 +73,7 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyForm
     };
     table.name_columns = 2;
     table.wide_column = 1;
-    Sum year, all;
-    std::string year_of;
-    auto close_year = [&] {
-        if (year.sales > 0)
-            table.rows.push_back(total_row(year_of + " total", year, money));
-        year = Sum{};
-    };
-    for (const SaleFigures& sale : sales) {
-        if (sale.sale_date.substr(0, 4) != year_of) {
-            close_year();
-            year_of = sale.sale_date.substr(0, 4);
-        }
+    walk_sales(sales, [&](const SaleFigures& sale) {
         TableRow row;
         const double gain = sale.gain();
         row.cells = {sale.sale_date,
@@ -79,16 +87,7 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyForm
         row.notes = {"", "", "", estimated_note(sale.proceeds, "Proceeds"), estimated_note(sale.cost, "Cost")};
         row.set_tone(kGainColumn, gain);
         table.rows.push_back(std::move(row));
-        for (Sum* sum : {&year, &all}) {
-            sum->pieces += sale.pieces;
-            sum->proceeds += sale.proceeds.amount;
-            sum->cost += sale.cost.amount;
-            ++sum->sales;
-        }
-    }
-    close_year();
-    if (all.sales > 0)
-        table.rows.push_back(total_row("All sales total", all, money));
+    }, [&](const SalesTotal& total) { table.rows.push_back(total_row(total, money)); });
     return table;
 }
 

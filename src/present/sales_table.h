@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "ledger/realised_gains.h"
@@ -15,5 +18,20 @@ namespace velmora {
 // the days held and whether that was over a year; a total row after each
 // calendar year's sales and one for all of them.
 TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyFormat& money);
+
+// What the Sales table and the workbook's Sales sheet add up after each
+// year's sales ("2025 total") and after all of them ("All sales total").
+struct SalesTotal {
+    std::string name;
+    std::int64_t pieces = 0;
+    double proceeds = 0.0;
+    double cost = 0.0;
+    size_t sales = 0;
+    double gain() const { return proceeds - cost; }
+};
+// Calls on_sale for each sale in date order and on_total after each year's
+// last sale and after the last one.
+void walk_sales(const std::vector<SaleFigures>& sales, const std::function<void(const SaleFigures&)>& on_sale,
+                const std::function<void(const SalesTotal&)>& on_total);
 
 }  // namespace velmora

@@ -193,7 +193,12 @@ TEST_F(Ledger, TheWorkbookGetsASalesSheetOnlyWhenSomethingWasSold)
       "sale_currency": "NZD", "sale_fee": 1.5, "notes": "", "date_recorded": "2025-03-01 10:00:00",
       "item": {"id": 1, "name": "Roo", "metal_type": "Silver", "quantity": 5, "weight": 31.1, "purity": 0.999,
                "purchase_price": 35.5, "purchase_currency": "NZD", "purchase_date": "2024-02-20",
-               "purchase_fee": 5.0}}])");
+               "purchase_fee": 5.0}},
+      {"sale_id": 2, "sale_date": "2026-01-10", "quantity": 1, "sale_price": 50.0,
+      "sale_currency": "NZD", "sale_fee": 0.0, "notes": "", "date_recorded": "2026-01-10 10:00:00",
+      "item": {"id": 1, "name": "Roo", "metal_type": "Silver", "quantity": 3, "weight": 31.1, "purity": 0.999,
+               "purchase_price": 35.5, "purchase_currency": "NZD", "purchase_date": "2024-02-20",
+               "purchase_fee": 3.0}}])");
     start();
     flush_deletes();
     app->show_export_dialog();
@@ -210,13 +215,23 @@ print(book.sheetnames)
 for row in book['Sales'].iter_rows(values_only=True):
     print([(type(v).__name__, v) for v in row])
 )PY", path + "\n");
-    // Proceeds 80 - 1.50; cost two fifths of 5 x 35.50 + 5.
+    // Proceeds 80 - 1.50; cost two fifths of 5 x 35.50 + 5. Then 50 for one of the three left, whose cost
+    // is a third of 3 x 35.50 + the 3.00 of the fee that followed them. The year totals and the overall
+    // total follow, as on the History tab.
     EXPECT_EQ(dump,
               "['Bullion Collection', 'Summary', 'Sales']\n"
               "[('str', 'Date'), ('str', 'Item'), ('str', 'Pieces'), ('str', 'Proceeds'), ('str', 'Cost'), "
               "('str', 'Realised Gain'), ('str', 'Days Held'), ('str', 'Over a Year')]\n"
               "[('str', '2025-03-01'), ('str', 'Roo'), ('int', 2), ('float', 78.5), ('int', 73), ('float', 5.5), "
-              "('int', 375), ('str', 'Yes')]\n");
+              "('int', 375), ('str', 'Yes')]\n"
+              "[('NoneType', None), ('str', '2025 total'), ('int', 2), ('float', 78.5), ('int', 73), ('float', 5.5), "
+              "('NoneType', None), ('NoneType', None)]\n"
+              "[('str', '2026-01-10'), ('str', 'Roo'), ('int', 1), ('int', 50), ('float', 36.5), ('float', 13.5), "
+              "('int', 690), ('str', 'Yes')]\n"
+              "[('NoneType', None), ('str', '2026 total'), ('int', 1), ('int', 50), ('float', 36.5), ('float', 13.5), "
+              "('NoneType', None), ('NoneType', None)]\n"
+              "[('NoneType', None), ('str', 'All sales total'), ('int', 3), ('float', 128.5), ('float', 109.5), "
+              "('int', 19), ('NoneType', None), ('NoneType', None)]\n");
 }
 
 }  // namespace
