@@ -55,6 +55,9 @@ TEST(MetalSummary, FiguresPerMetalByHand)
     EXPECT_TRUE(summary.starts_with("Collection total: cost $4250.00 | value now $5540.00 | gain/loss $+1290.00 | "))
         << summary;
     EXPECT_TRUE(summary.ends_with(" | realised $+30.00 | total gain $+1320.00")) << summary;
+    // It names the day of the close it values at.
+    const std::string dated = collection_summary(history_table(in, figures), figures, in.money, archive.newest_day());
+    EXPECT_NE(dated.find(" | value now at the 2026-12-14 close $5540.00 | "), std::string::npos) << dated;
 
     const std::vector<std::vector<std::string>> expected = {
         {"Gold", "2.000 oz", "$3900.00", "$1950.00/oz", "$2052.63/oz", "$-100.00 (-2.5%)", "$5200.00",

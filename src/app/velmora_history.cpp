@@ -145,7 +145,7 @@ void Velmora::refresh_history()
         describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in, &figures);
     tab->show_chart([description] { return render_chart(description); });
     std::vector<HistoryRow> rows = history_table(in, figures);
-    const std::string summary = collection_summary(rows, figures, in.money);
+    const std::string summary = collection_summary(rows, figures, in.money, collection.daily_archive.newest_day());
     tab->show_rows(std::move(rows), summary);
     std::array<double, 5> buy_back{};
     for (size_t m = 0; m < buy_back.size(); ++m)

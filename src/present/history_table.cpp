@@ -134,12 +134,13 @@ std::string return_text(const std::vector<std::pair<std::string, double>>& paid,
 }
 
 std::string collection_summary(const std::vector<HistoryRow>& rows, const HistoryFigures& figures,
-                               const MoneyFormat& money)
+                               const MoneyFormat& money, const std::optional<std::string>& close_day)
 {
     if (rows.empty() || rows.back().kind != HistoryRow::Kind::CollectionTotal)
         return {};
     const auto& c = rows.back().cells;
-    std::string line = "Collection total: cost " + c[2] + " | value now " + c[3] + " | gain/loss " + c[4] +
+    const std::string value_now = close_day ? "value now at the " + *close_day + " close " : "value now ";
+    std::string line = "Collection total: cost " + c[2] + " | " + value_now + c[3] + " | gain/loss " + c[4] +
                        " | return " + c[6];
     double realised = 0.0;
     bool sold = false;

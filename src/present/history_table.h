@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,12 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in);
 // followed by "| realised $+50.00 | total gain $+2090.00" (the gain/loss of
 // what is held and what the sales made). Empty without holdings.
 std::string collection_summary(const std::vector<HistoryRow>& rows, const HistoryFigures& figures,
-                               const MoneyFormat& money);
+                               const MoneyFormat& money, const std::optional<std::string>& close_day = std::nullopt);
+
+// The summary line's terms, for its tooltip; the Portfolio tab's totals say theirs.
+inline constexpr const char* kHistoryTotalsBasis =
+    "Cost at each purchase day's exchange rates with dealer fees, value at the newest daily close; the Portfolio "
+    "tab counts purchases at today's rates without fees, at the live price.";
 
 // The rows as a table to show: totals in bold, the gain coloured, the cost's note as its tooltip.
 TableContents holdings_contents(const std::vector<HistoryRow>& rows);

@@ -37,6 +37,12 @@ extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioCol
 
 inline constexpr const char* kIncompleteMark = "⚠️ ";
 
+// Which terms the totals count by, for their tooltips: the History tab
+// counts the same holdings on other terms, and says so in turn.
+inline constexpr const char* kPortfolioTotalsBasis =
+    "Purchase at today's exchange rates, dealer fees not included; the History tab counts each purchase at its own "
+    "day's rates with fees.";
+
 // A row of the Portfolio table: what its values follow. Its texts are made
 // when a view shows it, from the record at the row's place and these
 // numbers (portfolio_cell), so a collection of any size costs a few dozen

@@ -125,7 +125,8 @@ void HistoryTab::show_rows(std::vector<HistoryRow> rows, const std::string& summ
 {
     show_in(table_, holdings_contents(rows));
     summary_->setText(QString::fromStdString(summary));
-    summary_->setToolTip(plain_tooltip(summary_->text()));
+    summary_->setToolTip(plain_tooltip(summary_->text() + QStringLiteral("\n\n") +
+                                       QString::fromUtf8(kHistoryTotalsBasis)));
     rows_ = std::move(rows);
 }
 

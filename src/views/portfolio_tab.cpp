@@ -200,6 +200,7 @@ QWidget* PortfolioTab::build_totals_frame()
         t.label = label;
         set_text_colour(t.label, QColor(QString::fromLatin1(t.colour)));
         t.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setToolTip(QString::fromUtf8(kPortfolioTotalsBasis));
         grid->addWidget(t.label, 0, column);
         grid->setColumnStretch(column, 1);
         ++column;

@@ -13,6 +13,7 @@
 #include "app/theme.h"
 #include "dialogs/add_item_dialog.h"
 #include "gui/app_fixture.h"
+#include "present/portfolio_contents.h"
 #include "present/history_charts.h"
 #include "support/daily_closes.h"
 #include "views/chart_renderer.h"
@@ -123,6 +124,9 @@ TEST_F(FirstMinutes, TheHistoryTotalIsAlwaysInView)
         QLabel* summary = tab->summary();
         EXPECT_TRUE(summary->text().startsWith(QStringLiteral("Collection total: cost $"))) << summary->text().toStdString();
         EXPECT_TRUE(summary->isVisible());
+        // Each screen says on which terms it counts.
+        EXPECT_TRUE(summary->toolTip().endsWith(QString::fromUtf8(kHistoryTotalsBasis))) << summary->toolTip().toStdString();
+        EXPECT_EQ(find<QLabel>("total_purchase_label")->toolTip(), QString::fromUtf8(kPortfolioTotalsBasis));
         const QRect place(summary->mapTo(root.get(), QPoint(0, 0)), summary->size());
         EXPECT_TRUE(root->rect().contains(place)) << size.width() << "x" << size.height();
         EXPECT_GE(summary->height(), summary->fontMetrics().height()) << size.width();
