@@ -178,16 +178,21 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
         // Owned 14 days (from its date_added): a simple return.
         {Kind::Holding, {"Silver Bar", "Silver", "$400.00", "$500.00", "$+100.00", "—", "+25.0%"}},
         {Kind::MetalTotal, {"Silver total", "Silver", "$400.00", "$500.00", "$+100.00", "—", "+25.0%"}},
-        // 365 days: yearly. 364 days: simple; USD 50 at the carried NZD 1.6 cost NZD 80, is NZD 100 now.
+        // 365 days: yearly. 364 days: simple; USD 50 at the carried NZD 1.6 cost NZD 80, is NZD 100 now. That
+        // rate is from 2024-01-02, over a week before the purchase: marked.
         {Kind::Holding, {"Medal", "Collectible", "$100.00", "$100.00", "$+0.00", "—", "0.0% p.a."}},
-        {Kind::Holding, {"Token", "Collectible", "$80.00", "$100.00", "$+20.00", "—", "+25.0%"}},
+        {Kind::Holding, {"Token", "Collectible", "≈$80.00", "$100.00", "$+20.00", "—", "+25.0%"}},
     };
     ASSERT_EQ(rows.size(), std::size(expected) + 2);
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
         EXPECT_EQ(rows[i].cells, expected[i].cells) << i;
         EXPECT_FALSE(rows[i].loss) << i;
-        EXPECT_TRUE(rows[i].cost_note.empty()) << i;
+        EXPECT_EQ(rows[i].cost_note,
+                  rows[i].cells[0] == "Token"
+                      ? "At the exchange rate of 2024-01-02: the daily archive has no rate in the week before 2025-12-16"
+                      : "")
+            << i;
     }
     // Gain and return share their sign in every row.
     for (const HistoryRow& row : rows) {
@@ -210,13 +215,13 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
     };
     const HistoryRow& other = rows[std::size(expected)];
     EXPECT_EQ((std::array{other.cells[0], other.cells[2], other.cells[3], other.cells[4]}),
-              (std::array<std::string, 4>{"Other total", "$180.00", "$200.00", "$+20.00"}));
+              (std::array<std::string, 4>{"Other total", "≈$180.00", "$200.00", "$+20.00"}));
     root_of_flows(other, {{"2025-12-15", -100}, {"2025-12-16", -80}, {kToday.c_str(), 200}});
     const HistoryRow& total = rows.back();
     EXPECT_EQ(total.kind, Kind::CollectionTotal);
     EXPECT_EQ((std::array<std::string, 5>{total.cells[0], total.cells[2], total.cells[3], total.cells[4],
                                           total.cells[5]}),
-              (std::array<std::string, 5>{"Collection total", "$6660.00", "$8700.00", "$+2040.00", "-5.0%"}));
+              (std::array<std::string, 5>{"Collection total", "≈$6660.00", "$8700.00", "$+2040.00", "-5.0%"}));
     root_of_flows(total, {{"2024-01-02", -6080}, {"2026-12-01", -400}, {"2025-12-15", -100}, {"2025-12-16", -80},
                           {kToday.c_str(), 8700}});
 }

@@ -3,6 +3,7 @@
 // fee on a holding's record, and the settings file.
 #include <gtest/gtest.h>
 
+#include "ledger/holding_cost.h"
 #include "ledger/rate_basis.h"
 #include "present/history_table.h"
 #include "present/metal_summary.h"
@@ -105,6 +106,22 @@ TEST(MetalSummary, TheGroupPremiumIsAPercentageOfTheMeltInTheDisplayCurrency)
     EXPECT_EQ(rows[2].cells[0], "Gold total");
     EXPECT_EQ(rows[2].cells[5], "-23.3%");
     EXPECT_EQ(rows[0].cells[5], "+10.0%");  // a holding's own premium is the same in any currency
+}
+
+TEST(HoldingCost, ARateFromMoreThanAWeekBeforeItsDayIsMarkedWithItsDay)
+{
+    const DailyArchive archive = test::archive_of({{"NZD=X", {{"2025-01-02", 1.6}, {"2025-03-01", 1.8}}}});
+    const ExchangeRates today{{"USD", 1.0}, {"NZD", 2.0}};
+    const struct {
+        const char* day;
+        bool marked;
+    } cases[] = {{"2025-01-02", false}, {"2025-01-09", false}, {"2025-01-10", true}, {"2025-02-28", true}};
+    for (const auto& c : cases) {
+        const DatedAmount cost = in_display_on(100.0, "USD", c.day, archive, "NZD", today);
+        EXPECT_DOUBLE_EQ(cost.amount, 160.0) << c.day;  // still the last rate before the day
+        EXPECT_EQ(cost.estimated, c.marked) << c.day;
+        EXPECT_EQ(cost.rate_from, c.marked ? "2025-01-02" : "") << c.day;
+    }
 }
 
 TEST(RateBasis, TheNewerOfTheKeptRatesAndTheArchivesNewestDay)

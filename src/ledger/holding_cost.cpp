@@ -5,6 +5,7 @@
 #include "prices/valuation.h"
 #include "ledger/worth_by_day.h"
 #include "store/item_fields.h"
+#include "store/local_time.h"
 #include "store/sale_record.h"
 
 namespace velmora {
@@ -13,7 +14,7 @@ DatedAmount in_display_on(double amount, const std::string& currency, const std:
                           const DailyArchive& archive, const std::string& display_currency,
                           const ExchangeRates& current)
 {
-    DatedAmount result{amount, false, day};
+    DatedAmount result{amount, false, day, {}};
     if (currency == display_currency)
         return result;
     ExchangeRates that_day{{"USD", 1.0}};
@@ -27,6 +28,12 @@ DatedAmount in_display_on(double amount, const std::string& currency, const std:
             return result;
         }
         that_day[code] = *rate;
+        // A long hole in the rate series is bridged, but not silently.
+        if (const auto from = code == "USD" ? std::nullopt : close_day_on(archive, code + "=X", day);
+            from && days_between(*from, day) > kMaxRateGapDays && (result.rate_from.empty() || *from < result.rate_from)) {
+            result.estimated = true;
+            result.rate_from = *from;
+        }
     }
     result.amount = convert_currency(that_day, Number::of_real(amount), currency, display_currency).as_double();
     return result;

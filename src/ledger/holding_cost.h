@@ -16,7 +16,13 @@ struct DatedAmount {
     double amount = 0.0;
     bool estimated = false;
     std::string day;  // the day whose rate it wanted ("" when the holding has none)
+    // When estimated at an older day's rate: that day (a gap in the
+    // archive's rates of more than kMaxRateGapDays before day).
+    std::string rate_from;
 };
+
+// A rate from further back than this before the day it stands for is marked.
+inline constexpr long kMaxRateGapDays = 7;
 
 // An amount of a currency on a day in the display currency: at that day's
 // rates from the archive, else at the current ones (estimated). The same

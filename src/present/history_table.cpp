@@ -218,7 +218,10 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigu
             continue;
         }
         if (f.cost.estimated)
-            row.cost_note = f.cost.day.empty()
+            row.cost_note = !f.cost.rate_from.empty()
+                                ? "At the exchange rate of " + f.cost.rate_from +
+                                      ": the daily archive has no rate in the week before " + f.cost.day
+                            : f.cost.day.empty()
                                 ? "At today's exchange rate: the holding has no purchase date"
                                 : "At today's exchange rate: the daily archive has no rate for " + f.cost.day;
         group.cost += f.cost.amount;

@@ -14,6 +14,9 @@ std::string estimated_note(const DatedAmount& amount, const char* what)
 {
     if (!amount.estimated)
         return {};
+    if (!amount.rate_from.empty())
+        return std::string(what) + " at the exchange rate of " + amount.rate_from +
+               ": the daily archive has no rate in the week before " + amount.day;
     return std::string(what) + " at today's exchange rate: the daily archive has no rate for " +
            (amount.day.empty() ? std::string("the day") : amount.day);
 }

@@ -20,14 +20,32 @@ constexpr double kDaysPerYear = 365.25;
 
 }  // namespace
 
-std::optional<double> close_on(const DailyArchive& archive, const std::string& symbol, const std::string& day)
+namespace {
+
+// The day's entry of the series, or the last one before it; none outside its days.
+const std::pair<std::string, double>* entry_on(const DailyArchive& archive, const std::string& symbol,
+                                               const std::string& day)
 {
     const DailySeries* series = archive.of(symbol);
     if (!series || series->days.empty() || day < series->days.front().first || day > series->days.back().first)
-        return std::nullopt;
+        return nullptr;
     auto after = std::upper_bound(series->days.begin(), series->days.end(), day,
                                   [](const std::string& d, const auto& entry) { return d < entry.first; });
-    return std::prev(after)->second;
+    return &*std::prev(after);
+}
+
+}  // namespace
+
+std::optional<double> close_on(const DailyArchive& archive, const std::string& symbol, const std::string& day)
+{
+    const auto* entry = entry_on(archive, symbol, day);
+    return entry ? std::optional<double>(entry->second) : std::nullopt;
+}
+
+std::optional<std::string> close_day_on(const DailyArchive& archive, const std::string& symbol, const std::string& day)
+{
+    const auto* entry = entry_on(archive, symbol, day);
+    return entry ? std::optional<std::string>(entry->first) : std::nullopt;
 }
 
 std::optional<double> rate_on(const DailyArchive& archive, const std::string& code, const std::string& day)

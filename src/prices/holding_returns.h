@@ -17,6 +17,9 @@ std::optional<double> close_on(const DailyArchive& archive, const std::string& s
 // Units of a currency per US dollar on a day, as close_on finds it; 1 for the
 // US dollar, none for a currency the archive does not keep.
 std::optional<double> rate_on(const DailyArchive& archive, const std::string& code, const std::string& day);
+// The day of the close close_on takes for a day: that day, or the last one
+// before it; none where close_on has none.
+std::optional<std::string> close_day_on(const DailyArchive& archive, const std::string& symbol, const std::string& day);
 
 // What a holding cost (with its dealer fee) and the melt value of its metal on its purchase day,
 // both in US dollars at that day's rate and close; none where premium_paid
