@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A sale, its undo and its redo write the collection and the sales files.
+// A sale, its undo and its redo, and a restore write the collection and the sales files.
 // The process is ended at every step of that commit; the next start must find
 // every sold piece either still held or sold, never both and never neither.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "collection/collection.h"
+#include "store/backup.h"
 #include "store/file_transaction.h"
 #include "store/sale_record.h"
 #include "support/temp_work_dir.h"
@@ -26,10 +28,12 @@ namespace fs = std::filesystem;
 constexpr const char* kItems = R"([
  {"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 5, "weight": 31.1035, "purity": 0.9999,
   "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
-  "invoice": "invoices/invoice_1_k.pdf", "image": "item_images/image_1_k.jpg"},
+  "invoice": "invoices/invoice_1_k.pdf", "image": "item_images/image_1_k.jpg", "purchase_fee": 25},
  {"id": 2, "name": "Roo", "metal_type": "Silver", "quantity": 3, "weight": 31.1, "purity": 0.999,
   "purchase_price": 35.5, "purchase_currency": "AUD", "purchase_date": "2024-02-20"}])";
 constexpr std::int64_t kPiecesBought = 8;
+constexpr double kFeePaid = 25.0;
+constexpr std::time_t kBackedUp = 1765700000;
 
 SaleInput sale_of(std::int64_t pieces)
 {
@@ -58,6 +62,20 @@ struct Scenario {
     std::function<void(Collection&)> before;  // run whole, before the kills start
     std::function<void(Collection&)> change;  // the change whose commit is cut off
 };
+
+// The dealer fee as the holdings and the sales' shares count it.
+double fee_accounted(const DataLists& lists)
+{
+    double fee = 0;
+    for (const JsonValue& item : lists.bullion_items)
+        fee += purchase_fee_of(item);
+    for (const JsonValue& sale : lists.sales) {
+        const JsonValue& item = *sale.find("item");
+        fee += purchase_fee_of(item) * static_cast<double>(sale.find("quantity")->as_integer()) /
+               static_cast<double>(pieces_held(item));
+    }
+    return fee;
+}
 
 std::int64_t pieces_accounted(const DataLists& lists)
 {
@@ -124,6 +142,15 @@ TEST(CommitKill, EveryStepOfASaleItsUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
          [](Collection& c) { c.undo(); }},
         {"undo of a whole sale", [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); },
          [](Collection& c) { c.undo(); }},
+        {"restore of the moment before a sale",
+         [](Collection& c) {
+             c.save();
+             c.back_up(kBackedUp);
+             c.record_sale(0, sale_of(2), 1765790000);
+         },
+         [](Collection& c) {
+             c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")));
+         }},
         {"redo of a whole sale",
          [](Collection& c) {
              c.record_sale(0, sale_of(5), 1765790000);
@@ -170,11 +197,13 @@ TEST(CommitKill, EveryStepOfASaleItsUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
             EXPECT_TRUE(before || after) << scenario.name << ": killed at step " << kill_at
                                          << " leaves a folder of neither moment";
             EXPECT_EQ(pieces_accounted(collection.lists), kPiecesBought) << scenario.name << " step " << kill_at;
+            EXPECT_DOUBLE_EQ(fee_accounted(collection.lists), kFeePaid) << scenario.name << " step " << kill_at;
             EXPECT_FALSE(fs::exists(paths.commit_file)) << scenario.name << " step " << kill_at;
             // The attachments the holding names are all still there.
             EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf")) << scenario.name << " step " << kill_at;
             EXPECT_TRUE(fs::exists("item_images/image_1_k.jpg")) << scenario.name << " step " << kill_at;
-            if ((before || after) && pieces_accounted(collection.lists) == kPiecesBought)
+            if ((before || after) && pieces_accounted(collection.lists) == kPiecesBought &&
+                std::abs(fee_accounted(collection.lists) - kFeePaid) < 1e-9)
                 ++consistent;
         }
     }
