@@ -211,6 +211,19 @@ TEST(CommitKill, EveryStepOfASaleItsUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
     EXPECT_EQ(consistent, kill_points);
 }
 
+// Commits the change but stops it before its nth rename (0 for the first),
+// its record written, as a killed process leaves it.
+void commit_cut_before_rename(FileTransaction& change, int n)
+{
+    int renames = 0;
+    set_commit_step_hook([&renames, n](CommitStep at) {
+        if (at == CommitStep::Rename && renames++ == n)
+            throw std::runtime_error("cut off");
+    });
+    EXPECT_THROW(change.commit(), std::runtime_error);
+    set_commit_step_hook({});
+}
+
 TEST(CommitRecovery, ARecordNamingFilesOutsideTheDataFilesTouchesNothing)
 {
     TempWorkDir dir;
@@ -237,13 +250,7 @@ TEST(CommitRecovery, AStagedFileThatIsNotWholeRollsTheChangeBack)
         FileTransaction change(paths.commit_file);
         ASSERT_TRUE(change.stage(paths.filename, "[1]").ok);
         ASSERT_TRUE(change.stage(paths.sales_file, "[2]").ok);
-        int step = 0;
-        set_commit_step_hook([&step](CommitStep at) {
-            if (at == CommitStep::Rename && step++ == 0)
-                throw std::runtime_error("cut off");
-        });
-        EXPECT_THROW(change.commit(), std::runtime_error);
-        set_commit_step_hook({});
+        commit_cut_before_rename(change, 0);
         // The record is written; one staged file is then damaged.
         for (const auto& entry : fs::directory_iterator("."))
             if (entry.path().filename().string().starts_with(".sales.json.part-"))
@@ -270,13 +277,7 @@ TEST(CommitRecovery, ALargeChangeCutOffAfterItsRecordIsFinishedAtTheNextStart)
         FileTransaction change(paths.commit_file);
         ASSERT_TRUE(change.stage(paths.filename, big).ok);
         ASSERT_TRUE(change.stage(paths.sales_file, "[1]").ok);
-        int renames = 0;
-        set_commit_step_hook([&renames](CommitStep at) {
-            if (at == CommitStep::Rename && renames++ == 1)
-                throw std::runtime_error("cut off");
-        });
-        EXPECT_THROW(change.commit(), std::runtime_error);
-        set_commit_step_hook({});
+        commit_cut_before_rename(change, 1);
     }
     EXPECT_EQ(read_file(paths.filename), big);  // renamed before the cut
     EXPECT_EQ(read_file(paths.sales_file), "[]");
