@@ -4,28 +4,21 @@
 #include <filesystem>
 
 #include "store/collection_ops.h"
-#include "store/file_io.h"
-#include "json/json_reader.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A backup is restored only when it holds a list of records; anything else
-// would empty the list and call that a success.
+// A backup is restored only when it reads as a list of records, as a load
+// would read it; anything else would empty the list and call that a success.
 std::optional<std::string> read_list(const std::string& path, size_t& records, std::set<std::string>& attachments)
 {
-    const ReadResult read = read_whole_file(path);
-    if (!read.ok)
-        return read.error;
-    const JsonParseResult parsed = parse_json(read.content);
-    if (!parsed.ok)
-        return parsed.error + ": '" + path + "'";
-    if (!parsed.value.is_array())
-        return "'" + path + "' does not hold a list of records";
-    records = parsed.value.items().size();
-    for (const JsonValue& record : parsed.value.items())
+    RecordList list;
+    if (auto error = load_record_file(path, list))
+        return error;
+    records = list.size();
+    for (const JsonValue& record : list)
         collect_attachments(record, attachments);
     return std::nullopt;
 }
