@@ -106,7 +106,9 @@ TEST(AppProcessTest, FirstCycleWritesTheExactFiles)
 {
     TempWorkDir dir;
     FakeQuotesServer server;
-    server.set_modes(R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "norows", "HG=F": "ok:4.5"})");
+    // A new folder: the rates are fetched before the first snapshot, which is at NZD 1.5 per dollar.
+    server.set_modes(R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "norows", "HG=F": "ok:4.5",
+                         "NZD=X": "ok:1.5", "AUD=X": "ok:1.4", "EUR=X": "ok:0.9", "GBP=X": "ok:0.8"})");
     write_file("bullion_collection.json", kHandWritten);
     const std::string reference = python_json_dump(kHandWritten);
 
@@ -118,9 +120,9 @@ TEST(AppProcessTest, FirstCycleWritesTheExactFiles)
     const auto stamp_at = history.find("\"timestamp\": \"") + 14;
     const std::string stamp = history.substr(stamp_at, 19);
     EXPECT_EQ(history, "[\n  {\n    \"timestamp\": \"" + stamp +
-                           "\",\n    \"gold_price\": 3300.0,\n    \"silver_price\": 41.25,\n"
-                           "    \"platinum_price\": 1485.0,\n    \"palladium_price\": 1815.0,\n"
-                           "    \"copper_price\": 7.425,\n    \"currency\": \"NZD\"\n  }\n]");
+                           "\",\n    \"gold_price\": 3000.0,\n    \"silver_price\": 37.5,\n"
+                           "    \"platinum_price\": 1350.0,\n    \"palladium_price\": 1650.0,\n"
+                           "    \"copper_price\": 6.75,\n    \"currency\": \"NZD\"\n  }\n]");
     EXPECT_EQ(read_file("bullion_collection.json"), reference);
     EXPECT_EQ(read_file("custom_items.json"), "[]");
     EXPECT_EQ(read_file("stdout.txt"), "");

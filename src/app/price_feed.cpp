@@ -62,10 +62,12 @@ void PriceFeed::start_fetch(std::function<Result(QuotesClient&)> fetch, std::fun
     }
 }
 
-void PriceFeed::start_worker(const std::string& currency, const ExchangeRates& rates)
+void PriceFeed::start_worker(const std::string& currency, const ExchangeRates& rates, bool rates_first)
 {
     start_fetch<PriceResult>(
-        [currency, rates](QuotesClient& client) { return fetch_prices(client, currency, rates); },
+        [currency, rates, rates_first](QuotesClient& client) {
+            return rates_first ? fetch_rates_then_prices(client, currency, rates) : fetch_prices(client, currency, rates);
+        },
         [this](const PriceResult& result) {
             if (on_result)
                 on_result(result);

@@ -30,7 +30,8 @@ public:
     std::function<void(const PriceResult&)> on_result;
 
     // One worker for the display currency and rate table of this moment.
-    void start_worker(const std::string& currency, const ExchangeRates& rates);
+    // With rates_first, it fetches the exchange rates before the prices.
+    void start_worker(const std::string& currency, const ExchangeRates& rates, bool rates_first = false);
     // One worker fetching the exchange rates; done runs on the GUI thread.
     void start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done);
     // One worker asking for the range of daily closes of every archive

@@ -8,6 +8,7 @@
 
 #include "app/price_feed.h"
 #include "app/velmora.h"
+#include "store/local_time.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {
@@ -28,11 +29,17 @@ void Velmora::refresh_prices()
 
 void Velmora::get_live_prices()
 {
-    price_feed->start_worker(current_currency, exchange_rates);
+    // Until a rate was ever fetched, the cycle fetches the rates first, so
+    // that the first snapshot is not converted at the built-in table.
+    price_feed->start_worker(current_currency, exchange_rates, rates_date.empty());
 }
 
 void Velmora::on_price_result(const PriceResult& result)
 {
+    if (result.fetched_rates && rates_date.empty()) {
+        adopt_rates({*result.fetched_rates, local_today()});
+        table_stale_ = true;  // purchases convert at the new rates too
+    }
     if (result.record)
         save_price_history(result);
     update_price_display(result);

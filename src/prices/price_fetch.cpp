@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/price_fetch.h"
 
+#include "prices/exchange_rate_fetch.h"
+
 #include "prices/quotes_client.h"
 #include "store/console.h"
 #include "store/local_time.h"
@@ -34,6 +36,17 @@ PriceResult fetch_prices(QuotesClient& client, const std::string& currency, cons
         result.prices[i] = convert_currency(rates, usd, "USD", currency);
     }
     result.record = true;
+    return result;
+}
+
+PriceResult fetch_rates_then_prices(QuotesClient& client, const std::string& currency, const ExchangeRates& rates)
+{
+    const RatesResult fetched = fetch_exchange_rates(client, rates);
+    // Said by Update Exchange Rates; here the next cycle tries again.
+    if (!fetched.ok)
+        return fetch_prices(client, currency, rates);
+    PriceResult result = fetch_prices(client, currency, fetched.rates);
+    result.fetched_rates = fetched.rates;
     return result;
 }
 

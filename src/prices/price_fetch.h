@@ -3,6 +3,7 @@
 
 #include <array>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "prices/metal_prices.h"
@@ -21,6 +22,9 @@ struct PriceResult {
     std::array<Number, 5> prices;  // metal order, in currency
     std::string currency;
     bool record = false;  // fetched prices; false: fallbacks after a failure, shown only
+    // The exchange rates fetched before the prices, when asked to: the
+    // prices are converted at them and they are to be kept.
+    std::optional<ExchangeRates> fetched_rates;
 };
 
 // The worker's body: the five symbols one after another, each the newest
@@ -28,6 +32,12 @@ struct PriceResult {
 // Any failure prints "Error getting prices: ..." and gives the converted
 // fallbacks, not to be recorded.
 PriceResult fetch_prices(QuotesClient& client, const std::string& currency, const ExchangeRates& rates);
+
+// While no exchange rate was ever fetched: the rates first, then the prices
+// converted at them, so that no snapshot is recorded at the built-in table
+// when a fetched rate can be had. When the rates cannot be fetched, the
+// prices are converted at the rates given, as fetch_prices does.
+PriceResult fetch_rates_then_prices(QuotesClient& client, const std::string& currency, const ExchangeRates& rates);
 
 // The fallback prices converted from US dollars, to be shown, not recorded.
 PriceResult fallback_result(const std::string& currency, const ExchangeRates& rates);

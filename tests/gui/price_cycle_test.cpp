@@ -33,6 +33,10 @@ protected:
     {
         ServedAppFixture::SetUp();
         write_file("bullion_collection.json", kGoldCoin);
+        // Rates fetched on an earlier day, the built-in table's values: the
+        // cycles ask for prices only.
+        write_file("settings.json", R"({"exchange_rates": {"date": "2026-12-01",
+            "rates": {"USD": 1.0, "NZD": 1.65, "AUD": 1.52, "EUR": 0.92, "GBP": 0.79}}})");
     }
 
     QString prices_label() const { return find<QLabel>("prices_label")->text(); }
@@ -44,22 +48,36 @@ protected:
     bool wait_for_label() { return wait_until([&] { return prices_label() != QStringLiteral("Loading prices..."); }); }
 };
 
-TEST_F(PriceCycle, FirstCycleRecordsSavesAndRevalues)
+// A new folder has no fetched rate: the first cycle fetches the rates before
+// it records, so its snapshot is at NZD 1.7 per dollar, not the built-in 1.65.
+TEST_F(PriceCycle, FirstCycleFetchesRatesThenRecordsSavesAndRevalues)
 {
-    server.set_modes(R"({"GC=F": "ok:2000", "*": "ok:100"})");
+    fs::remove("settings.json");
+    server.set_modes(R"({"GC=F": "ok:2000", "NZD=X": "ok:1.7", "AUD=X": "ok:1.5", "EUR=X": "ok:0.9",
+                         "GBP=X": "ok:0.8", "*": "ok:100"})");
     start();
     ASSERT_TRUE(wait_for_history(1));
     ASSERT_TRUE(wait_for_label());
 
     const JsonValue& snapshot = app->collection.lists.price_history.at(0);
-    EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.65);
+    EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.7);
     EXPECT_EQ(snapshot.find("currency")->as_text(), "NZD");
     app->finish_saves();
     EXPECT_TRUE(fs::exists("price_history.json"));
-    EXPECT_TRUE(prices_label().startsWith(QStringLiteral("Gold: $3300.00/oz | Silver: $165.00/oz")));
+    EXPECT_TRUE(prices_label().startsWith(QStringLiteral("Gold: $3400.00/oz | Silver: $170.00/oz")));
     EXPECT_TRUE(prices_label().contains(QStringLiteral("| Currency: NZD | Last update: ")));
-    EXPECT_EQ(gold_value(), QStringLiteral("$3300.00"));
-    EXPECT_TRUE(find<QLabel>("status_line")->text().startsWith(QStringLiteral("Total Value: $3300.00")));
+    EXPECT_EQ(gold_value(), QStringLiteral("$3400.00"));
+    EXPECT_TRUE(find<QLabel>("status_line")->text().startsWith(QStringLiteral("Total Value: $3400.00")));
+    // The rates are kept with their day, and the next cycles ask for prices only.
+    EXPECT_NE(read_file("settings.json").find("\"NZD\": 1.7"), std::string::npos) << read_file("settings.json");
+    server.clear_requests();
+    app->refresh_prices();
+    ASSERT_TRUE(wait_for_history(2));
+    for (const auto& request : server.requests()) {
+        EXPECT_EQ(request.path.find("%3DX"), std::string::npos) << request.path;
+        EXPECT_EQ(request.path.find("=X"), std::string::npos) << request.path;
+    }
+    EXPECT_EQ(server.requests().size(), 5u);
 }
 
 TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
