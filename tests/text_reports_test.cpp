@@ -78,13 +78,13 @@ TEST(PortfolioSummary, WholeTexts)
               "  Gold: $0.00\n  Silver: $0.00\n  Platinum: $0.00\n  Palladium: $0.00\n  Copper: $3.80\n"
               "  Collectibles: $14.00\n  TOTAL: $17.80\n\nPurchase Values:\n  Gold: $0.00\n  Silver: $0.00\n"
               "  Platinum: $0.00\n  Palladium: $0.00\n  Copper: $6.30\n  Collectibles: $14.00\n  TOTAL: $20.30\n\n"
-              "Performance:\n  Total Gain/Loss: $-2.50\n  Return: -12.3%\n\nCollection:\n  Total Items: 2\n"
+              "Performance:\n  Total Gain/Loss: $-2.50\n  Return: -12.3% (simple return since purchase)\n\nCollection:\n  Total Items: 2\n"
               "  Total Quantity: 3\n  Gold Items: 0\n  Silver Items: 0\n  Platinum Items: 0\n  Palladium Items: 0\n"
               "  Copper Items: 1\n  Collectibles: 0\n");
 
     const std::string empty = portfolio_summary_text({{}, prices, currency, kRates, symbol}, symbol);
     EXPECT_NE(empty.find("  TOTAL: $0.00\n\nPurchase Values:"), std::string::npos);
-    EXPECT_NE(empty.find("  Total Gain/Loss: $+0.00\n  Return: +0.0%\n"), std::string::npos);
+    EXPECT_NE(empty.find("  Total Gain/Loss: $+0.00\n  Return: +0.0% (simple return since purchase)\n"), std::string::npos);
 }
 
 TEST(PdfContents, SummaryAndCells)

@@ -111,7 +111,7 @@ std::string portfolio_summary_text(const ReportInputs& in, const MoneyFormat& mo
     line("");
     line("Performance:");
     line("  Total Gain/Loss: " + money.signed_amount(gain));
-    line("  Return: " + signed_one_decimal(return_percent) + "%");
+    line("  Return: " + signed_one_decimal(return_percent) + "% (simple return since purchase)");
     line("");
     line("Collection:");
     line("  Total Items: " + std::to_string(counts.total));
