@@ -130,7 +130,7 @@ void BM_history_tab(benchmark::State& state)
         const HistoryFigures figures = history_figures(in);
         const ChartDescription chart = describe_history_chart("Collection Value", "All", in, &figures);
         const std::vector<HistoryRow> rows = history_table(in, figures);
-        const TableContents sold = sales_table(figures.sales, symbol);
+        const TableContents sold = sales_table(figures.sales, figures.uncounted, symbol);
         const TableContents metals = metal_summary(in, figures, buy_back);
         if (rows.size() < lists.bullion_items.size() || figures.sales.size() != lists.sales.size() ||
             chart.lines.empty())

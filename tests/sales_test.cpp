@@ -255,7 +255,9 @@ TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)
         {{"6", "2026-12-01", "40", "AUD", "", ""}, roo, "Please enter the pieces sold as a whole number from 1 to 5"},
         {{"2.5", "2026-12-01", "40", "AUD", "", ""}, roo, "Please enter the pieces sold as a whole number from 1 to 5"},
         {{"1", "2026-12-01", "40", "AUD", "", ""}, none, "This holding has no pieces to sell"},
-        {{"1", "2026-02-30", "40", "AUD", "", ""}, roo, "Please enter the sale date as YYYY-MM-DD"},
+        {{"1", "2026-02-30", "40", "AUD", "", ""}, roo,
+         "Sale date: 2026-02-30 is not a day on the calendar; please enter it as YYYY-MM-DD"},
+        {{"1", "", "40", "AUD", "", ""}, roo, "Sale date: please enter the day of the sale as YYYY-MM-DD"},
         {{"1", "2026-12-16", "40", "AUD", "", ""}, roo, "The sale date 2026-12-16 is after today"},
         {{"1", "2024-02-19", "40", "AUD", "", ""}, roo, "The sale date 2024-02-19 is before the purchase date 2024-02-20"},
         {{"1", "2026-12-01", "forty", "AUD", "", ""}, roo, "Sale price: please enter a number, for example 1250.00"},
@@ -338,7 +340,7 @@ TEST(SalesTable, RealisedGainsDaysHeldAndYearTotals)
         EXPECT_EQ(figures[i].over_a_year, expected[i].over_a_year) << expected[i].item;
     }
 
-    const TableContents table = sales_table(figures, "$");
+    const TableContents table = sales_table(figures, {}, "$");
     auto money = [](double amount) {
         char text[32];
         std::snprintf(text, sizeof text, "$%+.2f", amount);

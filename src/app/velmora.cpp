@@ -13,6 +13,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "ledger/sale_checks.h"
 #include "app/instance_lock.h"
 #include "platform/prompts.h"
 #include "app/price_feed.h"
@@ -125,6 +126,7 @@ void Velmora::load_all_data()
                                    .arg(collection.fees_mended);
         start_note_ = start_note_.isEmpty() ? mended : start_note_ + QStringLiteral(" | ") + mended;
     }
+    count_uncounted_sales();
     update_undo_actions();
 }
 
@@ -244,6 +246,8 @@ void Velmora::create_menu_bar()
         {"Invoices", "Manage Invoices", "manage_invoices_action", &Velmora::show_invoice_manager},
         {"Invoices", "Clean Up Invoices", "cleanup_invoices_action", &Velmora::cleanup_invoices},
         {"Tools", "💰 Record Sale...", "record_sale_action", &Velmora::record_sale_selected},
+        {"Tools", "✏️ Edit Sale...", "edit_sale_action", &Velmora::edit_sale_selected},
+        {"Tools", "❌ Delete Sale", "delete_sale_action", &Velmora::delete_sale_selected},
         {"Tools", "Search Websites", "search_websites_action", &Velmora::show_website_search},
         {"Tools", "Generate Sample Data", "sample_data_action", &Velmora::generate_sample_data},
         {"Help", "About", "about_action", &Velmora::show_about},
@@ -315,12 +319,21 @@ void Velmora::refresh_values()
     add_storage_note();
 }
 
+void Velmora::count_uncounted_sales()
+{
+    uncounted_sales_ = 0;
+    for (const JsonValue& sale : collection.lists.sales)
+        uncounted_sales_ += sale_problem(sale) ? 1 : 0;
+}
+
 void Velmora::add_storage_note()
 {
     if (!start_note_.isEmpty())
         set_status(status() + QStringLiteral(" | ") + start_note_);
     if (!settings_note_.empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(settings_note_));
+    if (uncounted_sales_ > 0)
+        set_status(status() + QStringLiteral(" | ⚠ ") + QString::fromStdString(uncounted_sales_note(uncounted_sales_)));
     // For as long as a list could not be read, the status line says so.
     for (const std::string& file : paths.data_files())
         if (const auto found = collection.files_not_read.find(file); found != collection.files_not_read.end())

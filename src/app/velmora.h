@@ -173,6 +173,14 @@ public:
     void adopt_rates(const RateBasis& basis);
     void record_sale_selected();
     void show_record_sale_dialog(size_t item_index);
+    // Correcting recorded sales (velmora_sales.cpp): from the Sales table's
+    // menu, or from the Tools menu for the sale selected there.
+    void edit_sale_selected();
+    void delete_sale_selected();
+    void show_sales_menu(int row, const QPoint& global_position);
+    void edit_sale(size_t sale_index);
+    void delete_sale(size_t sale_index);
+    std::optional<size_t> selected_sale_or_warn();
     double buy_back_percent(size_t metal) const;
     void set_buy_back_percent(size_t metal, double percent);
     // How amounts read on screen: the fixed form, or by the user's choice
@@ -256,6 +264,9 @@ private:
     bool told_settings_not_kept_ = false;
     // What of settings.json was left out at start, for the status line.
     std::string settings_note_;
+    // Sales in the file that no figure counts, said beside the totals.
+    size_t uncounted_sales_ = 0;
+    void count_uncounted_sales();
     CheckedSettings check_kept_settings();
     void show_rates_note();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The daily price archive, filled by a worker, and the History tab drawn from it.
 #include <QChart>
+#include <QMainWindow>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -52,6 +53,8 @@ void Velmora::setup_history_tab()
         if (notebook->currentWidget() == history_frame)
             refresh_history();
     });
+    QObject::connect(history_tab(history_frame), &HistoryTab::sales_menu_requested, root,
+                     [this](int row, const QPoint& at) { show_sales_menu(row, at); });
 }
 
 void Velmora::load_daily_archive()
@@ -151,7 +154,7 @@ void Velmora::refresh_history()
     for (size_t m = 0; m < buy_back.size(); ++m)
         buy_back[m] = buy_back_percent(m);
     tab->show_metals(metal_summary(in, figures, buy_back));
-    tab->show_sales(sales_table(figures.sales, in.money));
+    tab->show_sales(sales_table(figures.sales, figures.uncounted, in.money));
     if (archive_news_.isEmpty() && collection.daily_archive.newest_day()) {
         tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection.daily_archive.oldest_day()) +
                        QStringLiteral(" to ") + text(*collection.daily_archive.newest_day()));

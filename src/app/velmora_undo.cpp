@@ -64,6 +64,8 @@ void Velmora::on_collection_changed(const Change& change)
     // The files are written while the tables are made from the same lists;
     // the outcome is in before anything can change them again.
     std::future<SaveOutcome> saved = collection.save_while_shown();
+    if (change.sales)
+        count_uncounted_sales();
     if (change.items)
         refresh_display();
     else if (change.sales)

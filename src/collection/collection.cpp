@@ -5,6 +5,8 @@
 
 #include "collection/list_commands.h"
 #include "collection/record_sale.h"
+#include "collection/sale_corrections.h"
+#include "ledger/sale_checks.h"
 #include "store/collection_ops.h"
 
 namespace velmora {
@@ -135,6 +137,27 @@ bool Collection::record_sale(size_t index, const SaleInput& sale, std::time_t no
         return false;
     JsonValue record = new_sale_record(next_sale_id(lists.sales), sale, item, now);
     run(std::make_unique<RecordSale>(quoted("Sale of", item), index, std::move(record)));
+    return true;
+}
+
+bool Collection::edit_sale(size_t sale_index, const SaleInput& edited)
+{
+    if (sale_index >= lists.sales.size() || sale_problem(lists.sales[sale_index]) || !edited.ok)
+        return false;
+    const JsonValue& sale = lists.sales[sale_index];
+    const JsonValue holding = holding_for_edit(lists.bullion_items, sale);
+    if (edited.quantity < 1 || edited.quantity > pieces_held(holding))
+        return false;
+    run(std::make_unique<EditSale>(quoted("Edit Sale of", *sale.find("item")), sale_index,
+                                   edited_sale_record(sale, edited)));
+    return true;
+}
+
+bool Collection::delete_sale(size_t sale_index)
+{
+    if (sale_index >= lists.sales.size() || sale_problem(lists.sales[sale_index]))
+        return false;
+    run(std::make_unique<DeleteSale>(quoted("Delete Sale of", *lists.sales[sale_index].find("item")), sale_index));
     return true;
 }
 

@@ -130,6 +130,11 @@ public:
     // Records the sale of some or all pieces of a holding; false when the
     // index is out of range or the sale is not checked (parse_sale).
     bool record_sale(size_t index, const SaleInput& sale, std::time_t now);
+    // A recorded sale corrected or taken out, its pieces put back first
+    // (see where_pieces_go); false for an index out of range or a sale that
+    // cannot be counted.
+    bool edit_sale(size_t sale_index, const SaleInput& edited);
+    bool delete_sale(size_t sale_index);
     // Custom items.
     void add_custom_item(JsonValue record);
     bool edit_custom_item(size_t index, JsonValue edited);

@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-RecordSale::RecordSale(std::string name, size_t index, JsonValue sale)
-    : Command(std::move(name)), index_(index), sale_(std::move(sale))
+RecordSale::RecordSale(std::string name, size_t index, JsonValue sale, std::optional<size_t> sale_place)
+    : Command(std::move(name)), index_(index), sale_(std::move(sale)), sale_place_(sale_place)
 {
 }
 
@@ -33,13 +33,18 @@ void RecordSale::apply(DataLists& lists)
             items[index_].set("purchase_fee",
                               JsonValue::real(fee * static_cast<double>(held - sold) / static_cast<double>(held)));
     }
-    lists.sales.push_back(sale_);
+    if (sale_place_)
+        lists.sales.insert(lists.sales.begin() + static_cast<std::ptrdiff_t>(*sale_place_), sale_);
+    else
+        lists.sales.push_back(sale_);
 }
 
 void RecordSale::revert(DataLists& lists)
 {
     RecordList& items = lists.bullion_items;
-    if (!lists.sales.empty())
+    if (sale_place_)
+        lists.sales.erase(lists.sales.begin() + static_cast<std::ptrdiff_t>(*sale_place_));
+    else if (!lists.sales.empty())
         lists.sales.pop_back();
     if (sold_whole_) {
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(index_), before_);

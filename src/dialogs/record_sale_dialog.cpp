@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/record_sale_dialog.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
+#include <QToolButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <ctime>
 
 #include "collection/collection.h"
+#include "collection/sale_corrections.h"
 #include "platform/prompts.h"
 #include "prices/currency.h"
 #include "store/item_fields.h"
@@ -24,6 +26,40 @@
 #include "widgets/free_spin_box.h"
 
 namespace velmora {
+namespace {
+
+// The date as typed, so that a day that does not exist is refused rather
+// than moved to one that does; the button picks one from a calendar.
+QLineEdit* add_date_field(QWidget* parent, QLayout* row)
+{
+    auto* field = new QLineEdit(QString::fromStdString(local_today()), parent);
+    field->setObjectName(QStringLiteral("sale_date"));
+    field->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    field->setMaxLength(10);
+    field->setMinimumWidth(char_width(field, 12));
+    row->addWidget(field);
+    auto* pick = new QToolButton(parent);
+    pick->setObjectName(QStringLiteral("sale_date_calendar"));
+    pick->setText(QStringLiteral("📅"));
+    pick->setToolTip(QStringLiteral("Pick the day from a calendar"));
+    row->addWidget(pick);
+    QObject::connect(pick, &QToolButton::clicked, field, [field, pick] {
+        auto* calendar = new QCalendarWidget(field);
+        calendar->setWindowFlags(Qt::Popup);
+        calendar->setAttribute(Qt::WA_DeleteOnClose);
+        if (const QDate typed = QDate::fromString(field->text(), Qt::ISODate); typed.isValid())
+            calendar->setSelectedDate(typed);
+        QObject::connect(calendar, &QCalendarWidget::clicked, field, [field, calendar](QDate day) {
+            field->setText(day.toString(Qt::ISODate));
+            calendar->close();
+        });
+        calendar->move(pick->mapToGlobal(QPoint(0, pick->height())));
+        calendar->show();
+    });
+    return field;
+}
+
+}  // namespace
 
 RecordSaleDialog::RecordSaleDialog(const DialogContext& context, size_t record_index)
     : QDialog(context.root), ctx_(context), record_index_(record_index),
@@ -34,6 +70,36 @@ RecordSaleDialog::RecordSaleDialog(const DialogContext& context, size_t record_i
     setWindowTitle(QStringLiteral("Record Sale"));
     build();
     center_over_root(this, ctx_.root, 560, 430);
+}
+
+RecordSaleDialog::RecordSaleDialog(const DialogContext& context, SaleToEdit edit)
+    : QDialog(context.root), ctx_(context), sale_index_(edit.sale_index),
+      sale_(context.collection.lists.sales.at(edit.sale_index)),
+      holding_(holding_for_edit(context.collection.lists.bullion_items, sale_))
+{
+    setObjectName(QStringLiteral("edit_sale_dialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Edit Sale"));
+    build();
+    fill_from_sale();
+    center_over_root(this, ctx_.root, 560, 430);
+}
+
+void RecordSaleDialog::fill_from_sale()
+{
+    auto field = [this](const char* key) {
+        const JsonValue* value = sale_.find(key);
+        if (!value)
+            return QString();
+        return QString::fromStdString(value->is_text() ? std::string(value->as_text()) : text_of(sale_, key));
+    };
+    quantity_->set_text_value(field("quantity"));
+    sale_date_->setText(field("sale_date"));
+    sale_price_->setText(field("sale_price"));
+    sale_currency_->setCurrentText(field("sale_currency"));
+    const JsonValue* fee = sale_.find("sale_fee");
+    sale_fee_->setText(fee && fee->is_number() && fee->as_double() == 0 ? QString() : field("sale_fee"));
+    notes_->setPlainText(field("notes"));
 }
 
 void RecordSaleDialog::build()
@@ -48,7 +114,9 @@ void RecordSaleDialog::build()
     what->setFont(bold_label_font());
     what->setWordWrap(true);
     grid->addWidget(what, row++, 0, 1, 2);
-    auto* pieces = plain_label(QStringLiteral("Pieces held: %1").arg(held), body);
+    auto* pieces = plain_label(sale_index_ ? QStringLiteral("Pieces that can be sold: %1").arg(held)
+                                           : QStringLiteral("Pieces held: %1").arg(held),
+                               body);
     pieces->setObjectName(QStringLiteral("pieces_held"));
     grid->addWidget(pieces, row++, 0, 1, 2);
 
@@ -58,11 +126,13 @@ void RecordSaleDialog::build()
     grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
 
     grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
-    sale_date_ = new QDateEdit(QDate::fromString(QString::fromStdString(local_today()), Qt::ISODate), body);
-    sale_date_->setObjectName(QStringLiteral("sale_date"));
-    sale_date_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    sale_date_->setCalendarPopup(true);
-    grid->addWidget(sale_date_, row++, 1, Qt::AlignLeft);
+    auto* date_row = new QWidget(body);
+    auto* date_layout = new QHBoxLayout(date_row);
+    date_layout->setContentsMargins(0, 0, 0, 0);
+    date_layout->setSpacing(5);
+    sale_date_ = add_date_field(date_row, date_layout);
+    date_layout->addStretch(1);
+    grid->addWidget(date_row, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Price per Piece:"), true, body), row, 0);
     auto* price_row = new QWidget(body);
@@ -97,7 +167,7 @@ void RecordSaleDialog::build()
     auto* button_layout = new QHBoxLayout(buttons);
     button_layout->setContentsMargins(0, 20, 0, 0);
     button_layout->addStretch(1);
-    auto* save = new QPushButton(QStringLiteral("💰 Record Sale"), buttons);
+    auto* save = new QPushButton(sale_index_ ? QStringLiteral("💾 Save Sale") : QStringLiteral("💰 Record Sale"), buttons);
     save->setObjectName(QStringLiteral("record_sale_button"));
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { save_sale(); });
@@ -111,19 +181,32 @@ void RecordSaleDialog::build()
     grid->setRowStretch(row, 1);
 }
 
+bool RecordSaleDialog::still_the_same()
+{
+    const Collection& collection = ctx_.collection;
+    // An undo or a delete meanwhile may have moved or changed what this window shows.
+    if (sale_index_) {
+        if (*sale_index_ < collection.lists.sales.size() && collection.lists.sales[*sale_index_] == sale_) {
+            holding_ = holding_for_edit(collection.lists.bullion_items, sale_);
+            return true;
+        }
+    } else if (record_index_ < collection.lists.bullion_items.size() &&
+               collection.lists.bullion_items[record_index_] == holding_) {
+        return true;
+    }
+    ctx_.prompts.error(this, QStringLiteral("Error"),
+                       sale_index_ ? QStringLiteral("The sale changed while this window was open: nothing was changed")
+                                   : QStringLiteral("The holding changed while this window was open: nothing was recorded"));
+    close();
+    return false;
+}
+
 void RecordSaleDialog::save_sale()
 {
     Prompts& prompts = ctx_.prompts;
-    const RecordList& items = ctx_.collection.lists.bullion_items;
-    // An undo or a delete meanwhile may have moved or changed the holding.
-    if (record_index_ >= items.size() || !(items[record_index_] == holding_)) {
-        prompts.error(this, QStringLiteral("Error"),
-                      QStringLiteral("The holding changed while this window was open: nothing was recorded"));
-        close();
+    if (!still_the_same())
         return;
-    }
-    const SaleInput sale = parse_sale({quantity_->text_value().toStdString(),
-                                       sale_date_->date().toString(Qt::ISODate).toStdString(),
+    const SaleInput sale = parse_sale({quantity_->text_value().toStdString(), sale_date_->text().trimmed().toStdString(),
                                        sale_price_->text().toStdString(), sale_currency_->currentText().toStdString(),
                                        sale_fee_->text().toStdString(), notes_->toPlainText().toStdString()},
                                       holding_, local_today());
@@ -135,6 +218,14 @@ void RecordSaleDialog::save_sale()
         question && !prompts.question(this, QStringLiteral("Fee Larger Than Proceeds"), QString::fromStdString(*question)))
         return;
     const QString name = QString::fromStdString(text_of(holding_, "name"));
+    if (sale_index_) {
+        if (!ctx_.collection.edit_sale(*sale_index_, sale))
+            return;
+        close();
+        prompts.information(ctx_.root, QStringLiteral("Success"),
+                            QStringLiteral("Saved the sale of %1 × %2").arg(sale.quantity).arg(name));
+        return;
+    }
     if (!ctx_.collection.record_sale(record_index_, sale, std::time(nullptr)))
         return;
     close();

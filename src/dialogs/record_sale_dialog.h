@@ -3,11 +3,12 @@
 
 #include <QDialog>
 
+#include <optional>
+
 #include "dialogs/dialog_context.h"
 #include "json/json_value.h"
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -15,24 +16,35 @@ namespace velmora {
 
 class FreeSpinBox;
 
+// Which recorded sale the dialog corrects.
+struct SaleToEdit {
+    size_t sale_index = 0;
+};
+
 // Records the sale of some or all pieces of one holding: pieces, date,
-// price per piece and its currency, the dealer's fee and notes. Nothing is
-// recorded until every field passes.
+// price per piece and its currency, the dealer's fee and notes; or, opened
+// on a recorded sale, corrects it with the same fields and checks. Nothing
+// is recorded until every field passes.
 class RecordSaleDialog final : public QDialog {
     Q_OBJECT
 public:
     RecordSaleDialog(const DialogContext& context, size_t record_index);
+    RecordSaleDialog(const DialogContext& context, SaleToEdit edit);
 
     void save_sale();
 
 private:
     void build();
+    void fill_from_sale();
+    bool still_the_same();
 
     DialogContext ctx_;
-    size_t record_index_;
+    size_t record_index_ = 0;
+    std::optional<size_t> sale_index_;  // set when correcting a sale
+    JsonValue sale_;  // the sale corrected, as it was when the dialog opened
     JsonValue holding_;  // as it was when the dialog opened
     FreeSpinBox* quantity_ = nullptr;
-    QDateEdit* sale_date_ = nullptr;
+    QLineEdit* sale_date_ = nullptr;
     QLineEdit* sale_price_ = nullptr;
     QComboBox* sale_currency_ = nullptr;
     QLineEdit* sale_fee_ = nullptr;

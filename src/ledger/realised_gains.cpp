@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "prices/valuation.h"
+#include "ledger/sale_checks.h"
 #include "ledger/worth_by_day.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
@@ -21,19 +22,12 @@ std::string first_anniversary(const std::string& day)
 
 std::optional<SoldPieces> sold_pieces(const JsonValue& sale)
 {
-    if (!sale.is_object())
+    if (sale_problem(sale))
         return std::nullopt;
-    const JsonValue* date = sale.find("sale_date");
-    const JsonValue* quantity = sale.find("quantity");
+    const std::int64_t sold = sale.find("quantity")->as_integer();
     const JsonValue* item = sale.find("item");
-    if (!date || !date->is_text() || !is_calendar_date(date->as_text()) || !quantity || !quantity->is_integer() ||
-        quantity->as_integer() < 1 || !item || !item->is_object())
-        return std::nullopt;
-    const std::int64_t held = pieces_held(*item);
-    if (held < quantity->as_integer())
-        return std::nullopt;
-    return SoldPieces{item, static_cast<double>(quantity->as_integer()) / static_cast<double>(held),
-                      quantity->as_integer(), std::string(date->as_text())};
+    return SoldPieces{item, static_cast<double>(sold) / static_cast<double>(pieces_held(*item)), sold,
+                      std::string(sale.find("sale_date")->as_text())};
 }
 
 std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
@@ -41,17 +35,16 @@ std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchiv
 {
     std::vector<SaleFigures> figures;
     figures.reserve(sales.size());
-    for (const JsonValue& sale : sales) {
+    for (size_t record = 0; record < sales.size(); ++record) {
+        const JsonValue& sale = sales[record];
         const auto sold = sold_pieces(sale);
         if (!sold)
             continue;
         const double price = number_of(sale, "sale_price").as_double();
         const double fee = number_of(sale, "sale_fee").as_double();
-        if (!std::isfinite(price) || !std::isfinite(fee))
-            continue;
-        const JsonValue* currency = sale.find("sale_currency");
-        const std::string sold_in = currency && currency->is_text() ? std::string(currency->as_text()) : display_currency;
+        const std::string sold_in(sale.find("sale_currency")->as_text());
         SaleFigures f;
+        f.record = record;
         f.sale_date = sold->sale_date;
         f.item = text_of(*sold->item, "name");
         f.metal = value_basis(*sold->item).metal;

@@ -14,6 +14,7 @@ namespace velmora {
 
 // One recorded sale in the display currency.
 struct SaleFigures {
+    size_t record = 0;  // its place in the sales
     std::string sale_date;
     std::string item;
     std::optional<Metal> metal;  // none: a collectible
@@ -26,8 +27,8 @@ struct SaleFigures {
     bool over_a_year = false;
 };
 
-// Every sale whose record can be read (a date, whole pieces, a price and the
-// holding), oldest sale first, in recorded order within a day.
+// Every sale that can be counted (see sale_problem), oldest sale first, in
+// recorded order within a day.
 std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
                                       const std::string& display_currency, const ExchangeRates& current);
 
@@ -35,7 +36,7 @@ std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchiv
 std::string first_anniversary(const std::string& day);
 
 // The pieces a sale took and the line they came from, for the daily value:
-// none for a record that cannot be read.
+// none for a sale that cannot be counted.
 struct SoldPieces {
     const JsonValue* item = nullptr;
     double share = 0.0;  // of the line

@@ -5,6 +5,7 @@
 
 #include "ledger/holding_figures.h"
 #include "ledger/realised_gains.h"
+#include "ledger/sale_checks.h"
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "store/daily_archive.h"
@@ -30,6 +31,7 @@ struct HistoryFigures {
     ValuedNow now;
     std::vector<HoldingFigures> holdings;
     std::vector<SaleFigures> sales;
+    std::vector<UncountedSale> uncounted;  // listed, counted nowhere
     // Each holding's cost by its place in the items, for the chart; NaN
     // for a record the table leaves out.
     std::vector<double> item_costs;

@@ -186,6 +186,7 @@ HistoryFigures history_figures(const HistoryInputs& in)
     figures.now = valued_now(in.archive, in.live, in.currency, {in.rates, in.rates_date});
     figures.holdings = holding_figures(in.items, in.archive, figures.now, in.currency);
     figures.sales = sale_figures(in.sales, in.archive, in.currency, figures.now.rates);
+    figures.uncounted = uncounted_sales(in.sales);
     figures.item_costs.assign(in.items.size(), std::numeric_limits<double>::quiet_NaN());
     for (const HoldingFigures& f : figures.holdings)
         figures.item_costs[static_cast<size_t>(f.item - in.items.data())] = f.cost.amount;

@@ -60,7 +60,8 @@ void walk_sales(const std::vector<SaleFigures>& sales, const std::function<void(
         on_total(all);
 }
 
-TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyFormat& money)
+TableContents sales_table(const std::vector<SaleFigures>& sales, const std::vector<UncountedSale>& uncounted,
+                          const MoneyFormat& money)
 {
     TableContents table;
     table.columns = {"Date", "Item", "Pieces", "Proceeds", "Cost", "Realised Gain", "Days Held", "Over a Year"};
@@ -89,8 +90,16 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyForm
                      sale.over_a_year ? "✓ over a year" : ""};
         row.notes = {"", "", "", estimated_note(sale.proceeds, "Proceeds"), estimated_note(sale.cost, "Cost")};
         row.set_tone(kGainColumn, gain);
+        row.record = sale.record;
         table.rows.push_back(std::move(row));
     }, [&](const SalesTotal& total) { table.rows.push_back(total_row(total, money)); });
+    for (const UncountedSale& sale : uncounted) {
+        TableRow row;
+        row.muted = true;
+        row.cells = {sale.sale_date, sale.item, sale.pieces, "—", "—", "—", "—", "not counted"};
+        row.notes.assign(row.cells.size(), "Not counted: " + sale.reason + ". Correct it in sales.json.");
+        table.rows.push_back(std::move(row));
+    }
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ledger/realised_gains.h"
+#include "ledger/sale_checks.h"
 #include "present/history_inputs.h"
 #include "present/table_contents.h"
 
@@ -16,8 +17,10 @@ namespace velmora {
 // the fee at the sale day's rate, the cost of the pieces sold at the
 // purchase day's rate ("≈" where today's rate stands in), the realised gain,
 // the days held and whether that was over a year; a total row after each
-// calendar year's sales and one for all of them.
-TableContents sales_table(const std::vector<SaleFigures>& sales, const MoneyFormat& money);
+// calendar year's sales and one for all of them. After them, greyed, each
+// sale that cannot be counted, with the reason in every cell's tooltip.
+TableContents sales_table(const std::vector<SaleFigures>& sales, const std::vector<UncountedSale>& uncounted,
+                          const MoneyFormat& money);
 
 // What the Sales table and the workbook's Sales sheet add up after each
 // year's sales ("2025 total") and after all of them ("All sales total").

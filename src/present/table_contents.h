@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace velmora {
 // One row of a History table as it is shown.
 struct TableRow {
     bool total = false;  // shown in bold
+    bool muted = false;  // shown greyed: listed, but counted in no total
+    // The record the row shows, for its menu: none for a total or a row
+    // that cannot be changed from the table.
+    std::optional<size_t> record;
     std::vector<std::string> cells;
     std::vector<std::string> notes;  // a tooltip per cell; empty or shorter when none
     // Per cell: a gain (+1, green), a loss (-1, red) or neither (0); empty or shorter when none.

@@ -13,28 +13,6 @@
 namespace velmora {
 namespace {
 
-using HoldingKey = std::tuple<std::string, std::string, std::string>;
-
-std::optional<HoldingKey> key_of(const JsonValue& record)
-{
-    if (!record.is_object())
-        return std::nullopt;
-    auto text = [&record](const char* key) -> std::optional<std::string> {
-        const JsonValue* value = record.find(key);
-        if (!value)
-            return std::string();
-        if (!value->is_text())
-            return std::nullopt;
-        return std::string(value->as_text());
-    };
-    auto added = text("date_added");
-    auto name = text("name");
-    auto bought = text("purchase_date");
-    if (!added || !name || !bought || added->empty())
-        return std::nullopt;
-    return HoldingKey{*added, *name, *bought};
-}
-
 std::optional<std::int64_t> sold_quantity(const JsonValue& sale)
 {
     const JsonValue* quantity = sale.find("quantity");
@@ -53,7 +31,7 @@ size_t mend_whole_fees(RecordList& items, RecordList& sales)
     std::map<JsonValue*, std::int64_t> sold;
     for (JsonValue& sale : sales) {
         JsonValue* item = sale.is_object() ? sale.find("item") : nullptr;
-        const auto key = item ? key_of(*item) : std::nullopt;
+        const auto key = item ? holding_key(*item) : std::nullopt;
         const auto pieces = sale.is_object() ? sold_quantity(sale) : std::nullopt;
         if (!key || !pieces)
             continue;
@@ -62,7 +40,7 @@ size_t mend_whole_fees(RecordList& items, RecordList& sales)
     }
     std::map<HoldingKey, std::vector<JsonValue*>> holdings;
     for (JsonValue& item : items)
-        if (const auto key = key_of(item))
+        if (const auto key = holding_key(item))
             holdings[*key].push_back(&item);
 
     size_t mended = 0;

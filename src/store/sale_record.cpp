@@ -58,7 +58,9 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     sale.quantity = quantity.value.integer;
 
     if (!is_calendar_date(texts.sale_date)) {
-        sale.error = "Please enter the sale date as YYYY-MM-DD";
+        sale.error = texts.sale_date.empty()
+                         ? "Sale date: please enter the day of the sale as YYYY-MM-DD"
+                         : "Sale date: " + texts.sale_date + " is not a day on the calendar; please enter it as YYYY-MM-DD";
         return sale;
     }
     if (is_calendar_date(today) && texts.sale_date > today) {
@@ -110,16 +112,21 @@ std::int64_t next_sale_id(const RecordList& sales)
     return largest + 1;
 }
 
-JsonValue new_sale_record(std::int64_t sale_id, const SaleInput& sale, const JsonValue& item, std::time_t recorded)
+void set_sale_fields(JsonValue& record, const SaleInput& sale)
 {
-    JsonValue record = JsonValue::object();
-    record.set("sale_id", JsonValue::integer(sale_id));
     record.set("sale_date", JsonValue::text(sale.sale_date));
     record.set("quantity", JsonValue::integer(sale.quantity));
     record.set("sale_price", JsonValue::real(sale.sale_price.as_double()));
     record.set("sale_currency", JsonValue::text(sale.sale_currency));
     record.set("sale_fee", JsonValue::real(sale.sale_fee.as_double()));
     record.set("notes", JsonValue::text(sale.notes));
+}
+
+JsonValue new_sale_record(std::int64_t sale_id, const SaleInput& sale, const JsonValue& item, std::time_t recorded)
+{
+    JsonValue record = JsonValue::object();
+    record.set("sale_id", JsonValue::integer(sale_id));
+    set_sale_fields(record, sale);
     record.set("date_recorded", JsonValue::text(format_local_time(recorded, kStampPattern)));
     record.set("item", item);
     return record;
@@ -140,6 +147,26 @@ ParsedFee parse_fee(const std::string& text)
     fee.value = parsed.value;
     fee.ok = true;
     return fee;
+}
+
+std::optional<HoldingKey> holding_key(const JsonValue& record)
+{
+    if (!record.is_object())
+        return std::nullopt;
+    auto text = [&record](const char* key) -> std::optional<std::string> {
+        const JsonValue* value = record.find(key);
+        if (!value)
+            return std::string();
+        if (!value->is_text())
+            return std::nullopt;
+        return std::string(value->as_text());
+    };
+    auto added = text("date_added");
+    auto name = text("name");
+    auto bought = text("purchase_date");
+    if (!added || !name || !bought || added->empty())
+        return std::nullopt;
+    return HoldingKey{*added, *name, *bought};
 }
 
 double purchase_fee_of(const JsonValue& item)

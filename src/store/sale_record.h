@@ -5,6 +5,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "json/json_value.h"
 #include "json/number.h"
@@ -53,6 +54,10 @@ std::int64_t pieces_held(const JsonValue& item);
 // One greater than the largest sale_id recorded, 1 for the first sale.
 std::int64_t next_sale_id(const RecordList& sales);
 
+// The fields the Record Sale dialog fills, each in its place when the
+// record has it, else after the others in the file's order.
+void set_sale_fields(JsonValue& record, const SaleInput& sale);
+
 // A sale in the file's key order: the holding goes in whole, as it was
 // before the sale.
 JsonValue new_sale_record(std::int64_t sale_id, const SaleInput& sale, const JsonValue& item, std::time_t recorded);
@@ -65,6 +70,12 @@ struct ParsedFee {
     std::string error;
 };
 ParsedFee parse_fee(const std::string& text);
+
+// What tells one holding from another across its sales, whose ids are
+// renumbered: date_added (never empty), name and purchase_date. None for a
+// record without a date_added or with one of the three not text.
+using HoldingKey = std::tuple<std::string, std::string, std::string>;
+std::optional<HoldingKey> holding_key(const JsonValue& record);
 
 // The dealer fee a holding's line cost on top of its price, in its purchase
 // currency; 0 without one.

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
@@ -77,6 +78,16 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     metals_ = ledger_table(QStringLiteral("metal_summary_table"), 120);
     tables_->addTab(metals_, QStringLiteral("By Metal"));
     sales_ = ledger_table(QStringLiteral("sales_table"), 110);
+    sales_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sales_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int clicked = sales_->rowAt(at.y());
+        if (clicked < 0)
+            return;
+        // The row alone, whatever keys are held.
+        sales_->selectionModel()->select(sales_->model()->index(clicked, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Q_EMIT sales_menu_requested(clicked, sales_->viewport()->mapToGlobal(at));
+    });
     tables_->addTab(sales_, QStringLiteral("Sales"));
     split->addWidget(chart_area_);
     split->addWidget(below);
@@ -134,6 +145,20 @@ void HistoryTab::show_metals(TableContents contents) { show_in(metals_, std::mov
 void HistoryTab::show_sales(TableContents contents) { show_in(sales_, std::move(contents)); }
 const TableContents& HistoryTab::metals() const { return model_of(metals_)->contents(); }
 const TableContents& HistoryTab::sales() const { return model_of(sales_)->contents(); }
+std::optional<size_t> HistoryTab::sale_at(int row) const
+{
+    const std::vector<TableRow>& rows = sales().rows;
+    if (row < 0 || static_cast<size_t>(row) >= rows.size())
+        return std::nullopt;
+    return rows[static_cast<size_t>(row)].record;
+}
+
+std::optional<size_t> HistoryTab::selected_sale() const
+{
+    const QModelIndexList chosen = sales_->selectionModel()->selectedRows();
+    return chosen.size() == 1 ? sale_at(chosen.front().row()) : std::nullopt;
+}
+
 void HistoryTab::set_state(const QString& text) { state_->setText(text); }
 QString HistoryTab::state() const { return state_->text(); }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "present/history_table.h"
@@ -47,6 +48,14 @@ public:
     const std::vector<HistoryRow>& rows() const { return rows_; }
     const TableContents& metals() const;
     const TableContents& sales() const;
+    // The sales record a row of the Sales table shows; none for a total or
+    // a sale that cannot be counted.
+    std::optional<size_t> sale_at(int row) const;
+    std::optional<size_t> selected_sale() const;
+
+Q_SIGNALS:
+    // A right click on a row of the Sales table.
+    void sales_menu_requested(int row, const QPoint& global_position);
 
 private:
     QTableView* ledger_table(const QString& name, int column_width);

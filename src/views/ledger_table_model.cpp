@@ -68,6 +68,8 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const
         return bold;
     }
     case Qt::ForegroundRole: {
+        if (row->muted)
+            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
         const signed char* tone = at(row->tones, index.column());
         if (!tone || *tone == 0)
             return {};

@@ -2,7 +2,7 @@
 // Recording a sale through its window, the dealer fee in the item windows,
 // exchange rates kept for the next start, and the Sales sheet.
 #include <QAction>
-#include <QDateEdit>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,24 +62,30 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
     auto* dialog = open_dialog<RecordSaleDialog>([&] { app->show_record_sale_dialog(0); });
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("pieces_held"))->text(), QStringLiteral("Pieces held: 5"));
-    EXPECT_EQ(dialog->findChild<QDateEdit*>(QStringLiteral("sale_date"))->date(), QDate::currentDate());
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("sale_date"))->text(),
+              QDate::currentDate().toString(Qt::ISODate));
     // Nothing is recorded until every field passes.
     const struct {
         const char* pieces;
+        const char* date;
         const char* price;
         const char* fee;
         const char* box;
     } refused[] = {
-        {"9", "40", "", "Error / Please enter the pieces sold as a whole number from 1 to 5"},
-        {"2", "", "", "Error / Sale price: please enter a number, for example 1250.00"},
-        {"2", "1e308", "", "Error / Sale price: please enter an amount from 0 to 1000000000000"},
-        {"2", "40", "-1", "Error / Dealer fee: please enter an amount from 0 to 1000000000000"},
+        {"9", "2025-03-01", "40", "", "Error / Please enter the pieces sold as a whole number from 1 to 5"},
+        {"2", "2025-03-01", "", "", "Error / Sale price: please enter a number, for example 1250.00"},
+        {"2", "2025-03-01", "1e308", "", "Error / Sale price: please enter an amount from 0 to 1000000000000"},
+        {"2", "2025-03-01", "40", "-1", "Error / Dealer fee: please enter an amount from 0 to 1000000000000"},
+        // A day that does not exist is refused as typed, never moved to one that does.
+        {"2", "2026-02-30", "40", "",
+         "Error / Sale date: 2026-02-30 is not a day on the calendar; please enter it as YYYY-MM-DD"},
         // A fee larger than the proceeds is asked about; No (the default) records nothing.
-        {"2", "50", "5000", "Fee Larger Than Proceeds / The fee (5000.00 NZD) is larger than the proceeds (100.00 NZD). "
-                            "Record it anyway?"},
+        {"2", "2025-03-01", "50", "5000",
+         "Fee Larger Than Proceeds / The fee (5000.00 NZD) is larger than the proceeds (100.00 NZD). Record it anyway?"},
     };
     for (const auto& r : refused) {
         dialog->findChild<FreeSpinBox*>(QStringLiteral("sale_quantity"))->set_text_value(QString::fromLatin1(r.pieces));
+        type(dialog, "sale_date", QString::fromLatin1(r.date));
         type(dialog, "sale_price", QString::fromLatin1(r.price));
         type(dialog, "sale_fee", QString::fromLatin1(r.fee));
         click(dialog, "record_sale_button");
@@ -87,7 +93,7 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
         EXPECT_FALSE(std::filesystem::exists("sales.json"));
     }
     dialog->findChild<FreeSpinBox*>(QStringLiteral("sale_quantity"))->set_text_value(QStringLiteral("2"));
-    dialog->findChild<QDateEdit*>(QStringLiteral("sale_date"))->setDate(QDate(2025, 3, 1));
+    type(dialog, "sale_date", QStringLiteral("2025-03-01"));
     type(dialog, "sale_price", QStringLiteral("40"));
     type(dialog, "sale_fee", QStringLiteral("1.5"));
     click(dialog, "record_sale_button");

@@ -91,7 +91,9 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
                                        QStringLiteral("File > Exit"), QStringLiteral("Edit > Undo"), QStringLiteral("Edit > Redo"), QStringLiteral("View > Portfolio Summary"), QStringLiteral("View > Refresh Prices"),
                                        QStringLiteral("Invoices > Manage Invoices"),
                                        QStringLiteral("Invoices > Clean Up Invoices"),
-                                       QStringLiteral("Tools > 💰 Record Sale..."), QStringLiteral("Tools > Search Websites"),
+                                       QStringLiteral("Tools > 💰 Record Sale..."),
+                                       QStringLiteral("Tools > ✏️ Edit Sale..."), QStringLiteral("Tools > ❌ Delete Sale"),
+                                       QStringLiteral("Tools > Search Websites"),
                                        QStringLiteral("Tools > Generate Sample Data"), QStringLiteral("Help > About")}));
     for (QAction* menu : root->menuBar()->actions())
         EXPECT_FALSE(menu->menu()->isTearOffEnabled());

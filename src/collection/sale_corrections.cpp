@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "collection/sale_corrections.h"
+
+#include <algorithm>
+
+#include "store/collection_ops.h"
+
+namespace velmora {
+namespace {
+
+std::int64_t pieces_sold(const JsonValue& sale) { return sale.find("quantity")->as_integer(); }
+
+const JsonValue& sold_from(const JsonValue& sale) { return *sale.find("item"); }
+
+std::string name_of(const JsonValue& record)
+{
+    const JsonValue* name = record.find("name");
+    return name && name->is_text() ? std::string(name->as_text()) : std::string();
+}
+
+// A real quantity (a hand-edited 3.0) stays a real.
+JsonValue quantity_like(const JsonValue& record, std::int64_t pieces)
+{
+    const JsonValue* quantity = record.find("quantity");
+    return quantity && quantity->is_real() ? JsonValue::real(static_cast<double>(pieces)) : JsonValue::integer(pieces);
+}
+
+// The sale's share of the dealer fee its holding had when it was sold.
+double fee_share(const JsonValue& sale)
+{
+    const JsonValue& item = sold_from(sale);
+    const std::int64_t held = pieces_held(item);
+    return held > 0 ? purchase_fee_of(item) * static_cast<double>(pieces_sold(sale)) / static_cast<double>(held) : 0.0;
+}
+
+}  // namespace
+
+PiecesBack where_pieces_go(const RecordList& items, const JsonValue& sale)
+{
+    const JsonValue& item = sold_from(sale);
+    if (const auto key = holding_key(item)) {
+        std::optional<size_t> found;
+        size_t alike = 0;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (holding_key(items[i]) == key) {
+                found = i;
+                ++alike;
+            }
+        if (alike == 1 && pieces_held(items[*found]) > 0)
+            return {PiecesBack::To::Holding, *found};
+        if (alike > 1)
+            return {PiecesBack::To::End, items.size()};
+    }
+    if (pieces_sold(sale) == pieces_held(item)) {
+        const JsonValue* id = item.find("id");
+        if (id && id->is_integer() && id->as_integer() >= 1 &&
+            static_cast<std::uint64_t>(id->as_integer()) <= items.size() + 1)
+            return {PiecesBack::To::ItsPlace, static_cast<size_t>(id->as_integer() - 1)};
+    }
+    return {PiecesBack::To::End, items.size()};
+}
+
+std::string delete_sale_question(const RecordList& items, const JsonValue& sale)
+{
+    const std::int64_t sold = pieces_sold(sale);
+    const std::string name = name_of(sold_from(sale));
+    std::string question = "Delete the sale of " + std::to_string(sold) + " × " + name + " on " +
+                           std::string(sale.find("sale_date")->as_text()) + "? ";
+    const PiecesBack back = where_pieces_go(items, sale);
+    const std::string pieces = sold == 1 ? "The piece" : "The " + std::to_string(sold) + " pieces";
+    switch (back.to) {
+    case PiecesBack::To::Holding:
+        return question + pieces + (sold == 1 ? " goes" : " go") + " back to the holding '" + name_of(items[back.index]) +
+               "' (#" + std::to_string(back.index + 1) + ").";
+    case PiecesBack::To::ItsPlace:
+        return question + "'" + name + "' comes back to the holdings as #" + std::to_string(back.index + 1) +
+               ", with its attachments.";
+    case PiecesBack::To::End:
+        break;
+    }
+    return question + pieces + " come back as a new holding at the end of the list.";
+}
+
+JsonValue holding_for_edit(const RecordList& items, const JsonValue& sale)
+{
+    JsonValue item = sold_from(sale);
+    const PiecesBack back = where_pieces_go(items, sale);
+    std::int64_t available = pieces_sold(sale);
+    if (back.to == PiecesBack::To::Holding)
+        available += pieces_held(items[back.index]);
+    else if (back.to == PiecesBack::To::ItsPlace)
+        available = pieces_held(item);
+    item.set("quantity", JsonValue::integer(std::min(available, pieces_held(item))));
+    return item;
+}
+
+JsonValue edited_sale_record(const JsonValue& sale, const SaleInput& edited)
+{
+    JsonValue record = sale;
+    set_sale_fields(record, edited);
+    return record;
+}
+
+DeleteSale::DeleteSale(std::string name, size_t sale_index) : Command(std::move(name)), sale_index_(sale_index) {}
+
+void DeleteSale::apply(DataLists& lists)
+{
+    RecordList& items = lists.bullion_items;
+    sale_ = lists.sales[sale_index_];
+    lists.sales.erase(lists.sales.begin() + static_cast<std::ptrdiff_t>(sale_index_));
+    back_ = where_pieces_go(items, sale_);
+    const std::int64_t sold = pieces_sold(sale_);
+    if (back_.to == PiecesBack::To::Holding) {
+        JsonValue& holding = items[back_.index];
+        before_ = holding;
+        holding.set("quantity", quantity_like(holding, pieces_held(holding) + sold));
+        if (const double share = fee_share(sale_); share != 0)
+            holding.set("purchase_fee", JsonValue::real(purchase_fee_of(holding) + share));
+        return;
+    }
+    JsonValue holding = sold_from(sale_);
+    if (back_.to == PiecesBack::To::End) {
+        holding.set("quantity", quantity_like(holding, sold));
+        if (const double share = fee_share(sale_); share != 0)
+            holding.set("purchase_fee", JsonValue::real(share));
+    }
+    ids_ = IdSnapshot::of(items);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(back_.index), std::move(holding));
+    renumber_items(items);
+}
+
+void DeleteSale::revert(DataLists& lists)
+{
+    RecordList& items = lists.bullion_items;
+    if (back_.to == PiecesBack::To::Holding) {
+        items[back_.index] = before_;
+    } else {
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(back_.index));
+        ids_.restore(items);
+    }
+    lists.sales.insert(lists.sales.begin() + static_cast<std::ptrdiff_t>(sale_index_), sale_);
+}
+
+void DeleteSale::each_record(const std::function<void(const JsonValue&)>& visit) const
+{
+    visit(sale_);
+    if (back_.to == PiecesBack::To::Holding)
+        visit(before_);
+}
+
+EditSale::EditSale(std::string name, size_t sale_index, JsonValue edited)
+    : Command(name), sale_index_(sale_index), edited_(std::move(edited)), put_back_(name, sale_index)
+{
+}
+
+void EditSale::apply(DataLists& lists)
+{
+    put_back_.apply(lists);
+    // The lists are the same at every redo, so the holding is too.
+    if (!sold_again_)
+        sold_again_ = std::make_unique<RecordSale>(name(), put_back_.holding_index(), edited_, sale_index_);
+    sold_again_->apply(lists);
+}
+
+void EditSale::revert(DataLists& lists)
+{
+    sold_again_->revert(lists);
+    put_back_.revert(lists);
+}
+
+void EditSale::each_record(const std::function<void(const JsonValue&)>& visit) const
+{
+    put_back_.each_record(visit);
+    if (sold_again_)
+        sold_again_->each_record(visit);
+}
+
+}  // namespace velmora

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ledger/sale_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "json/json_writer.h"
+#include "prices/currency.h"
+#include "store/local_time.h"
+#include "store/sale_record.h"
+
+namespace velmora {
+namespace {
+
+// A stored value as a reason quotes it, cut short when long.
+std::string shown(const JsonValue& value)
+{
+    std::string text = value.is_object() ? "a set of fields" : value.is_array() ? "a list" : write_json(value, "");
+    constexpr size_t kLongest = 40;
+    if (text.size() > kLongest)
+        text = text.substr(0, kLongest) + "…";
+    return text;
+}
+
+std::optional<std::string> amount_problem(const JsonValue* value, const char* field, bool required)
+{
+    if (!value)
+        return required ? std::optional<std::string>(std::string("the ") + field + " is missing") : std::nullopt;
+    const double amount = value->is_number() ? value->as_double() : std::nan("");
+    if (!(amount >= 0 && amount <= kMaxSaleAmount))
+        return std::string("the ") + field + " (" + shown(*value) + ") is not an amount from 0 to 1000000000000";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> sale_problem(const JsonValue& sale)
+{
+    if (!sale.is_object())
+        return "the record is " + shown(sale) + ", not a sale";
+    const JsonValue* date = sale.find("sale_date");
+    if (!date)
+        return "the sale date is missing";
+    if (!date->is_text() || !is_calendar_date(date->as_text()))
+        return "the sale date (" + shown(*date) + ") is not a day on the calendar";
+    const JsonValue* quantity = sale.find("quantity");
+    if (!quantity)
+        return "the pieces sold are missing";
+    if (!quantity->is_integer() || quantity->as_integer() < 1)
+        return "the pieces sold (" + shown(*quantity) + ") are not a whole number from 1 up";
+    const JsonValue* item = sale.find("item");
+    if (!item || !item->is_object())
+        return "the holding the pieces came from is missing";
+    if (const std::int64_t held = pieces_held(*item); held < quantity->as_integer())
+        return std::to_string(quantity->as_integer()) + " pieces sold of a holding of " + std::to_string(held);
+    if (auto problem = amount_problem(sale.find("sale_price"), "sale price", true))
+        return problem;
+    if (auto problem = amount_problem(sale.find("sale_fee"), "sale fee", false))
+        return problem;
+    const JsonValue* currency = sale.find("sale_currency");
+    if (!currency)
+        return "the sale currency is missing";
+    if (!currency->is_text() || std::none_of(kCurrencyCodes.begin(), kCurrencyCodes.end(),
+                                             [&](const char* code) { return currency->as_text() == code; }))
+        return "the sale currency (" + shown(*currency) + ") is not one Velmora knows";
+    return std::nullopt;
+}
+
+std::vector<UncountedSale> uncounted_sales(const RecordList& sales)
+{
+    std::vector<UncountedSale> uncounted;
+    for (size_t i = 0; i < sales.size(); ++i) {
+        auto problem = sale_problem(sales[i]);
+        if (!problem)
+            continue;
+        const JsonValue& sale = sales[i];
+        auto field = [&](const char* key) -> std::string {
+            const JsonValue* value = sale.is_object() ? sale.find(key) : nullptr;
+            if (!value)
+                return "—";
+            return value->is_text() ? std::string(value->as_text()) : shown(*value);
+        };
+        const JsonValue* item = sale.is_object() ? sale.find("item") : nullptr;
+        const JsonValue* name = item && item->is_object() ? item->find("name") : nullptr;
+        uncounted.push_back({i, field("sale_date"), name && name->is_text() ? std::string(name->as_text()) : "—",
+                             field("quantity"), std::move(*problem)});
+    }
+    return uncounted;
+}
+
+std::string uncounted_sales_note(size_t count)
+{
+    if (count == 0)
+        return {};
+    return count == 1 ? "1 sale could not be counted — see the History tab"
+                      : std::to_string(count) + " sales could not be counted — see the History tab";
+}
+
+}  // namespace velmora
