@@ -132,7 +132,7 @@ Moments run_whole(const Scenario& scenario)
     return moments;
 }
 
-TEST(CommitKill, EveryStepOfASaleItsUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
+TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
 {
     TempWorkDir dir;
     const std::vector<Scenario> scenarios = {
@@ -151,6 +151,12 @@ TEST(CommitKill, EveryStepOfASaleItsUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
          [](Collection& c) {
              c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")));
          }},
+        {"delete of a sale of part", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
+         [](Collection& c) { c.delete_sale(0); }},
+        {"delete of a whole sale", [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); },
+         [](Collection& c) { c.delete_sale(0); }},
+        {"edit of a sale", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
+         [](Collection& c) { c.edit_sale(0, sale_of(3)); }},
         {"redo of a whole sale",
          [](Collection& c) {
              c.record_sale(0, sale_of(5), 1765790000);

@@ -182,6 +182,32 @@ TEST_F(CorrectingSales, AnEditPutsThePiecesBackAndSellsAgainInTheSalesPlace)
     EXPECT_EQ(read_file(paths.sales_file), sales_sold);
 }
 
+// A holding without a date_added is found by its other fields; two alike
+// are not told apart.
+TEST(PiecesBack, AHoldingIsFoundOnlyWhereItIsCertain)
+{
+    const std::string roo = R"({"id": 2, "name": "Roo", "quantity": 3, "purchase_price": 30, "purchase_fee": 6})";
+    const JsonValue sale = test::parse_list(R"([{"sale_id": 1, "sale_date": "2025-03-01", "quantity": 2,
+        "item": {"id": 1, "name": "Roo", "quantity": 5, "purchase_price": 30, "purchase_fee": 10}}])")[0];
+    const struct {
+        std::string items;
+        PiecesBack::To to;
+        size_t index;
+    } cases[] = {
+        {"[" + roo + "]", PiecesBack::To::Holding, 0},
+        {R"([{"id": 1, "name": "Kiwi"}, )" + roo + "]", PiecesBack::To::Holding, 1},
+        {"[" + roo + ", " + roo + "]", PiecesBack::To::End, 2},
+        {R"([{"id": 1, "name": "Roo", "quantity": 3, "purchase_price": 31}])", PiecesBack::To::End, 1},
+        {R"([{"id": 1, "name": "Roo", "quantity": 3, "purchase_price": 30, "notes": "x"}])", PiecesBack::To::End, 1},
+        {"[]", PiecesBack::To::End, 0},
+    };
+    for (const auto& c : cases) {
+        const PiecesBack back = where_pieces_go(test::parse_list(c.items), sale);
+        EXPECT_EQ(back.to, c.to) << c.items;
+        EXPECT_EQ(back.index, c.index) << c.items;
+    }
+}
+
 TEST_F(CorrectingSales, ASaleThatCannotBeCountedIsNeitherEditedNorDeleted)
 {
     write_file(paths.sales_file, R"([{"sale_id": 1, "sale_date": "2026-02-30", "quantity": 2, "sale_price": 40.0,

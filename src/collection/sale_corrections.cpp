@@ -33,24 +33,44 @@ double fee_share(const JsonValue& sale)
     return held > 0 ? purchase_fee_of(item) * static_cast<double>(pieces_sold(sale)) / static_cast<double>(held) : 0.0;
 }
 
+// The holding a sale's record of it names: by date_added, name and
+// purchase_date; without a date_added, every field alike but those a sale
+// or a renumbering changes.
+bool same_holding(const JsonValue& holding, const JsonValue& sold)
+{
+    if (!holding.is_object())
+        return false;
+    if (const auto key = holding_key(sold))
+        return holding_key(holding) == key;
+    auto compared = [](const JsonMember& m) { return !(m.key == "id" || m.key == "quantity" || m.key == "purchase_fee"); };
+    size_t fields = 0;
+    for (const JsonMember& m : sold.members()) {
+        if (!compared(m))
+            continue;
+        ++fields;
+        const JsonValue* value = holding.find(m.key.str());
+        if (!value || !(*value == m.value))
+            return false;
+    }
+    return fields == static_cast<size_t>(std::count_if(holding.members().begin(), holding.members().end(), compared));
+}
+
 }  // namespace
 
 PiecesBack where_pieces_go(const RecordList& items, const JsonValue& sale)
 {
     const JsonValue& item = sold_from(sale);
-    if (const auto key = holding_key(item)) {
-        std::optional<size_t> found;
-        size_t alike = 0;
-        for (size_t i = 0; i < items.size(); ++i)
-            if (holding_key(items[i]) == key) {
-                found = i;
-                ++alike;
-            }
-        if (alike == 1 && pieces_held(items[*found]) > 0)
-            return {PiecesBack::To::Holding, *found};
-        if (alike > 1)
-            return {PiecesBack::To::End, items.size()};
-    }
+    std::optional<size_t> found;
+    size_t alike = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (same_holding(items[i], item)) {
+            found = i;
+            ++alike;
+        }
+    if (alike == 1 && pieces_held(items[*found]) > 0)
+        return {PiecesBack::To::Holding, *found};
+    if (alike > 1)
+        return {PiecesBack::To::End, items.size()};
     if (pieces_sold(sale) == pieces_held(item)) {
         const JsonValue* id = item.find("id");
         if (id && id->is_integer() && id->as_integer() >= 1 &&

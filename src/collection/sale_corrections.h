@@ -10,7 +10,8 @@
 namespace velmora {
 
 // Where a deleted sale's pieces go: onto the holding they came from when
-// exactly one holding is it (same date_added, name and purchase_date), with
+// exactly one holding is it (same date_added, name and purchase_date; for a
+// record without a date_added, every field but id, quantity and fee), with
 // their share of its dealer fee; else, for a sale of a whole holding, the
 // holding back at its old place, with its id and attachments; else a new
 // holding of the pieces sold at the end.
