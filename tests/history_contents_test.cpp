@@ -167,7 +167,7 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
     using Kind = HistoryRow::Kind;
     const struct {
         Kind kind;
-        std::array<std::string, 7> cells;
+        std::vector<std::string> cells;
     } expected[] = {
         // NZD 3,520 with the fee is USD 2,200 on the day against a USD 2,000 ounce.
         {Kind::Holding, {"Kiwi", "Gold", "$3520.00", "$4000.00", "$+480.00", "+10.0%", yearly(4000.0 / 3520, 1078)}},

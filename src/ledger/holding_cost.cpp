@@ -17,17 +17,21 @@ DatedAmount in_display_on(double amount, const std::string& currency, const std:
     DatedAmount result{amount, false, day, {}};
     if (currency == display_currency)
         return result;
-    ExchangeRates that_day{{"USD", 1.0}};
-    for (const std::string& code : {currency, display_currency}) {
+    // Units per US dollar on the day; a code missing from the current table
+    // counts as US dollars, as convert_currency counts it.
+    double that_day[2] = {1.0, 1.0};
+    const std::string* codes[2] = {&currency, &display_currency};
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string& code = *codes[i];
         if (!current.contains(code))
-            continue;  // counted as US dollars, as convert_currency counts it
+            continue;
         const auto rate = day.empty() ? std::nullopt : rate_on(archive, code, day);
         if (!rate) {
             result.amount = convert_currency(current, Number::of_real(amount), currency, display_currency).as_double();
             result.estimated = true;
             return result;
         }
-        that_day[code] = *rate;
+        that_day[i] = *rate;
         // A long hole in the rate series is bridged, but not silently.
         if (const auto from = code == "USD" ? std::nullopt : close_day_on(archive, code + "=X", day);
             from && days_between(*from, day) > kMaxRateGapDays && (result.rate_from.empty() || *from < result.rate_from)) {
@@ -35,7 +39,7 @@ DatedAmount in_display_on(double amount, const std::string& currency, const std:
             result.rate_from = *from;
         }
     }
-    result.amount = convert_currency(that_day, Number::of_real(amount), currency, display_currency).as_double();
+    result.amount = amount / that_day[0] * that_day[1];
     return result;
 }
 

@@ -42,7 +42,6 @@ std::vector<HoldingFigures> holding_figures(const RecordList& items, const Daily
         f.finite = std::isfinite(f.cost.amount) && std::isfinite(v.value) && std::isfinite(v.pure_grams);
         if (f.finite)
             f.bought = paid_and_melt(item, archive);
-        f.first_day = first_owned_day(item);
         figures.push_back(std::move(f));
     }
     return figures;

@@ -27,11 +27,12 @@ struct HoldingFigures {
     const JsonValue* item = nullptr;
     std::optional<Metal> metal;  // none: worth its price
     double pure_grams = 0.0;
-    DatedAmount cost;   // what was paid, dealer fee included, at the purchase day's rates
+    // What was paid, dealer fee included, at the rates of the day it was
+    // first owned (cost.day, first_owned_day: "" when unknown).
+    DatedAmount cost;
     double value = 0.0;  // at valued_now
     bool finite = true;  // weight, price and value are numbers; else counted in no sum
     std::optional<PaidAndMelt> bought;  // in US dollars on the purchase day
-    std::string first_day;  // first_owned_day, "" when unknown
     double gain() const { return value - cost.amount; }
 };
 

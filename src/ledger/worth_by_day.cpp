@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,9 +18,25 @@
 namespace velmora {
 namespace {
 
+// A "YYYY-MM-DD" day held in place (a collection's worth of strings is a
+// megabyte); all zeros for none, which sorts before every day.
+struct Day {
+    std::array<char, 10> text{};
+
+    Day() = default;
+    explicit Day(const std::string& day)
+    {
+        if (day.size() == text.size())
+            std::memcpy(text.data(), day.data(), text.size());
+    }
+    bool none() const { return text[0] == 0; }
+    friend bool operator<(const Day& a, const Day& b) { return std::memcmp(a.text.data(), b.text.data(), 10) < 0; }
+    friend bool operator<=(const Day& a, const Day& b) { return !(b < a); }
+};
+
 struct Holding {
-    std::string from;             // the first day it is owned ("" = always)
-    std::string until;            // the day it was sold ("" = still held)
+    Day from;                     // the first day it is owned (none = always)
+    Day until;                    // the day it was sold (none = still held)
     std::optional<Metal> metal;   // none: worth its price
     double pure_grams = 0.0;
     std::string currency;         // of its price
@@ -76,8 +93,8 @@ std::optional<Holding> holding_of(const JsonValue& item, double share, const Wor
     const ItemValuation v = value_basis(item);
     if (!v.complete || !item.find("id") || !item.find("name"))
         return std::nullopt;
-    return Holding{first_owned_day(item),
-                   {},
+    return Holding{Day(first_owned_day(item)),
+                   Day(),
                    v.metal,
                    v.pure_grams * share,
                    purchase_currency_of(item, in.display_currency),
@@ -109,9 +126,9 @@ std::vector<Holding> holdings_of(const WorthInputs& in, size_t& not_finite)
             continue;
         std::optional<Holding> h = holding_of(*sold->item, sold->share, in);
         // Sold on or before the day it was first owned: never owned on a day's close.
-        if (!h || sold->sale_date <= h->from)
+        if (!h || Day(sold->sale_date) <= h->from)
             continue;
-        h->until = sold->sale_date;
+        h->until = Day(sold->sale_date);
         keep(std::move(h));
     }
     return holdings;
@@ -128,7 +145,7 @@ std::vector<DayWorth> worth_by_day(const WorthInputs& in, size_t* left_out)
     std::vector<const Holding*> bought, sold;
     for (const Holding& h : holdings) {
         bought.push_back(&h);
-        if (!h.until.empty())
+        if (!h.until.none())
             sold.push_back(&h);
     }
     std::stable_sort(bought.begin(), bought.end(), [](const Holding* a, const Holding* b) { return a->from < b->from; });
@@ -153,9 +170,10 @@ std::vector<DayWorth> worth_by_day(const WorthInputs& in, size_t* left_out)
     size_t next_bought = 0, next_sold = 0;
     std::vector<DayWorth> worth;
     for (const std::string& day : days) {
-        for (; next_bought < bought.size() && bought[next_bought]->from <= day; ++next_bought)
+        const Day this_day(day);
+        for (; next_bought < bought.size() && bought[next_bought]->from <= this_day; ++next_bought)
             owned.add(*bought[next_bought], +1);
-        for (; next_sold < sold.size() && sold[next_sold]->until <= day; ++next_sold)
+        for (; next_sold < sold.size() && sold[next_sold]->until <= this_day; ++next_sold)
             owned.add(*sold[next_sold], -1);
         for (CarriedClose& closes : metal_closes)
             closes.advance_to(day);

@@ -101,6 +101,41 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
     return row;
 }
 
+// One holding's row; its figures are added to its group's sums.
+HistoryRow holding_row(const HoldingFigures& f, Group& group, const HistoryInputs& in)
+{
+    HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, "name"), text_of(*f.item, "metal_type"),
+                               f.cost.amount, f.cost.estimated, f.value, in.money);
+    if (!f.finite) {
+        // A weight of "inf" and the like: shown as it is, left out of every sum.
+        row.cells[5] = row.cells[6] = kUnknown;
+        return row;
+    }
+    if (f.cost.estimated)
+        row.cost_note = !f.cost.rate_from.empty()
+                            ? "At the exchange rate of " + f.cost.rate_from +
+                                  ": the daily archive has no rate in the week before " + f.cost.day
+                        : f.cost.day.empty()
+                            ? "At today's exchange rate: the holding has no purchase date"
+                            : "At today's exchange rate: the daily archive has no rate for " + f.cost.day;
+    group.cost += f.cost.amount;
+    group.value += f.value;
+    group.estimated = group.estimated || f.cost.estimated;
+    if (f.bought && f.bought->paid > 0) {
+        group.bought.paid += f.cost.amount;
+        group.bought.melt += f.cost.amount * (f.bought->melt / f.bought->paid);
+    }
+    row.cells[5] = premium_text(f.bought.value_or(PaidAndMelt{}));
+    if (const std::string& first_day = f.cost.day; !first_day.empty() && first_day <= in.today) {
+        group.paid_by_day[first_day] -= f.cost.amount;
+        group.dated_value += f.value;
+        row.cells[6] = holding_return_text(first_day, f.cost.amount, f.value, in.today);
+    } else {
+        row.cells[6] = kUnknown;
+    }
+    return row;
+}
+
 }  // namespace
 
 std::string holding_return_text(const std::string& first_day, double cost, double value, const std::string& today)
@@ -160,19 +195,19 @@ std::string collection_summary(const std::vector<HistoryRow>& rows, const Histor
            money.signed_amount(unrealised + realised);
 }
 
-TableContents holdings_contents(const std::vector<HistoryRow>& rows)
+TableContents holdings_contents(std::vector<HistoryRow> rows)
 {
     TableContents table;
     table.columns.assign(kHistoryColumns.begin(), kHistoryColumns.end());
     table.tips.assign(kHistoryColumnTips.begin(), kHistoryColumnTips.end());
     table.name_columns = 2;
     table.rows.reserve(rows.size());
-    for (const HistoryRow& row : rows) {
+    for (HistoryRow& row : rows) {
         TableRow shown;
         shown.total = row.kind != HistoryRow::Kind::Holding;
-        shown.cells.assign(row.cells.begin(), row.cells.end());
+        shown.cells = std::move(row.cells);
         if (!row.cost_note.empty())
-            shown.notes = {"", "", row.cost_note};
+            shown.notes = {"", "", std::move(row.cost_note)};
         if (!row.unknown)
             shown.set_tone(4, row.loss ? -1.0 : 1.0);
         table.rows.push_back(std::move(shown));
@@ -199,61 +234,22 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigu
 {
     const std::vector<HoldingFigures>& figures = all.holdings;
     std::array<Group, kOtherGroup + 1> groups;
-    // The holdings' rows in collection order with their groups; one pass
-    // then lays them out group by group.
-    std::vector<HistoryRow> holdings;
-    std::vector<unsigned char> group_of;
-    holdings.reserve(figures.size());
-    group_of.reserve(figures.size());
-    for (const HoldingFigures& f : figures) {
-        const size_t g = f.metal ? static_cast<size_t>(*f.metal) : kOtherGroup;
-        Group& group = groups[g];
-        HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, "name"), text_of(*f.item, "metal_type"),
-                                   f.cost.amount, f.cost.estimated, f.value, in.money);
-        ++group.holdings;
-        group_of.push_back(static_cast<unsigned char>(g));
-        if (!f.finite) {
-            // A weight of "inf" and the like: shown as it is, left out of every sum.
-            row.cells[5] = row.cells[6] = kUnknown;
-            holdings.push_back(std::move(row));
-            continue;
-        }
-        if (f.cost.estimated)
-            row.cost_note = !f.cost.rate_from.empty()
-                                ? "At the exchange rate of " + f.cost.rate_from +
-                                      ": the daily archive has no rate in the week before " + f.cost.day
-                            : f.cost.day.empty()
-                                ? "At today's exchange rate: the holding has no purchase date"
-                                : "At today's exchange rate: the daily archive has no rate for " + f.cost.day;
-        group.cost += f.cost.amount;
-        group.value += f.value;
-        group.estimated = group.estimated || f.cost.estimated;
-        if (f.bought && f.bought->paid > 0) {
-            group.bought.paid += f.cost.amount;
-            group.bought.melt += f.cost.amount * (f.bought->melt / f.bought->paid);
-        }
-        row.cells[5] = premium_text(f.bought.value_or(PaidAndMelt{}));
-        if (!f.first_day.empty() && f.first_day <= in.today) {
-            group.paid_by_day[f.first_day] -= f.cost.amount;
-            group.dated_value += f.value;
-            row.cells[6] = holding_return_text(f.first_day, f.cost.amount, f.value, in.today);
-        } else {
-            row.cells[6] = kUnknown;
-        }
-        holdings.push_back(std::move(row));
-    }
+    auto group_of = [](const HoldingFigures& f) { return f.metal ? static_cast<size_t>(*f.metal) : kOtherGroup; };
+    for (const HoldingFigures& f : figures)
+        ++groups[group_of(f)].holdings;
 
+    // Group by group, each holding's row in collection order, then the group's total.
     std::vector<HistoryRow> rows;
-    rows.reserve(holdings.size() + groups.size() + 1);
+    rows.reserve(figures.size() + groups.size() + 1);
     Group collection;
     for (size_t g = 0; g < groups.size(); ++g) {
-        const Group& group = groups[g];
+        Group& group = groups[g];
         if (group.holdings == 0)
             continue;
+        for (const HoldingFigures& f : figures)
+            if (group_of(f) == g)
+                rows.push_back(holding_row(f, group, in));
         const std::string name = g == kOtherGroup ? "Other" : kMetalNames[g];
-        for (size_t h = 0; h < holdings.size(); ++h)
-            if (group_of[h] == g)
-                rows.push_back(std::move(holdings[h]));
         rows.push_back(total_row(HistoryRow::Kind::MetalTotal, name + " total", name, group, in));
         add_totals(group, collection);
     }

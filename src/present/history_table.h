@@ -18,7 +18,7 @@ extern const std::array<const char*, 7> kHistoryColumnTips;
 
 struct HistoryRow {
     enum class Kind { Holding, MetalTotal, CollectionTotal } kind = Kind::Holding;
-    std::array<std::string, kHistoryColumns.size()> cells;
+    std::vector<std::string> cells = std::vector<std::string>(kHistoryColumns.size());
     bool loss = false;  // the gain is below zero
     bool unknown = false;  // the gain is not a number: neither gain nor loss
     std::string cost_note;  // why the cost is marked "≈"
@@ -54,8 +54,9 @@ inline constexpr const char* kHistoryTotalsBasis =
     "Cost at each purchase day's exchange rates with dealer fees, value at the newest daily close; the Portfolio "
     "tab counts purchases at today's rates without fees, at the live price.";
 
-// The rows as a table to show: totals in bold, the gain coloured, the cost's note as its tooltip.
-TableContents holdings_contents(const std::vector<HistoryRow>& rows);
+// The rows as a table to show: totals in bold, the gain coloured, the cost's
+// note as its tooltip. The rows' texts move into it.
+TableContents holdings_contents(std::vector<HistoryRow> rows);
 
 // One holding's return: what it cost on its first day against its value today.
 std::string holding_return_text(const std::string& first_day, double cost, double value, const std::string& today);

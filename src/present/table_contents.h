@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +17,14 @@ struct TableRow {
     std::optional<size_t> record;
     std::vector<std::string> cells;
     std::vector<std::string> notes;  // a tooltip per cell; empty or shorter when none
-    // Per cell: a gain (+1, green), a loss (-1, red) or neither (0); empty or shorter when none.
-    std::vector<signed char> tones;
+    // Per cell: a gain (+1, green), a loss (-1, red) or neither (0). Held in
+    // the row: a table of 100,000 rows makes no allocation for them.
+    std::array<signed char, 16> tones{};
 
     void set_tone(size_t column, double gain)
     {
-        if (tones.size() <= column)
-            tones.resize(column + 1, 0);
-        tones[column] = gain < 0 ? -1 : gain >= 0 ? 1 : 0;  // not a number: neither
+        if (column < tones.size())
+            tones[column] = gain < 0 ? -1 : gain >= 0 ? 1 : 0;  // not a number: neither
     }
 };
 

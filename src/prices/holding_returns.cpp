@@ -71,9 +71,9 @@ std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchi
     const auto rate = known ? rate_on(archive, currency, day) : std::optional<double>(1.0);
     if (!rate)
         return std::nullopt;
-    const ExchangeRates rates{{"USD", 1.0}, {currency, *rate}};
     const Number line = number_of(item, "purchase_price") * v.quantity + Number::of_real(purchase_fee_of(item));
-    const double paid = convert_currency(rates, line, currency, "USD").as_double();
+    // As convert_currency to US dollars at the day's rate.
+    const double paid = currency == "USD" ? line.as_double() : line.as_double() / *rate;
     MetalPrices that_day;
     that_day.prices.fill(Number::of_real(*metal_close));
     const double melt = metal_value(v.pure_grams, *v.metal, that_day);

@@ -38,9 +38,12 @@ size_t mend_whole_fees(RecordList& items, RecordList& sales)
         chains[*key].push_back(item);
         sold[item] = *pieces;
     }
+    if (chains.empty())
+        return 0;
+    // Only the holdings some sale came from: a large collection with few sales pays little.
     std::map<HoldingKey, std::vector<JsonValue*>> holdings;
     for (JsonValue& item : items)
-        if (const auto key = holding_key(item))
+        if (const auto key = holding_key(item); key && chains.contains(*key))
             holdings[*key].push_back(&item);
 
     size_t mended = 0;

@@ -134,15 +134,15 @@ void show_in(QTableView* table, TableContents contents)
 
 void HistoryTab::show_rows(std::vector<HistoryRow> rows, const std::string& summary)
 {
-    show_in(table_, holdings_contents(rows));
+    show_in(table_, holdings_contents(std::move(rows)));
     summary_->setText(QString::fromStdString(summary));
     summary_->setToolTip(plain_tooltip(summary_->text() + QStringLiteral("\n\n") +
                                        QString::fromUtf8(kHistoryTotalsBasis)));
-    rows_ = std::move(rows);
 }
 
 void HistoryTab::show_metals(TableContents contents) { show_in(metals_, std::move(contents)); }
 void HistoryTab::show_sales(TableContents contents) { show_in(sales_, std::move(contents)); }
+const TableContents& HistoryTab::holdings() const { return model_of(table_)->contents(); }
 const TableContents& HistoryTab::metals() const { return model_of(metals_)->contents(); }
 const TableContents& HistoryTab::sales() const { return model_of(sales_)->contents(); }
 std::optional<size_t> HistoryTab::sale_at(int row) const

@@ -45,7 +45,7 @@ public:
     QTableView* sales_table() const { return sales_; }
     QTabWidget* tables() const { return tables_; }
     QLabel* summary() const { return summary_; }
-    const std::vector<HistoryRow>& rows() const { return rows_; }
+    const TableContents& holdings() const;
     const TableContents& metals() const;
     const TableContents& sales() const;
     // The sales record a row of the Sales table shows; none for a total or
@@ -69,7 +69,6 @@ private:
     QTableView* table_ = nullptr;
     QTableView* metals_ = nullptr;
     QTableView* sales_ = nullptr;
-    std::vector<HistoryRow> rows_;
 };
 
 }  // namespace velmora

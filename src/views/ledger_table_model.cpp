@@ -70,10 +70,11 @@ QVariant LedgerTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole: {
         if (row->muted)
             return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-        const signed char* tone = at(row->tones, index.column());
-        if (!tone || *tone == 0)
+        const size_t column = static_cast<size_t>(index.column());
+        const signed char tone = column < row->tones.size() ? row->tones[column] : 0;
+        if (tone == 0)
             return {};
-        return readable_on(*tone < 0 ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00),
+        return readable_on(tone < 0 ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00),
                            QApplication::palette().color(QPalette::Base));
     }
     default:

@@ -89,7 +89,7 @@ TEST_F(DailyHistory, EmptyArchiveIsFilledSavedAndDrawn)
     EXPECT_NEAR(value->at(1).y(), 2000.0 * 1.6, 1e-9);
     EXPECT_NEAR(value->at(2).y(), 2100.0 * 1.5, 1e-9);
 
-    const auto& rows = tab->rows();
+    const auto& rows = tab->holdings().rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].cells[0], "Gold Maple");
     // USD 2,500 against USD 2,000 of gold on the day.
@@ -194,8 +194,8 @@ TEST_F(DailyHistory, EmptyStateTellsWhatToDo)
     EXPECT_EQ(shown, QStringList{QStringLiteral(
                          "No daily history yet: it is fetched when the quotes service can be reached")});
     // The holding is in the table all the same, without premium.
-    ASSERT_EQ(tab->rows().size(), 3u);
-    EXPECT_EQ(tab->rows()[0].cells[5], "—");
+    ASSERT_EQ(tab->holdings().rows.size(), 3u);
+    EXPECT_EQ(tab->holdings().rows[0].cells[5], "—");
 }
 
 }  // namespace

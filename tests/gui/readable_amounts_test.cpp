@@ -84,9 +84,9 @@ protected:
         auto* history = find<HistoryTab>("history_frame");
         find<QTabWidget>("notebook")->setCurrentWidget(history);
         shown.emplace_back("History summary", history->summary()->text());
-        EXPECT_FALSE(history->rows().empty());
+        EXPECT_FALSE(history->holdings().rows.empty());
         EXPECT_FALSE(history->metals().rows.empty());
-        for (const HistoryRow& row : history->rows())
+        for (const TableRow& row : history->holdings().rows)
             for (size_t c = 2; c <= 4; ++c)
                 shown.emplace_back("History " + row.cells[0], QString::fromStdString(row.cells[c]));
         for (const TableRow& row : history->metals().rows)
