@@ -17,6 +17,7 @@
 #include "present/history_charts.h"
 #include "views/ledger_table_model.h"
 #include "views/plain_text.h"
+#include "views/sampled_widths.h"
 
 namespace velmora {
 
@@ -124,10 +125,7 @@ LedgerTableModel* model_of(QTableView* table) { return static_cast<LedgerTableMo
 void show_in(QTableView* table, TableContents contents)
 {
     model_of(table)->set_contents(std::move(contents));
-    const int wide = static_cast<int>(model_of(table)->contents().wide_column);
-    for (int column = 0; column < model_of(table)->columnCount(); ++column)
-        table->horizontalHeader()->setSectionResizeMode(
-            column, column == wide ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    size_columns_from_sample(table, *model_of(table));
 }
 
 }  // namespace
