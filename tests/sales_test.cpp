@@ -243,6 +243,7 @@ TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)
 {
     const JsonValue roo = test::parse_list(kItems)[1];
     const JsonValue none = test::parse_list(R"([{"id": 1, "name": "Gone", "quantity": 0}])")[0];
+    const JsonValue single = test::parse_list(R"([{"id": 1, "name": "Kiwi", "quantity": 1}])")[0];
     const std::string today = "2026-12-15";
     const struct {
         SaleTexts texts;
@@ -251,15 +252,16 @@ TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)
     } cases[] = {
         {{"2", "2026-12-01", "40", "AUD", "", " note "}, roo, ""},
         {{"5", "2024-02-20", "0", "NZD", "0", ""}, roo, ""},
-        {{"0", "2026-12-01", "40", "AUD", "", ""}, roo, "Please enter the pieces sold as a whole number from 1 to 5"},
-        {{"6", "2026-12-01", "40", "AUD", "", ""}, roo, "Please enter the pieces sold as a whole number from 1 to 5"},
-        {{"2.5", "2026-12-01", "40", "AUD", "", ""}, roo, "Please enter the pieces sold as a whole number from 1 to 5"},
+        {{"0", "2026-12-01", "40", "AUD", "", ""}, roo, "Pieces sold: please enter a whole number from 1 to 5"},
+        {{"6", "2026-12-01", "40", "AUD", "", ""}, roo, "Pieces sold: please enter a whole number from 1 to 5"},
+        {{"2.5", "2026-12-01", "40", "AUD", "", ""}, roo, "Pieces sold: please enter a whole number from 1 to 5"},
         {{"1", "2026-12-01", "40", "AUD", "", ""}, none, "This holding has no pieces to sell"},
+        {{"2", "2026-12-01", "40", "AUD", "", ""}, single, "Pieces sold: this holding has 1 piece, so enter 1"},
         {{"1", "2026-02-30", "40", "AUD", "", ""}, roo,
          "Sale date: 2026-02-30 is not a day on the calendar; please enter it as YYYY-MM-DD"},
         {{"1", "", "40", "AUD", "", ""}, roo, "Sale date: please enter the day of the sale as YYYY-MM-DD"},
-        {{"1", "2026-12-16", "40", "AUD", "", ""}, roo, "The sale date 2026-12-16 is after today"},
-        {{"1", "2024-02-19", "40", "AUD", "", ""}, roo, "The sale date 2024-02-19 is before the purchase date 2024-02-20"},
+        {{"1", "2026-12-16", "40", "AUD", "", ""}, roo, "Sale date: 2026-12-16 is after today"},
+        {{"1", "2024-02-19", "40", "AUD", "", ""}, roo, "Sale date: 2024-02-19 is before the purchase date 2024-02-20"},
         {{"1", "2026-12-01", "forty", "AUD", "", ""}, roo, "Sale price: please enter a number, for example 1250.00"},
         {{"1", "2026-12-01", "", "AUD", "", ""}, roo, "Sale price: please enter a number, for example 1250.00"},
         {{"1", "2026-12-01", "-1", "AUD", "", ""}, roo, "Sale price: please enter an amount from 0 to 1000000000000"},

@@ -51,8 +51,8 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     }
     const ParsedNumber quantity = parse_whole_number(texts.quantity);
     if (!quantity.ok || !quantity.value.is_integer || quantity.value.integer < 1 || quantity.value.integer > held) {
-        sale.error = held == 1 ? "This holding has 1 piece: enter 1 as the pieces sold"
-                               : "Please enter the pieces sold as a whole number from 1 to " + std::to_string(held);
+        sale.error = held == 1 ? "Pieces sold: this holding has 1 piece, so enter 1"
+                               : "Pieces sold: please enter a whole number from 1 to " + std::to_string(held);
         return sale;
     }
     sale.quantity = quantity.value.integer;
@@ -64,12 +64,12 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
         return sale;
     }
     if (is_calendar_date(today) && texts.sale_date > today) {
-        sale.error = "The sale date " + texts.sale_date + " is after today";
+        sale.error = "Sale date: " + texts.sale_date + " is after today";
         return sale;
     }
     const JsonValue* bought = item.find("purchase_date");
     if (bought && bought->is_text() && is_calendar_date(bought->as_text()) && texts.sale_date < bought->as_text()) {
-        sale.error = "The sale date " + texts.sale_date + " is before the purchase date " + std::string(bought->as_text());
+        sale.error = "Sale date: " + texts.sale_date + " is before the purchase date " + std::string(bought->as_text());
         return sale;
     }
     sale.sale_date = texts.sale_date;

@@ -72,7 +72,7 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
         const char* fee;
         const char* box;
     } refused[] = {
-        {"9", "2025-03-01", "40", "", "Error / Please enter the pieces sold as a whole number from 1 to 5"},
+        {"9", "2025-03-01", "40", "", "Error / Pieces sold: please enter a whole number from 1 to 5"},
         {"2", "2025-03-01", "", "", "Error / Sale price: please enter a number, for example 1250.00"},
         {"2", "2025-03-01", "1e308", "", "Error / Sale price: please enter an amount from 0 to 1000000000000"},
         {"2", "2025-03-01", "40", "-1", "Error / Dealer fee: please enter an amount from 0 to 1000000000000"},

@@ -97,7 +97,7 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("sale_price"))->text().toDouble(), 40.0);
     pieces->set_text_value(QStringLiteral("6"));
     dialog->findChild<QPushButton*>(QStringLiteral("record_sale_button"))->click();
-    EXPECT_EQ(last_box(), QStringLiteral("Error / Please enter the pieces sold as a whole number from 1 to 5"));
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Pieces sold: please enter a whole number from 1 to 5"));
     pieces->set_text_value(QStringLiteral("4"));
     dialog->findChild<QLineEdit*>(QStringLiteral("sale_price"))->setText(QStringLiteral("45"));
     dialog->findChild<QPushButton*>(QStringLiteral("record_sale_button"))->click();
