@@ -4,10 +4,10 @@
 # process each round (offscreen) over 10,000 holdings bought over five years
 # of daily closes with 1,000 sales (or the sizes given: holdings sales),
 # switched to the History tab once the start is over. Prints the min and
-# median over ROUNDS rounds (default 7) of the time the switch held the event
-# loop, up to the tab painted, and of the part until its contents were made
-# and handed to its tables. With PEER set to another build of
-# cold_history_tab, its rounds run interleaved and are printed beside.
+# median over ROUNDS rounds (default 7) of the longest time the event loop
+# was held from the switch until the figures were in and painted, and of the
+# time until then. With PEER set to another build of cold_history_tab, its
+# rounds run interleaved and are printed beside.
 source "$(dirname "$0")/common.sh"
 items="${1:-10000}"
 sales="${2:-1000}"
@@ -25,10 +25,11 @@ for _ in $(seq "$rounds"); do
 done
 read -r min median < <(printf '%s\n' "${ours[@]}" | stats)
 read -r made_min made_median < <(printf '%s\n' "${made[@]}" | stats)
-echo "$items holdings, $sales sales: History tab opened and painted min $min ms, median $median ms" \
-     "(contents made and handed over: min $made_min ms, median $made_median ms)"
+echo "$items holdings, $sales sales: History tab, longest stall min $min ms, median $median ms;" \
+     "figures in and painted after min $made_min ms, median $made_median ms"
 if [ -n "${PEER:-}" ]; then
   read -r min median < <(printf '%s\n' "${peer[@]}" | stats)
   read -r made_min made_median < <(printf '%s\n' "${peer_made[@]}" | stats)
-  echo "  peer $PEER: min $min ms, median $median ms (contents: min $made_min ms, median $made_median ms)"
+  echo "  peer $PEER: longest stall min $min ms, median $median ms; second figure min $made_min ms," \
+       "median $made_median ms"
 fi

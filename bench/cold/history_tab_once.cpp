@@ -3,14 +3,15 @@
 // fresh process over the collection in the working directory (prepared by
 // "cold_history --prepare"), shown offscreen; once the start is over, a
 // switch to the History tab. Prints the milliseconds the event loop was held
-// by the switch, up to the tab painted, and of that the part until the
-// tab's contents were made and handed to its tables.
+// by the longest turn from the switch until the tab's figures are in and
+// painted, the time until then, and the time the switch itself held it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,14 +44,28 @@ int main(int argc, char** argv)
         return 1;
     QElapsedTimer held;
     held.start();
-    notebook->setCurrentWidget(history);  // the tab's contents are made and set here
-    const double contents = static_cast<double>(held.nsecsElapsed()) / 1e6;
+    notebook->setCurrentWidget(history);
     history->repaint();  // what the next paint event does, done now so that it is counted
     QApplication::processEvents();
-    const double ms = static_cast<double>(held.nsecsElapsed()) / 1e6;
+    const double switched = static_cast<double>(held.nsecsElapsed()) / 1e6;
+    // A large collection's figures come from another thread: the event loop
+    // runs meanwhile; its longest turn is the stall the user could meet.
+    double longest = switched;
+    while (history->holdings().rows.empty() && held.elapsed() < 30000) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+    }
     if (history->holdings().rows.empty())
         return 1;
-    std::printf("history tab: %.1f %.1f\n", ms, contents);
+    QElapsedTimer paint;  // the figures' first paint, a turn of its own
+    paint.start();
+    history->repaint();
+    QApplication::processEvents();
+    longest = std::max(longest, static_cast<double>(paint.nsecsElapsed()) / 1e6);
+    const double figures_in = static_cast<double>(held.nsecsElapsed()) / 1e6;
+    std::printf("history tab: %.1f %.1f %.1f\n", longest, figures_in, switched);
     std::fflush(stdout);
     std::_Exit(0);
 }

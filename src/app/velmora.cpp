@@ -107,6 +107,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
 // nothing calls into this object once it is gone, even if the window stays.
 Velmora::~Velmora()
 {
+    // A History view still being made reads the lists this object owns.
+    collection.wait_for_reader();
     collection.remove_listener(this);
     delete price_feed;
     // The table reads the collection's records, which go with this object;

@@ -34,6 +34,7 @@ class QWidget;
 namespace velmora {
 
 struct ArchiveFetch;
+struct HistoryView;
 class Desktop;
 class PortfolioTab;
 class PriceFeed;
@@ -276,6 +277,11 @@ private:
     void set_archive_news(const QString& news);
     void on_archive_saved(const FileResult& saved, const QString& done);
     bool history_stale_ = true;
+    // A large collection's History view is made on another thread; a refresh
+    // asked for meanwhile runs once it is in.
+    bool history_computing_ = false;
+    bool history_again_ = false;
+    void show_history_view(HistoryView view);
 
     void create_widgets();
     void create_menu_bar();

@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 #include <ctime>
+#include <future>
+#include <memory>
+#include <utility>
 
 #include "app/price_feed.h"
 #include "app/velmora.h"
@@ -19,6 +21,7 @@
 #include "views/chart_renderer.h"
 #include "present/history_charts.h"
 #include "present/history_table.h"
+#include "present/history_view.h"
 #include "present/metal_summary.h"
 #include "present/sales_table.h"
 #include "views/history_tab.h"
@@ -28,6 +31,9 @@ namespace velmora {
 namespace {
 
 constexpr int kDoneNewsMs = 30 * 1000;
+// Holdings and sales from which the History view is made off the GUI thread:
+// under it the view takes a few milliseconds and is shown at once.
+constexpr size_t kRecordsForBackgroundHistory = 5000;
 
 HistoryTab* history_tab(QWidget* page) { return static_cast<HistoryTab*>(page); }
 
@@ -138,23 +144,47 @@ void Velmora::refresh_history()
         return;
     }
     history_stale_ = false;
+    if (history_computing_) {
+        history_again_ = true;
+        return;
+    }
     HistoryTab* tab = history_tab(history_frame);
-    const std::string day = local_today();
-    const MetalPrices prices = get_live_prices_for_chart();
-    const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
-                           exchange_rates, rates_date, screen_money(), day};
-    const HistoryFigures figures = history_figures(in);
-    const ChartDescription description =
-        describe_history_chart(tab->view().toStdString(), tab->period().toStdString(), in, &figures);
-    tab->show_chart([description] { return render_chart(description); });
-    std::vector<HistoryRow> rows = history_table(in, figures);
-    const std::string summary = collection_summary(rows, figures, in.money, collection.daily_archive.newest_day());
-    tab->show_rows(std::move(rows), summary);
-    std::array<double, 5> buy_back{};
-    for (size_t m = 0; m < buy_back.size(); ++m)
-        buy_back[m] = buy_back_percent(m);
-    tab->show_metals(metal_summary(in, figures, buy_back));
-    tab->show_sales(sales_table(figures.sales, figures.uncounted, in.money));
+    HistoryChoices choices{tab->view().toStdString(), tab->period().toStdString(), {},
+                           collection.daily_archive.newest_day()};
+    for (size_t m = 0; m < choices.buy_back.size(); ++m)
+        choices.buy_back[m] = buy_back_percent(m);
+    auto snapshot = std::make_shared<const HistorySnapshot>(HistorySnapshot{
+        holdings(), collection.lists.sales, collection.daily_archive, get_live_prices_for_chart(), current_currency,
+        exchange_rates, rates_date, screen_money(), local_today(), std::move(choices)});
+    if (holdings().size() + collection.lists.sales.size() < kRecordsForBackgroundHistory) {
+        show_history_view(snapshot->make());
+        return;
+    }
+    // Made on another thread while the window goes on; the lists it reads
+    // stay as they are until it is done (every change waits for it).
+    history_computing_ = true;
+    QObject* receiver = save_reports_.get();
+    collection.read_elsewhere(std::async(std::launch::async, [this, snapshot, receiver] {
+                                  auto view = std::make_shared<HistoryView>(snapshot->make());
+                                  QMetaObject::invokeMethod(
+                                      receiver,
+                                      [this, view] {
+                                          history_computing_ = false;
+                                          show_history_view(std::move(*view));
+                                          if (std::exchange(history_again_, false))
+                                              refresh_history();
+                                      },
+                                      Qt::QueuedConnection);
+                              }).share());
+}
+
+void Velmora::show_history_view(HistoryView view)
+{
+    HistoryTab* tab = history_tab(history_frame);
+    tab->show_chart([chart = std::move(view.chart)] { return render_chart(chart); });
+    tab->show_rows(std::move(view.rows), view.summary);
+    tab->show_metals(std::move(view.metals));
+    tab->show_sales(std::move(view.sales));
     if (archive_news_.isEmpty() && collection.daily_archive.newest_day()) {
         tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection.daily_archive.oldest_day()) +
                        QStringLiteral(" to ") + text(*collection.daily_archive.newest_day()));

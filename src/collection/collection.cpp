@@ -27,7 +27,11 @@ Collection::Collection(DataPaths paths, std::function<void(const SaveOutcome&)> 
 {
 }
 
-Collection::~Collection() { forget_history(); }
+Collection::~Collection()
+{
+    wait_for_reader();
+    forget_history();
+}
 
 void Collection::add_listener(CollectionListener* listener) { listeners_.push_back(listener); }
 
@@ -75,6 +79,7 @@ bool Collection::remove_attachment(size_t index, const std::string& key, bool de
 
 void Collection::run(std::unique_ptr<Command> command)
 {
+    wait_for_reader();
     settle_load();
     command->apply(lists);
     const Change change = command->touches();
@@ -213,6 +218,7 @@ std::optional<std::string> Collection::step(History& from, History& to, void (Co
 {
     if (from.empty())
         return std::nullopt;
+    wait_for_reader();
     settle_load();
     std::unique_ptr<Command> command = std::move(from.back());
     from.pop_back();

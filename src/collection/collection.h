@@ -88,6 +88,11 @@ public:
     // Returns when every save asked for is written (and the comparison of
     // the loaded lists with their files is done).
     void finish_saves();
+    // A reader of the lists and the daily archive on another thread (the
+    // History tab's figures): every change waits until it is done, so it
+    // never reads a list while it changes.
+    void read_elsewhere(std::shared_future<void> reader);
+    void wait_for_reader();
     // The lists are written by the next save of any kind (a failed save, a
     // change made without one).
     void mark_unsaved(bool items, bool custom_items, bool sales = false);
@@ -183,8 +188,11 @@ private:
 
     // The writer compares the loaded lists with their files while the
     // window opens; every change of the lists waits for its answer first.
+    // Before anything changes the lists: the load's comparison and any
+    // reader on another thread are done with them.
     void settle_load();
     std::optional<std::future<SaveOutcome>> comparing_;
+    std::shared_future<void> reader_;
 
     DataPaths paths_;
     bool items_unsaved_ = false;

@@ -33,6 +33,20 @@ std::array<std::shared_ptr<const RecordList>, kDataFileCount> borrowed_lists(con
 
 }  // namespace
 
+void Collection::read_elsewhere(std::shared_future<void> reader)
+{
+    wait_for_reader();
+    reader_ = std::move(reader);
+}
+
+void Collection::wait_for_reader()
+{
+    if (reader_.valid()) {
+        reader_.wait();
+        reader_ = {};
+    }
+}
+
 void Collection::settle_load()
 {
     if (!comparing_)
@@ -52,6 +66,7 @@ std::optional<std::string> Collection::finish_interrupted_commit()
 
 std::vector<std::string> Collection::load()
 {
+    wait_for_reader();
     settle_load();
     writer_.wait();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
@@ -178,6 +193,7 @@ void Collection::back_up_in_background(std::time_t moment, std::function<void(co
 
 std::optional<std::string> Collection::restore(const RestorePlan& plan)
 {
+    wait_for_reader();
     settle_load();
     if (plan.problem)
         return plan.problem;
@@ -214,6 +230,7 @@ std::optional<std::string> Collection::load_archive(std::time_t now)
     // No market has closed a day after tomorrow: such days are a hand edit
     // or a broken answer, and would stop every later refresh.
     ArchiveLoad load = load_daily_archive(paths_.daily_prices_file, {{}, utc_date(now + 24 * 60 * 60)});
+    wait_for_reader();
     daily_archive = std::move(load.archive);
     if (load.error)
         unreadable_files.insert(paths_.daily_prices_file);
@@ -230,6 +247,7 @@ void Collection::record_prices(const PriceResult& result, std::time_t moment)
 
 void Collection::take_archive(DailyArchive archive, std::function<void(const FileResult&)> saved)
 {
+    wait_for_reader();
     daily_archive = std::move(archive);
     // A broken archive is replaced only once the backups hold its bytes.
     if (unreadable_files.contains(paths_.daily_prices_file)) {

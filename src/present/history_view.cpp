@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "present/history_view.h"
+
+#include "present/history_charts.h"
+#include "present/metal_summary.h"
+#include "present/sales_table.h"
+
+namespace velmora {
+
+HistoryView make_history_view(const HistoryInputs& in, const HistoryChoices& choices)
+{
+    HistoryView shown;
+    const HistoryFigures figures = history_figures(in);
+    shown.chart = describe_history_chart(choices.view, choices.period, in, &figures);
+    shown.rows = history_table(in, figures);
+    shown.summary = collection_summary(shown.rows, figures, in.money, choices.close_day);
+    shown.metals = metal_summary(in, figures, choices.buy_back);
+    shown.sales = sales_table(figures.sales, figures.uncounted, in.money);
+    return shown;
+}
+
+}  // namespace velmora
