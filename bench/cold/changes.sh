@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A delete, an undo and a sale as the user meets them: the real window in a
+# fresh process per round over a realistic collection (sizes as arguments,
+# default 10000 100000) with 1,000 sales, each change made once after the
+# start. Prints the min and median over ROUNDS rounds (default 7) of the time
+# the change held the event loop, its save included.
+source "$(dirname "$0")/common.sh"
+sizes=("${@:-10000 100000}")
+for n in ${sizes[@]}; do
+  folder="$work/$n"
+  /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$folder"
+  (cd "$folder" && "$build/bench/cold_sale" --prepare 1000)
+  for action in delete undo sale; do
+    times=()
+    for _ in $(seq "$rounds"); do
+      copy="$work/round"
+      rm -rf "$copy" && cp -r "$folder" "$copy"
+      times+=("$(cd "$copy" && "$build/bench/cold_change" "$action" 2>/dev/null | awk '/^change:/ {print $2}')")
+    done
+    read -r min median < <(printf '%s\n' "${times[@]}" | stats)
+    echo "$n items: $action held the window min $min ms, median $median ms"
+  done
+done
