@@ -14,30 +14,18 @@
 #include <ctime>
 #include <memory>
 
-#include "app/velmora.h"
-#include "store/memory_tuning.h"
-#include "store/sale_record.h"
-#include "support/fake_platform.h"
+#include "one_piece_sale.h"
+#include "settled_window.h"
 
 int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
     const std::string action = argv[1];
-    velmora::keep_freed_memory_for_reuse();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    velmora::bench::prepare_offscreen_run();
     QApplication application(argc, argv);
-    velmora::test::FakePrompts prompts;
-    velmora::test::FakeDesktop desktop;
-    QMainWindow root;
-    auto app = std::make_unique<velmora::Velmora>(&root, velmora::Platform{prompts, desktop});
-    root.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    app->finish_saves();
+    velmora::bench::SettledWindow window;
+    auto& app = window.app;
     velmora::Collection& collection = app->collection;
     if (collection.lists.bullion_items.empty())
         return 1;
@@ -55,13 +43,7 @@ int main(int argc, char** argv)
     } else if (action == "undo") {
         app->undo();
     } else if (action == "sale" && with_two < collection.lists.bullion_items.size()) {
-        velmora::SaleInput sale;
-        sale.ok = true;
-        sale.quantity = 1;
-        sale.sale_date = "2026-12-01";
-        sale.sale_price = velmora::Number::of_real(2600);
-        sale.sale_currency = "NZD";
-        collection.record_sale(with_two, sale, std::time(nullptr));
+        collection.record_sale(with_two, velmora::bench::one_piece_sale(), std::time(nullptr));
     } else {
         return 2;
     }

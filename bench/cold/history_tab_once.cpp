@@ -16,28 +16,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/velmora.h"
-#include "store/memory_tuning.h"
-#include "support/fake_platform.h"
+#include "settled_window.h"
 #include "views/history_tab.h"
 
 int main(int argc, char** argv)
 {
-    velmora::keep_freed_memory_for_reuse();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    velmora::bench::prepare_offscreen_run();
     QApplication application(argc, argv);
-    velmora::test::FakePrompts prompts;
-    velmora::test::FakeDesktop desktop;
-    QMainWindow root;
-    auto app = std::make_unique<velmora::Velmora>(&root, velmora::Platform{prompts, desktop});
-    root.show();
-    // The start's own work first: the first prices, the first saves and paints.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    app->finish_saves();
+    velmora::bench::SettledWindow window;
+    QMainWindow& root = window.root;
     auto* notebook = root.findChild<QTabWidget*>(QStringLiteral("notebook"));
     auto* history = root.findChild<velmora::HistoryTab*>(QStringLiteral("history_frame"));
     if (!notebook || !history)

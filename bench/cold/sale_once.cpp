@@ -11,20 +11,9 @@
 #include <ctime>
 
 #include "collection/collection.h"
-#include "store/sale_record.h"
+#include "one_piece_sale.h"
 
 namespace {
-
-velmora::SaleInput one_piece()
-{
-    velmora::SaleInput sale;
-    sale.ok = true;
-    sale.quantity = 1;
-    sale.sale_date = "2026-12-01";
-    sale.sale_price = velmora::Number::of_real(2600);
-    sale.sale_currency = "NZD";
-    return sale;
-}
 
 // The first holding with a piece to spare from index on.
 size_t holding_with_pieces(const velmora::RecordList& items, size_t from)
@@ -48,13 +37,13 @@ int main(int argc, char** argv)
         for (int n = std::atoi(argv[2]); n > 0; --n) {
             at = holding_with_pieces(collection.lists.bullion_items, at + 1);
             if (at < collection.lists.bullion_items.size())
-                collection.record_sale(at, one_piece(), std::time(nullptr));
+                collection.record_sale(at, velmora::bench::one_piece_sale(), std::time(nullptr));
         }
         return collection.save().result.ok ? 0 : 1;
     }
     const size_t index = holding_with_pieces(collection.lists.bullion_items, 0);
     const auto start = std::chrono::steady_clock::now();
-    if (!collection.record_sale(index, one_piece(), std::time(nullptr)))
+    if (!collection.record_sale(index, velmora::bench::one_piece_sale(), std::time(nullptr)))
         return 1;
     const velmora::SaveOutcome saved = collection.save();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
