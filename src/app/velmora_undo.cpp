@@ -61,16 +61,22 @@ void Velmora::redo()
 
 void Velmora::on_collection_changed(const Change& change)
 {
-    // The files are written while the tables are made from the same lists;
-    // the outcome is in before anything can change them again.
-    std::future<SaveOutcome> saved = collection.save_while_shown();
+    // A big collection is saved while the window goes on; the outcome comes
+    // as a background save's does (a failure: a box, and the lists marked
+    // unsaved). A small one's is in before anything can change the lists again.
+    std::optional<std::future<SaveOutcome>> saved;
+    if (collection.saves_in_background())
+        collection.save_change();
+    else
+        saved = collection.save_while_shown();
     if (change.sales)
         count_uncounted_sales();
     if (change.items)
         refresh_display();
     else if (change.sales)
         refresh_history();
-    report_save(saved.get(), false);
+    if (saved)
+        report_save(saved->get(), false);
     if (change.items) {
         // As after a save made first: the totals, then the notes.
         set_status(QString::fromStdString(main_frame->totals_status()));

@@ -79,9 +79,10 @@ bool Collection::remove_attachment(size_t index, const std::string& key, bool de
 
 void Collection::run(std::unique_ptr<Command> command)
 {
-    wait_for_reader();
-    settle_load();
-    command->apply(lists);
+    {
+        const auto changing = change_lists();
+        command->apply(lists);
+    }
     const Change change = command->touches();
     note_change_of(change);
     done_.push_back(std::move(command));
@@ -218,11 +219,12 @@ std::optional<std::string> Collection::step(History& from, History& to, void (Co
 {
     if (from.empty())
         return std::nullopt;
-    wait_for_reader();
-    settle_load();
     std::unique_ptr<Command> command = std::move(from.back());
     from.pop_back();
-    ((*command).*action)(lists);
+    {
+        const auto changing = change_lists();
+        ((*command).*action)(lists);
+    }
     const std::string name = command->name();
     const Change change = command->touches();
     note_change_of(change);

@@ -7,6 +7,7 @@
 #include <map>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -80,13 +81,26 @@ public:
     SaveOutcome save();
     // The same save, written on the writer's thread while the caller goes on
     // reading the lists (to show them); nothing may change them until the
-    // answer is in.
+    // answer is in. A small collection's change waits for its save: it
+    // takes milliseconds, and the outcome is told with the change.
     std::future<SaveOutcome> save_while_shown();
+    // From this many holdings, custom items and sales on, a change does not
+    // wait for its save (save_change).
+    static constexpr size_t kRecordsForBackgroundSave = 5000;
+    size_t records_for_background_save = kRecordsForBackgroundSave;
+    bool saves_in_background() const;
+    // A big collection's change's save: handed to the writer, which reads
+    // the lists as they are when it comes to them, and told through report.
+    // A change made before the writer begins to read is written by the same
+    // save; one made while it reads waits until the lists are written out in
+    // memory, never for the disk.
+    void save_change();
     // A price cycle's save: the price history, and the lists that changed
     // without a save, written on the writer's thread.
     void save_in_background();
     // Returns when every save asked for is written (and the comparison of
-    // the loaded lists with their files is done).
+    // the loaded lists with their files is done); the outcomes are told
+    // through report.
     void finish_saves();
     // A reader of the lists and the daily archive on another thread (the
     // History tab's figures): every change waits until it is done, so it
@@ -193,6 +207,13 @@ private:
     void settle_load();
     std::optional<std::future<SaveOutcome>> comparing_;
     std::shared_future<void> reader_;
+    // Held while the lists change, and by the writer while it reads the
+    // lists a change's save borrowed.
+    std::unique_lock<std::mutex> change_lists();
+    std::mutex lists_lock_;
+    // The newest change's save and the files it passes over.
+    std::uint64_t change_save_ = 0;
+    std::set<std::string> change_save_untouched_;
 
     DataPaths paths_;
     bool items_unsaved_ = false;

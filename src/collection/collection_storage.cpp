@@ -74,6 +74,7 @@ std::vector<std::string> Collection::load()
     if (auto note = finish_interrupted_commit())
         lines.push_back(*note);
     std::vector<std::string> failed;
+    std::unique_lock changing(lists_lock_);
     const std::vector<std::string> errors = load_all_data(paths_, lists, &failed);
     lines.insert(lines.end(), errors.begin(), errors.end());
     // One line per failed file, in order: "Error loading sales: why".
@@ -90,6 +91,7 @@ std::vector<std::string> Collection::load()
     forget_history();  // what the files hold now cannot be undone into
     // Written by the next save: the comparison below finds the lists changed.
     fees_mended = failed.empty() ? mend_whole_fees(lists.bullion_items, lists.sales) : 0;
+    changing.unlock();
     auto did_fail = [&](const std::string& file) {
         return std::find(failed.begin(), failed.end(), file) != failed.end();
     };
@@ -131,6 +133,32 @@ std::future<SaveOutcome> Collection::save_while_shown()
     keep_unread_files_aside();
     items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
     return writer_.save_later({borrowed_lists(lists), untouched()});
+}
+
+bool Collection::saves_in_background() const
+{
+    return lists.bullion_items.size() + lists.custom_items.size() + lists.sales.size() >= records_for_background_save;
+}
+
+std::unique_lock<std::mutex> Collection::change_lists()
+{
+    wait_for_reader();
+    settle_load();
+    return std::unique_lock(lists_lock_);
+}
+
+void Collection::save_change()
+{
+    settle_load();
+    std::set<std::string> passed_over = untouched();
+    // Coalesced: the save handed over last has not begun to read the lists.
+    if (change_save_ != 0 && passed_over == change_save_untouched_ && writer_.waiting_to_start(change_save_))
+        return;
+    keep_unread_files_aside();
+    passed_over = untouched();
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    change_save_untouched_ = passed_over;
+    change_save_ = writer_.hand_over({borrowed_lists(lists), std::move(passed_over), &lists_lock_});
 }
 
 void Collection::save_in_background()
@@ -240,7 +268,11 @@ std::optional<std::string> Collection::load_archive(std::time_t now)
 void Collection::record_prices(const PriceResult& result, std::time_t moment)
 {
     settle_load();
-    record_snapshot(lists.price_history, result, moment);
+    {
+        // No reader elsewhere reads the price history.
+        const std::lock_guard changing(lists_lock_);
+        record_snapshot(lists.price_history, result, moment);
+    }
     note_change_of_file(paths_.price_history_file);
     save_in_background();
 }

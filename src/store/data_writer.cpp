@@ -42,6 +42,17 @@ void DataWriter::queue(SaveRequest request)
     push({0, std::move(request), Task::Save, nullptr, {}, {}, {}, {}, {}});
 }
 
+std::uint64_t DataWriter::hand_over(SaveRequest request)
+{
+    return push({0, std::move(request), Task::Save, nullptr, {}, {}, {}, {}, {}});
+}
+
+bool DataWriter::waiting_to_start(std::uint64_t number)
+{
+    std::lock_guard lock(mutex_);
+    return number > started_;
+}
+
 std::future<SaveOutcome> DataWriter::ask_later(SaveRequest request, Task task)
 {
     auto answer = std::make_shared<std::promise<SaveOutcome>>();
@@ -111,6 +122,7 @@ void DataWriter::run()
                 return;  // stopping, with nothing left to write
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            started_ = job.number;
         }
         SaveOutcome outcome;
         outcome.number = job.number;
@@ -148,9 +160,14 @@ void DataWriter::run()
     }
 }
 
-bool DataWriter::for_each_file(const SaveRequest& request,
-                               const std::function<bool(size_t, const std::string&, const std::string&)>& visit)
+std::vector<DataWriter::FileText> DataWriter::texts_of(const SaveRequest& request)
 {
+    // Every list is written out before any file is touched, so lists still
+    // in use are let go as soon as possible.
+    std::unique_lock<std::mutex> in_use;
+    if (request.lists_lock)
+        in_use = std::unique_lock(*request.lists_lock);
+    std::vector<FileText> texts;
     const std::vector<std::string> files = paths_.data_files();
     for (size_t i = 0; i < kDataFileCount; ++i) {
         const std::string& path = files[i];
@@ -159,10 +176,9 @@ bool DataWriter::for_each_file(const SaveRequest& request,
         // The file's size now is the best guess at the new text's.
         struct stat now {};
         const size_t expected = ::stat(path.c_str(), &now) == 0 ? static_cast<size_t>(now.st_size) : 0;
-        if (!visit(i, path, write_record_list(*request.lists[i], expected)))
-            return false;
+        texts.push_back({path, write_record_list(*request.lists[i], expected)});
     }
-    return true;
+    return texts;
 }
 
 FileResult DataWriter::write(const SaveRequest& request, std::string& changed_elsewhere)
@@ -173,28 +189,33 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
         std::size_t size = 0;
     };
     std::vector<Pending> pending;
+    std::vector<FileText> texts = texts_of(request);
     FileTransaction change(paths_.commit_file);
     FileResult failed;
-    // Each file is staged as soon as it is made, so only one is held at a time.
-    for_each_file(request, [&](size_t, const std::string& path, const std::string& content) {
+    for (FileText& file : texts) {
+        const std::string& path = file.path;
+        const std::string& content = file.text;
         const std::size_t hash = std::hash<std::string_view>{}(content);
-        if (still_written(path, hash, content.size()))
-            return true;
+        if (still_written(path, hash, content.size())) {
+            std::string().swap(file.text);
+            continue;
+        }
         if (!written_.contains(path) && file_holds(path, content)) {
             remember(path, hash, content.size());  // first save since a load: the file already says it
-            return true;
+            std::string().swap(file.text);
+            continue;
         }
         if (changed_since_seen(path)) {
             changed_elsewhere = path;
             failed = {false, "'" + path + "' was changed by another program since Velmora read it"};
-            return false;
+            break;
         }
         failed = change.stage(path, content);
         if (!failed.ok)
-            return false;
+            break;
         pending.push_back({path, hash, content.size()});
-        return true;
-    });
+        std::string().swap(file.text);  // staged: its bytes are on disk
+    }
     if (failed.ok && !change.empty())
         failed = change.commit();
     for (const Pending& file : pending) {

@@ -27,6 +27,10 @@ namespace velmora {
 struct SaveRequest {
     std::array<std::shared_ptr<const RecordList>, kDataFileCount> lists;
     std::set<std::string> keep_untouched;
+    // Borrowed lists that their owner goes on changing: held while they are
+    // read, so a change waits only while they are written out in memory,
+    // never for the disk.
+    std::mutex* lists_lock = nullptr;
 };
 
 // A list the caller keeps unchanged until its save is written, not copied.
@@ -81,6 +85,11 @@ public:
     // writer last read, so the next save replaces another program's version
     // of it (the user chose to keep their own).
     void accept_as_read(const std::string& path);
+    // The same as queue, returning the save's number, for waiting_to_start.
+    std::uint64_t hand_over(SaveRequest request);
+    // The save has not begun to read its lists: a change made to borrowed
+    // lists now is written by it.
+    bool waiting_to_start(std::uint64_t number);
     // A save in turn with the others whose outcome the future gives (and
     // report is not told); borrowed lists stay unchanged until it answers.
     std::future<SaveOutcome> save_later(SaveRequest request);
@@ -111,10 +120,12 @@ private:
 
     std::uint64_t push(Job job);
     void run();
-    // Calls visit with each file the request writes and its new bytes, in
-    // order, until visit returns false.
-    bool for_each_file(const SaveRequest& request,
-                       const std::function<bool(size_t, const std::string&, const std::string&)>& visit);
+    // Each file the request writes, in order, with its new bytes.
+    struct FileText {
+        std::string path;
+        std::string text;
+    };
+    std::vector<FileText> texts_of(const SaveRequest& request);
     FileResult write(const SaveRequest& request, std::string& changed_elsewhere);
     bool changed_since_seen(const std::string& path) const;
     std::array<bool, kDataFileCount> compare(const SaveRequest& request);
@@ -130,6 +141,7 @@ private:
     std::deque<Job> jobs_;
     std::uint64_t asked_ = 0;
     std::uint64_t finished_ = 0;
+    std::uint64_t started_ = 0;
     std::uint64_t last_write_ = 0;  // the newest job that writes files
     bool stopping_ = false;
     std::map<std::string, Written> written_;  // the writer thread's own

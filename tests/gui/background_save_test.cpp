@@ -102,6 +102,35 @@ TEST_F(BackgroundSave, FailureIsToldOnTheGuiThread)
     EXPECT_TRUE(prompts.shown.back().on_gui_thread);
 }
 
+TEST_F(BackgroundSave, ABigCollectionsChangeIsShownAtOnceAndAFailedSaveIsToldOnce)
+{
+    write_file("bullion_collection.json", write_record_list(parse_list(collection_of(3))));
+    start();
+    app->collection.records_for_background_save = 0;
+    fs::create_directory(app->collection.paths().commit_file);  // every commit fails before a rename
+
+    ASSERT_TRUE(app->collection.delete_item(0));
+    EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 2);
+    ASSERT_TRUE(wait_until([&] { return !prompts.shown.empty(); }));
+    EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not save data: "))) << last_box().toStdString();
+    EXPECT_TRUE(prompts.shown.back().on_gui_thread);
+
+    // Still failing: the status line says so, no second box.
+    ASSERT_TRUE(app->collection.delete_item(0));
+    app->finish_saves();
+    EXPECT_EQ(prompts.shown.size(), 1u);
+    EXPECT_TRUE(app->status().contains(QStringLiteral("Could not save data: "))) << app->status().toStdString();
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(parse_list(collection_of(3))));
+
+    // The changes stayed marked unsaved: the next cycle's save writes them.
+    fs::remove(app->collection.paths().commit_file);
+    price_cycle();
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    EXPECT_FALSE(app->status().contains(QStringLiteral("Could not save data: ")));
+    EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
 TEST_F(BackgroundSave, ExitDuringAPendingWriteLeavesWholeFiles)
 {
     write_file("bullion_collection.json", collection_of(20000));
