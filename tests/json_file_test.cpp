@@ -207,6 +207,23 @@ TEST(JsonFile, NumbersBeyondTheDoubleRangeReadAsPythonReadsThem)
     EXPECT_NE(broken.error.find("(line 2, column 2)"), std::string::npos) << broken.error;
 }
 
+// The data-file writer's buffer gives python's text whether it was sized
+// right, too small (a list that grew: long escaped texts), or large enough
+// for large pages.
+TEST(JsonFile, TheWritersBufferHoldsPythonsTextHoweverItWasSized)
+{
+    const std::string python_text =
+        test::run_python(std::string(kRichData) + "data.append({'notes': '\\u00e9\\u2615' * 20000})\n" +
+                             "sys.stdout.write(json.dumps(data, indent=2))\n",
+                         "");
+    const JsonParseResult parsed = parse_json(python_text);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    for (const size_t expected : {size_t{0}, size_t{1}, python_text.size(), size_t{64} << 20}) {
+        const TextBuffer text = write_json_list_to_buffer(parsed.value.items(), "\n", expected);
+        EXPECT_TRUE(text.view() == python_text) << "sized for " << expected << ": " << text.size() << " bytes";
+    }
+}
+
 }  // namespace
 }  // namespace velmora
 

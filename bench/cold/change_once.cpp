@@ -3,12 +3,17 @@
 // the collection in the working directory, shown offscreen; once the start is
 // over, one change through the application ("delete": the first holding,
 // confirmed; "sale": one piece of the first holding with two; "undo": a
-// delete made untimed, then undone). Prints the milliseconds the change held
-// the event loop, its save included.
+// delete made untimed, then undone). Prints the milliseconds of the longest
+// turn of the event loop from the change until its save is on disk and told
+// (the change's own turn included), the change's own turn, and the time until
+// the file was replaced.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -36,6 +41,12 @@ int main(int argc, char** argv)
     while (with_two < collection.lists.bullion_items.size() &&
            velmora::pieces_held(collection.lists.bullion_items[with_two]) < 2)
         ++with_two;
+    const char* target = action == "sale" ? "sales.json" : "bullion_collection.json";
+    auto inode_of = [target] {
+        struct stat now {};
+        return ::stat(target, &now) == 0 ? now.st_ino : ino_t{0};
+    };
+    const ino_t before = inode_of();
     QElapsedTimer held;
     held.start();
     if (action == "delete") {
@@ -48,7 +59,23 @@ int main(int argc, char** argv)
         return 2;
     }
     QApplication::processEvents();
-    std::printf("change: %.1f\n", static_cast<double>(held.nsecsElapsed()) / 1e6);
+    const double own_turn = static_cast<double>(held.nsecsElapsed()) / 1e6;
+    // Then the event loop runs until the save is on disk, and a little
+    // longer for its outcome to be told.
+    double longest = own_turn;
+    double replaced = inode_of() != before ? own_turn : 0;
+    QElapsedTimer after;
+    while (held.elapsed() < 30000 && (replaced == 0 || after.elapsed() < 200)) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+        if (replaced == 0 && inode_of() != before) {
+            replaced = static_cast<double>(held.nsecsElapsed()) / 1e6;
+            after.start();
+        }
+    }
+    std::printf("change: %.1f %.1f %.1f\n", longest, own_turn, replaced);
     std::fflush(stdout);
     app->finish_saves();
     std::_Exit(0);

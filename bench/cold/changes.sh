@@ -3,8 +3,9 @@
 # A delete, an undo and a sale as the user meets them: the real window in a
 # fresh process per round over a realistic collection (sizes as arguments,
 # default 10000 100000) with 1,000 sales, each change made once after the
-# start. Prints the min and median over ROUNDS rounds (default 7) of the time
-# the change held the event loop, its save included.
+# start. Prints the min and median over ROUNDS rounds (default 7) of the
+# longest turn of the event loop from the change until its save is on disk and
+# told, and of the time until the file was replaced.
 source "$(dirname "$0")/common.sh"
 sizes=("${@:-10000 100000}")
 for n in ${sizes[@]}; do
@@ -12,13 +13,15 @@ for n in ${sizes[@]}; do
   /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$folder"
   (cd "$folder" && "$build/bench/cold_sale" --prepare 1000)
   for action in delete undo sale; do
-    times=()
+    stalls=() replaced=()
     for _ in $(seq "$rounds"); do
       copy="$work/round"
       rm -rf "$copy" && cp -r "$folder" "$copy"
-      times+=("$(cd "$copy" && "$build/bench/cold_change" "$action" 2>/dev/null | awk '/^change:/ {print $2}')")
+      read -r stall _ file < <(cd "$copy" && "$build/bench/cold_change" "$action" 2>/dev/null | awk '/^change:/ {print $2, $3, $4}')
+      stalls+=("$stall") replaced+=("$file")
     done
-    read -r min median < <(printf '%s\n' "${times[@]}" | stats)
-    echo "$n items: $action held the window min $min ms, median $median ms"
+    read -r min median < <(printf '%s\n' "${stalls[@]}" | stats)
+    read -r fmin fmedian < <(printf '%s\n' "${replaced[@]}" | stats)
+    echo "$n items: $action: longest stall min $min ms, median $median ms; file replaced after min $fmin ms, median $fmedian ms"
   done
 done

@@ -9,6 +9,8 @@
 namespace velmora {
 namespace {
 
+// Out is a std::string, or a TextBuffer for a data file's tens of megabytes.
+template <typename Out>
 struct Writer {
 public:
     explicit Writer(const char* line_end) : line_end_(line_end) {}
@@ -20,7 +22,8 @@ public:
         case JsonValue::Kind::Bool: out += v.as_bool() ? "true" : "false"; break;
         case JsonValue::Kind::Integer: {
             char buffer[24];
-            out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, v.as_integer()).ptr);
+            const char* end = std::to_chars(buffer, buffer + sizeof buffer, v.as_integer()).ptr;
+            out.append(buffer, static_cast<size_t>(end - buffer));
             break;
         }
         case JsonValue::Kind::Real: real(v.as_real()); break;
@@ -30,8 +33,7 @@ public:
         }
     }
 
-    std::string out;
-
+    Out out;
 
     void newline(int depth)
     {
@@ -183,7 +185,7 @@ public:
 
 std::string write_json(const JsonValue& value, const char* line_end)
 {
-    Writer writer(line_end);
+    Writer<std::string> writer(line_end);
     writer.value(value, 0);
     return std::move(writer.out);
 }
@@ -191,7 +193,7 @@ std::string write_json(const JsonValue& value, const char* line_end)
 bool write_json_list_in_pieces(const std::vector<JsonValue>& items, const std::function<bool(std::string_view)>& piece,
                                size_t piece_size, const char* line_end)
 {
-    Writer writer(line_end);
+    Writer<std::string> writer(line_end);
     if (items.empty())
         return piece("[]");
     writer.out.reserve(piece_size * 2);
@@ -212,11 +214,28 @@ bool write_json_list_in_pieces(const std::vector<JsonValue>& items, const std::f
     return piece(writer.out);
 }
 
+namespace {
+
+// A change seldom grows a list by more than a sixteenth.
+size_t room_for_list(const std::vector<JsonValue>& items, size_t expected_size)
+{
+    return std::max(items.size() * 384, expected_size + expected_size / 16);
+}
+
+}  // namespace
+
 std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end, size_t expected_size)
 {
-    Writer writer(line_end);
-    // A change seldom grows a list by more than a sixteenth.
-    writer.out.reserve(std::max(items.size() * 384, expected_size + expected_size / 16));
+    Writer<std::string> writer(line_end);
+    writer.out.reserve(room_for_list(items, expected_size));
+    writer.list(items, 0);
+    return std::move(writer.out);
+}
+
+TextBuffer write_json_list_to_buffer(const std::vector<JsonValue>& items, const char* line_end, size_t expected_size)
+{
+    Writer<TextBuffer> writer(line_end);
+    writer.out.reserve(room_for_list(items, expected_size));
     writer.list(items, 0);
     return std::move(writer.out);
 }

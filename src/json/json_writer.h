@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "json/json_value.h"
+#include "json/text_buffer.h"
 
 namespace velmora {
 
@@ -26,6 +27,9 @@ std::string write_json(const JsonValue& value, const char* line_end = kLineEnd);
 std::string write_json_list(const std::vector<JsonValue>& items, const char* line_end = kLineEnd,
                             size_t expected_size = 0);
 
+// The same text in a buffer of its own: what the data-file writer writes.
+TextBuffer write_json_list_to_buffer(const std::vector<JsonValue>& items, const char* line_end = kLineEnd,
+                                     size_t expected_size = 0);
 // The same text handed out in pieces of about piece_size bytes, so that a
 // long list is never held whole; stops when piece returns false. Returns
 // whether every piece was taken.

@@ -14,8 +14,13 @@ namespace velmora {
 void renumber_items(RecordList& items)
 {
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].is_object())
-            items[i].set("id", JsonValue::integer(static_cast<std::int64_t>(i) + 1));
+        if (!items[i].is_object())
+            continue;
+        // Most ids are right already (all before a deleted holding): only looked at.
+        const auto id = static_cast<std::int64_t>(i) + 1;
+        const JsonValue* now = items[i].find("id");
+        if (!now || !now->is_integer() || now->as_integer() != id)
+            items[i].set("id", JsonValue::integer(id));
     }
 }
 

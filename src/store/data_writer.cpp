@@ -176,7 +176,7 @@ std::vector<DataWriter::FileText> DataWriter::texts_of(const SaveRequest& reques
         // The file's size now is the best guess at the new text's.
         struct stat now {};
         const size_t expected = ::stat(path.c_str(), &now) == 0 ? static_cast<size_t>(now.st_size) : 0;
-        texts.push_back({path, write_record_list(*request.lists[i], expected)});
+        texts.push_back({path, write_json_list_to_buffer(*request.lists[i], kLineEnd, expected)});
     }
     return texts;
 }
@@ -185,7 +185,7 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
 {
     struct Pending {
         std::string path;
-        std::size_t hash = 0;
+        std::uint64_t hash = 0;
         std::size_t size = 0;
     };
     std::vector<Pending> pending;
@@ -194,15 +194,15 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
     FileResult failed;
     for (FileText& file : texts) {
         const std::string& path = file.path;
-        const std::string& content = file.text;
-        const std::size_t hash = std::hash<std::string_view>{}(content);
+        const std::string_view content = file.text.view();
+        const std::uint64_t hash = bytes_digest(content);
         if (still_written(path, hash, content.size())) {
-            std::string().swap(file.text);
+            file.text = TextBuffer();
             continue;
         }
         if (!written_.contains(path) && file_holds(path, content)) {
             remember(path, hash, content.size());  // first save since a load: the file already says it
-            std::string().swap(file.text);
+            file.text = TextBuffer();
             continue;
         }
         if (changed_since_seen(path)) {
@@ -210,11 +210,11 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
             failed = {false, "'" + path + "' was changed by another program since Velmora read it"};
             break;
         }
-        failed = change.stage(path, content);
+        failed = change.stage(path, content, hash);
         if (!failed.ok)
             break;
         pending.push_back({path, hash, content.size()});
-        std::string().swap(file.text);  // staged: its bytes are on disk
+        file.text = TextBuffer();  // staged: its bytes are on disk
     }
     if (failed.ok && !change.empty())
         failed = change.commit();
@@ -254,7 +254,7 @@ std::array<bool, kDataFileCount> DataWriter::compare(const SaveRequest& request)
     return differs;
 }
 
-bool DataWriter::still_written(const std::string& path, std::size_t hash, std::size_t size) const
+bool DataWriter::still_written(const std::string& path, std::uint64_t hash, std::size_t size) const
 {
     const auto found = written_.find(path);
     if (found == written_.end())
@@ -266,7 +266,7 @@ bool DataWriter::still_written(const std::string& path, std::size_t hash, std::s
            now.st_mtim.tv_sec == w.modified.tv_sec && now.st_mtim.tv_nsec == w.modified.tv_nsec;
 }
 
-void DataWriter::remember(const std::string& path, std::size_t hash, std::size_t size)
+void DataWriter::remember(const std::string& path, std::uint64_t hash, std::size_t size)
 {
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {

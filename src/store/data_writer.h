@@ -18,6 +18,7 @@
 
 #include "store/data_files.h"
 #include "store/file_io.h"
+#include "json/text_buffer.h"
 
 namespace velmora {
 
@@ -111,7 +112,7 @@ private:
         std::string path;                             // Accept
     };
     struct Written {
-        std::size_t hash = 0;
+        std::uint64_t hash = 0;
         std::size_t size = 0;
         dev_t device = 0;
         ino_t inode = 0;
@@ -123,7 +124,7 @@ private:
     // Each file the request writes, in order, with its new bytes.
     struct FileText {
         std::string path;
-        std::string text;
+        TextBuffer text;
     };
     std::vector<FileText> texts_of(const SaveRequest& request);
     FileResult write(const SaveRequest& request, std::string& changed_elsewhere);
@@ -131,8 +132,8 @@ private:
     std::array<bool, kDataFileCount> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
     std::future<SaveOutcome> ask_later(SaveRequest request, Task task);
-    bool still_written(const std::string& path, std::size_t hash, std::size_t size) const;
-    void remember(const std::string& path, std::size_t hash, std::size_t size);
+    bool still_written(const std::string& path, std::uint64_t hash, std::size_t size) const;
+    void remember(const std::string& path, std::uint64_t hash, std::size_t size);
 
     const DataPaths paths_;
     const std::function<void(const SaveOutcome&)> report_;

@@ -112,6 +112,13 @@ bool holds(const std::string& path, std::uint64_t size, std::uint64_t digest)
 
 void set_commit_step_hook(CommitStepHook hook) { step_hook() = std::move(hook); }
 
+std::uint64_t bytes_digest(std::string_view bytes)
+{
+    Digest digested;
+    digested.add(bytes);
+    return digested.value();
+}
+
 bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest)
 {
     Digest digested;
@@ -134,12 +141,16 @@ FileTransaction::~FileTransaction()
         ::unlink(entry.file.temporary.c_str());
 }
 
-FileResult FileTransaction::add(Staged staged, std::optional<std::string_view> content)
+FileResult FileTransaction::add(Staged staged, std::optional<std::string_view> content,
+                                std::optional<std::uint64_t> digest)
 {
     if (!staged.result.ok)
         return staged.result;
     Entry entry{std::move(staged.file), 0, 0};
-    if (content) {
+    if (content && digest) {
+        entry.size = content->size();
+        entry.digest = *digest;
+    } else if (content) {
         // Digested from memory: a large file is not read back.
         Digest digested;
         digested.add(*content);
@@ -157,6 +168,12 @@ FileResult FileTransaction::stage(const std::string& path, std::string_view cont
 {
     reached(CommitStep::Staging);
     return add(stage_file(path, content), content);
+}
+
+FileResult FileTransaction::stage(const std::string& path, std::string_view content, std::uint64_t digest)
+{
+    reached(CommitStep::Staging);
+    return add(stage_file(path, content), content, digest);
 }
 
 FileResult FileTransaction::stage_copy(const std::string& from, const std::string& path, mode_t mode)

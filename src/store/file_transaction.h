@@ -41,6 +41,8 @@ public:
 
     // The file's new content; a failure leaves the targets as they are.
     FileResult stage(const std::string& path, std::string_view content);
+    // The same, with the content's bytes_digest worked out already.
+    FileResult stage(const std::string& path, std::string_view content, std::uint64_t digest);
     // A copy of another file (a backup) with its times, in pieces.
     FileResult stage_copy(const std::string& from, const std::string& path, mode_t mode);
     bool empty() const { return staged_.empty(); }
@@ -53,14 +55,17 @@ private:
         std::uint64_t size = 0;
         std::uint64_t digest = 0;
     };
-    FileResult add(Staged staged, std::optional<std::string_view> content);
+    FileResult add(Staged staged, std::optional<std::string_view> content, std::optional<std::uint64_t> digest = {});
 
     std::string journal_;
     std::vector<Entry> staged_;
     bool committed_ = false;
 };
 
-// A 64-bit FNV-1a digest (by words) of a file's bytes, read in pieces; false when it
+// A 64-bit FNV-1a digest (by words) of bytes in memory, as the commit record keeps it.
+std::uint64_t bytes_digest(std::string_view bytes);
+
+// The same digest of a file's bytes, read in pieces; false when it
 // cannot be read.
 bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest);
 
