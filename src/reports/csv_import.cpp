@@ -15,28 +15,43 @@
 namespace velmora {
 namespace {
 
+// Every cell of a file in one block of text: a hundred thousand rows are
+// not a million small strings.
+struct CsvCells {
+    std::string text;
+    std::vector<std::pair<size_t, size_t>> spans;  // offset and length in text
+
+    std::string_view cell(size_t index) const { return {text.data() + spans[index].first, spans[index].second}; }
+};
+
 struct CsvRecord {
     size_t line = 0;  // where the record starts in the file
-    std::vector<std::string> cells;
+    size_t first = 0;  // its first cell in CsvCells
+    size_t count = 0;
 };
 
 // Collects libcsv's callbacks into records, remembering each record's first line.
 struct Collector {
+    CsvCells cells;
     std::vector<CsvRecord> records;
     CsvRecord current;
     size_t line = 0;
     bool at_boundary = true;
-    bool started = false;
 
     static void on_field(void* field, size_t length, void* self)
     {
         auto* c = static_cast<Collector*>(self);
-        c->current.cells.emplace_back(field ? static_cast<const char*>(field) : "", field ? length : 0);
+        if (c->current.count == 0)
+            c->current.first = c->cells.spans.size();
+        c->cells.spans.emplace_back(c->cells.text.size(), field ? length : 0);
+        if (field)
+            c->cells.text.append(static_cast<const char*>(field), length);
+        ++c->current.count;
     }
     static void on_record(int, void* self)
     {
         auto* c = static_cast<Collector*>(self);
-        c->records.push_back(std::move(c->current));
+        c->records.push_back(c->current);
         c->current = CsvRecord{};
         c->at_boundary = true;
     }
@@ -75,7 +90,7 @@ CsvImport failed(std::string error)
 }
 
 // A whole number, or a real cut toward zero (2.7 gives 2, -2.7 gives -2).
-std::optional<std::int64_t> quantity_of(const std::string& cell, std::string& error)
+std::optional<std::int64_t> quantity_of(std::string_view cell, std::string& error)
 {
     const ParsedNumber whole = parse_whole_number(cell);
     if (whole.ok)
@@ -87,7 +102,7 @@ std::optional<std::int64_t> quantity_of(const std::string& cell, std::string& er
     }
     const double cut = std::trunc(real.value.real);
     if (!std::isfinite(cut) || std::fabs(cut) >= 9.2e18) {
-        error = "'" + cell + "' is not a whole number";
+        error = "'" + std::string(cell) + "' is not a whole number";
         return std::nullopt;
     }
     return static_cast<std::int64_t>(cut);
@@ -130,7 +145,8 @@ char choose_delimiter(std::string_view text)
 
 // Reads every record with libcsv; a record whose cells are all empty (the
 // ",,,,,,," a spreadsheet leaves) counts as a blank line.
-std::optional<std::string> read_records(std::string_view text, char delimiter, std::vector<CsvRecord>& records)
+std::optional<std::string> read_records(std::string_view text, char delimiter, CsvCells& cells,
+                                        std::vector<CsvRecord>& records)
 {
     csv_parser parser{};
     if (csv_init(&parser, 0) != 0)
@@ -138,6 +154,9 @@ std::optional<std::string> read_records(std::string_view text, char delimiter, s
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     csv_set_space_func(&parser, no_space);
     Collector collector;
+    const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    collector.records.reserve(lines);
+    collector.cells.text.reserve(text.size());
     // Fed line by line so that every record knows the line it starts on.
     size_t start = 0;
     while (start < text.size()) {
@@ -165,10 +184,15 @@ std::optional<std::string> read_records(std::string_view text, char delimiter, s
         return "line " + std::to_string(collector.current.line) + ": a quoted cell is not closed";
     }
     csv_free(&parser);
-    for (CsvRecord& record : collector.records) {
-        if (std::any_of(record.cells.begin(), record.cells.end(), [](const std::string& c) { return !c.empty(); }))
-            records.push_back(std::move(record));
+    for (const CsvRecord& record : collector.records) {
+        for (size_t i = record.first; i < record.first + record.count; ++i) {
+            if (collector.cells.spans[i].second > 0) {
+                records.push_back(record);
+                break;
+            }
+        }
     }
+    cells = std::move(collector.cells);
     return std::nullopt;
 }
 
@@ -187,17 +211,18 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
     }
 
     const char delimiter = choose_delimiter(text);
+    CsvCells cells;
     std::vector<CsvRecord> records;
-    if (auto error = read_records(text, delimiter, records))
+    if (auto error = read_records(text, delimiter, cells, records))
         return failed(*error);
     if (records.empty())
         return failed("the file has no header row");
 
-    const std::vector<std::string>& header = records.front().cells;
+    const CsvRecord& header = records.front();
     std::optional<size_t> position[std::size(kColumns)];
     for (size_t c = 0; c < std::size(kColumns); ++c) {
-        for (size_t i = 0; i < header.size() && !position[c]; ++i) {
-            if (header[i] == kColumns[c].header)
+        for (size_t i = 0; i < header.count && !position[c]; ++i) {
+            if (cells.cell(header.first + i) == kColumns[c].header)
                 position[c] = i;
         }
     }
@@ -230,7 +255,7 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
                 continue;
             }
             // A short row has empty cells for its missing columns.
-            const std::string cell = *position[c] < row.cells.size() ? row.cells[*position[c]] : std::string();
+            const std::string_view cell = *position[c] < row.count ? cells.cell(row.first + *position[c]) : "";
             std::string error;
             if (column.kind == Column::Text) {
                 record.set(column.key, JsonValue::text(cell));
