@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "store/data_files.h"
@@ -153,6 +154,43 @@ TEST(DataFiles, LargeFileLoadsWholeWhileItsReadPagesGoBack)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("(line 3599"), std::string::npos) << lines[0];
     EXPECT_TRUE(lists.bullion_items.empty());
+}
+
+// The fast read checks every string and key as UTF-8 while it parses: what
+// it refuses is refused with its place by the careful read, and text that
+// is UTF-8 (escapes included) loads.
+TEST(DataFiles, TextThatIsNotUtf8IsRefusedWhereverItStands)
+{
+    test::TempWorkDir dir;
+    const struct {
+        const char* file;
+        const char* error;  // none: loads
+    } cases[] = {
+        {"[{\"name\": \"Caf\xC3\xA9 \xF0\x9F\xAA\x99\", \"n\": \"\\u00e9\\ud83e\\ude99\"}]", nullptr},
+        {"[{\"name\": \"ab\xFF\"}]", "Invalid UTF-8 encoding in text (line 1, column 14)"},
+        {"[{\"n\xC3\": 1}]", "Invalid UTF-8 encoding in text (line 1, column 5)"},
+        {"[{\"name\": \"\xC0\xAF\"}]", "Invalid UTF-8 encoding in text (line 1, column 12)"},         // overlong
+        {"[{\"name\": \"\xED\xA0\x80\"}]", "Invalid UTF-8 encoding in text (line 1, column 12)"},     // a surrogate
+        {"[{\"name\": \"x\xE2\x82\"}]", "Invalid UTF-8 encoding in text (line 1, column 13)"},        // cut short
+        {"[\n{\"id\": 1},\n{\"notes\": \"ok\xF5\x80\"}]", "Invalid UTF-8 encoding in text (line 3, column 14)"},
+    };
+    for (const auto& c : cases) {
+        write_file("a.json", c.file);
+        RecordList list;
+        const auto error = load_record_file("a.json", list);
+        if (!c.error) {
+            EXPECT_FALSE(error.has_value()) << c.file << ": " << *error;
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_EQ(list[0].find("n")->as_text(), "\xC3\xA9\xF0\x9F\xAA\x99");
+            continue;
+        }
+        ASSERT_TRUE(error.has_value()) << c.file;
+        EXPECT_EQ(*error, std::string(c.error) + ": 'a.json'") << c.file;
+        EXPECT_TRUE(list.empty());
+        std::string text = c.file;
+        text.append(kJsonPadding, '\0');
+        EXPECT_FALSE(parse_json_in_place(text.data(), std::strlen(c.file)).has_value()) << c.file;
+    }
 }
 
 // What a first fast read cannot take is read again the careful way.

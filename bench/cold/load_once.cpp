@@ -11,6 +11,7 @@
 #include <string>
 
 #include "store/data_files.h"
+#include "store/memory_tuning.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ long peak_kib()
 
 int main()
 {
+    velmora::keep_freed_memory_for_reuse();  // as the application's main does
     velmora::RecordList items;
     const size_t heap_before = mallinfo2().uordblks;
     const auto start = std::chrono::steady_clock::now();

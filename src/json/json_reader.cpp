@@ -121,7 +121,10 @@ public:
 
     bool String(const char* s, rapidjson::SizeType length, bool)
     {
-        return put(JsonValue::text(std::string_view(s, length)));
+        const std::string_view text(s, length);
+        if (check_utf8_ && first_invalid_utf8(text) != std::string_view::npos)
+            return false;
+        return put(JsonValue::text(text));
     }
     bool StartObject()
     {
@@ -141,7 +144,11 @@ public:
         // A repeated key keeps its first place and takes the last value.
         Frame& top = stack_.back();
         auto& members = *top.members;
-        JsonKey key = known_key(std::string_view(s, length));
+        const std::string_view text(s, length);
+        const std::optional<JsonKey> known = known_key(text);
+        if (!known)
+            return false;
+        JsonKey key = *known;
         for (size_t i = 0; i < members.size(); ++i) {
             if (members[i].key == key) {
                 top.pending = i;
@@ -174,6 +181,10 @@ public:
     // Told each time an element of the outermost array is complete.
     void on_element_read(std::function<void()> read) { element_read_ = std::move(read); }
     bool too_deep() const { return too_deep_; }
+    // Every string and key is checked as UTF-8 as it is read, while its bytes
+    // are at hand: the text is gone over once. Only strings and keys can hold
+    // bytes beyond ASCII; anywhere else they fail the parse anyway.
+    void check_utf8() { check_utf8_ = true; }
     // Numbers that the parser could not take, in document order: each was
     // blanked to "0" in the parsed text and is read from its original here.
     void set_replaced_numbers(const char* base, std::vector<std::pair<size_t, std::string_view>> replaced)
@@ -194,7 +205,8 @@ private:
 
     // The key of that text: the records of a list repeat a few keys, found
     // here without taking the process-wide table's lock again.
-    JsonKey known_key(std::string_view text)
+    // None for a new key that is not UTF-8 text, when checked.
+    std::optional<JsonKey> known_key(std::string_view text)
     {
         // Records list their keys in the same order: the search starts after
         // the last key found and mostly ends at once.
@@ -206,6 +218,8 @@ private:
                 return known_keys_[at];
             }
         }
+        if (check_utf8_ && first_invalid_utf8(text) != std::string_view::npos)
+            return std::nullopt;
         JsonKey key(text);
         if (count < kMaxKnownKeys) {
             known_keys_.push_back(key);
@@ -249,6 +263,7 @@ private:
     static constexpr size_t kMaxHintDepth = 8;
     std::vector<Frame> stack_;
     bool too_deep_ = false;
+    bool check_utf8_ = false;
     const char* base_ = nullptr;
     std::vector<std::pair<size_t, std::string_view>> replaced_;
     size_t next_replaced_ = 0;
@@ -404,9 +419,8 @@ std::optional<JsonValue> parse_json_in_place(std::string& text)
 std::optional<JsonValue> parse_json_in_place(char* text, size_t length, const std::function<void(const char*)>& consumed)
 {
     const size_t start = std::string_view(text, length).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    if (first_invalid_utf8(std::string_view(text + start, length - start)) != std::string_view::npos)
-        return std::nullopt;
     Builder builder;
+    builder.check_utf8();
     size_t read = 0;
     const rapidjson::ParseResult parsed = parse_into(text + start, builder, &read, consumed);
     // A text the parser did not read to its end holds a NUL, which parse_json refuses.
