@@ -18,7 +18,10 @@ FileText::FileText(const std::string& path, size_t spare)
     const size_t size = file.size();
     // One byte more is asked for than the file held: getting it means the file grew.
     const size_t wanted = size + std::max<size_t>(spare, 1);
-    void* pages = ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Made present in one call: tens of thousands of single-page faults
+    // cost more than the read itself.
+    void* pages =
+        ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (pages == MAP_FAILED)
         return;
     const ssize_t got = read_fully(file.fd(), static_cast<char*>(pages), size + 1);
