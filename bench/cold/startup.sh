@@ -2,10 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the window's first paint, each a fresh process in a fresh copy
 # of its data folder, interleaved with an empty Qt Widgets + Charts window
-# over ROUNDS rounds (default 7), on the offscreen platform. Sizes as arguments (default 0 10000 100000).
+# over ROUNDS rounds (default 7), on the offscreen platform, or with XVFB=1 on
+# a real X server (one Xvfb for the whole run). Sizes as arguments (default 0
+# 10000 100000). DATA=folder takes the collection from there instead of
+# generating it (its size is then the argument's label only).
 source "$(dirname "$0")/common.sh"
 sizes=("${@:-0 10000 100000}")
-export QT_QPA_PLATFORM=offscreen VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9
+export VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9
+if [ "${XVFB:-0}" = 1 ]; then
+  display=":$((90 + RANDOM % 100))"
+  Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+  sleep 1
+  export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+else
+  export QT_QPA_PLATFORM=offscreen
+fi
 # Milliseconds from the start of a command to the first paint it reports.
 to_first_paint() {
   local start painted
@@ -18,7 +31,8 @@ declare -A medians
 for n in ${sizes[@]}; do
   template="$work/template-$n"
   mkdir -p "$template"
-  if [ "$n" -gt 0 ]; then /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$template"; fi
+  if [ "$n" -gt 0 ] && [ -n "${DATA:-}" ]; then cp -r "$DATA/." "$template/";
+  elif [ "$n" -gt 0 ]; then /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$template"; fi
   ours=() peer=()
   for r in $(seq "$rounds"); do
     folder="$work/run-$n-$r"
