@@ -5,7 +5,10 @@
 # default 10000 100000) with 1,000 sales, each change made once after the
 # start. Prints the min and median over ROUNDS rounds (default 7) of the
 # longest turn of the event loop from the change until its save is on disk and
-# told, and of the time until the file was replaced.
+# told, and of the time until the file was replaced. With PEER set to another
+# build of cold_change, its rounds run interleaved on fresh copies and the
+# first number it prints (the longest stall, or the time its change held the
+# loop) is printed beside.
 source "$(dirname "$0")/common.sh"
 sizes=("${@:-10000 100000}")
 for n in ${sizes[@]}; do
@@ -13,15 +16,23 @@ for n in ${sizes[@]}; do
   /usr/bin/python3 "$root/bench/cold/make_collection.py" "$n" "$folder"
   (cd "$folder" && "$build/bench/cold_sale" --prepare 1000)
   for action in delete undo sale; do
-    stalls=() replaced=()
+    stalls=() replaced=() peer=()
     for _ in $(seq "$rounds"); do
       copy="$work/round"
-      rm -rf "$copy" && cp -r "$folder" "$copy"
+      rm -rf "$copy" && cp -r "$folder" "$copy" && sync
       read -r stall _ file < <(cd "$copy" && "$build/bench/cold_change" "$action" 2>/dev/null | awk '/^change:/ {print $2, $3, $4}')
       stalls+=("$stall") replaced+=("$file")
+      if [ -n "${PEER:-}" ]; then
+        rm -rf "$copy" && cp -r "$folder" "$copy" && sync
+        peer+=("$(cd "$copy" && "$PEER" "$action" 2>/dev/null | awk '/^change:/ {print $2}')")
+      fi
     done
     read -r min median < <(printf '%s\n' "${stalls[@]}" | stats)
     read -r fmin fmedian < <(printf '%s\n' "${replaced[@]}" | stats)
     echo "$n items: $action: longest stall min $min ms, median $median ms; file replaced after min $fmin ms, median $fmedian ms"
+    if [ -n "${PEER:-}" ]; then
+      read -r pmin pmedian < <(printf '%s\n' "${peer[@]}" | stats)
+      echo "  peer $PEER: min $pmin ms, median $pmedian ms"
+    fi
   done
 done
