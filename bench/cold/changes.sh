@@ -10,6 +10,7 @@
 # first number it prints (the longest stall, or the time its change held the
 # loop) is printed beside.
 source "$(dirname "$0")/common.sh"
+use_xvfb_if_asked  # XVFB=1: on a real X server
 sizes=("${@:-10000 100000}")
 for n in ${sizes[@]}; do
   folder="$work/$n"

@@ -9,6 +9,7 @@
 # time until then. With PEER set to another build of cold_history_tab, its
 # rounds run interleaved and are printed beside.
 source "$(dirname "$0")/common.sh"
+use_xvfb_if_asked  # XVFB=1: on a real X server
 items="${1:-10000}"
 sales="${2:-1000}"
 folder="$work/history"

@@ -13,12 +13,13 @@
 
 namespace velmora::bench {
 
-// Before the QApplication: the application's allocator setting, offscreen,
-// no real quotes service.
+// Before the QApplication: the application's allocator setting, offscreen
+// unless a platform is named (xcb on Xvfb), no real quotes service.
 inline void prepare_offscreen_run()
 {
     keep_freed_memory_for_reuse();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
 }
 

@@ -9,16 +9,7 @@
 source "$(dirname "$0")/common.sh"
 sizes=("${@:-0 10000 100000}")
 export VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9
-if [ "${XVFB:-0}" = 1 ]; then
-  display=":$((90 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-  sleep 1
-  export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-else
-  export QT_QPA_PLATFORM=offscreen
-fi
+use_xvfb_if_asked
 # Milliseconds from the start of a command to the first paint it reports.
 to_first_paint() {
   local start painted
