@@ -4,6 +4,8 @@
 // every sold piece either still held or sold, never both and never neither.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,15 +48,27 @@ SaleInput sale_of(std::int64_t pieces)
     return sale;
 }
 
-// Saves after every change, as the window does.
+// Saves after every change, as the window does: waited for, or (a big
+// collection's way) handed to the writer while the caller goes on.
 class SavesEveryChange final : public CollectionListener {
 public:
-    explicit SavesEveryChange(Collection& collection) : collection_(collection) { collection_.add_listener(this); }
+    explicit SavesEveryChange(Collection& collection, bool handed_over = false)
+        : collection_(collection), handed_over_(handed_over)
+    {
+        collection_.add_listener(this);
+    }
     ~SavesEveryChange() override { collection_.remove_listener(this); }
-    void on_collection_changed(const Change&) override { collection_.save(); }
+    void on_collection_changed(const Change&) override
+    {
+        if (handed_over_)
+            collection_.save_change();
+        else
+            collection_.save();
+    }
 
 private:
     Collection& collection_;
+    bool handed_over_;
 };
 
 struct Scenario {
@@ -114,18 +128,19 @@ struct Moments {
     int steps = 0;  // commit steps the change passes
 };
 
-Moments run_whole(const Scenario& scenario)
+Moments run_whole(const Scenario& scenario, bool handed_over)
 {
     Moments moments;
     start_folder();
     const DataPaths paths;
     Collection collection(paths);
     prepare(collection, scenario);
-    SavesEveryChange saves(collection);
+    SavesEveryChange saves(collection, handed_over);
     moments.items[0] = read_file(paths.filename);
     moments.sales[0] = fs::exists(paths.sales_file) ? read_file(paths.sales_file) : "";
     set_commit_step_hook([&moments](CommitStep) { ++moments.steps; });
     scenario.change(collection);
+    collection.finish_saves();
     set_commit_step_hook({});
     moments.items[1] = read_file(paths.filename);
     moments.sales[1] = read_file(paths.sales_file);
@@ -166,8 +181,11 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
     };
     int kill_points = 0;
     int consistent = 0;
+    // Each change saved as a small collection's is (waited for) and as a big
+    // one's is (handed to the writer, which is killed on its own thread).
+    for (const bool handed_over : {false, true})
     for (const Scenario& scenario : scenarios) {
-        const Moments moments = run_whole(scenario);
+        const Moments moments = run_whole(scenario, handed_over);
         ASSERT_GE(moments.steps, 5) << scenario.name << ": the change writes two files as one commit";
         ASSERT_NE(moments.items[0], moments.items[1]) << scenario.name;
         for (int kill_at = 0; kill_at < moments.steps; ++kill_at) {
@@ -178,13 +196,14 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
                 const DataPaths paths;
                 Collection collection(paths);
                 prepare(collection, scenario);
-                SavesEveryChange saves(collection);
-                int step = 0;
+                SavesEveryChange saves(collection, handed_over);
+                std::atomic<int> step = 0;
                 set_commit_step_hook([&step, kill_at](CommitStep) {
                     if (step++ == kill_at)
                         ::_exit(0);
                 });
                 scenario.change(collection);
+                collection.finish_saves();
                 ::_exit(3);  // the kill point was never reached
             }
             int status = 0;
