@@ -60,22 +60,9 @@ int main(int argc, char** argv)
     }
     QApplication::processEvents();
     const double own_turn = static_cast<double>(held.nsecsElapsed()) / 1e6;
-    // Then the event loop runs until the save is on disk, and a little
-    // longer for its outcome to be told.
-    double longest = own_turn;
-    double replaced = inode_of() != before ? own_turn : 0;
-    QElapsedTimer after;
-    while (held.elapsed() < 30000 && (replaced == 0 || after.elapsed() < 200)) {
-        QElapsedTimer turn;
-        turn.start();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
-        if (replaced == 0 && inode_of() != before) {
-            replaced = static_cast<double>(held.nsecsElapsed()) / 1e6;
-            after.start();
-        }
-    }
-    std::printf("change: %.1f %.1f %.1f\n", longest, own_turn, replaced);
+    // Then the event loop runs until the save is on disk and its outcome told.
+    const auto turns = velmora::bench::run_until(held, [&] { return inode_of() != before; });
+    std::printf("change: %.1f %.1f %.1f\n", std::max(own_turn, turns.longest), own_turn, turns.done_at);
     std::fflush(stdout);
     app->finish_saves();
     std::_Exit(0);

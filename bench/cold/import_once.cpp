@@ -11,7 +11,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "settled_window.h"
@@ -34,21 +33,7 @@ int main(int argc, char** argv)
     const double imported = static_cast<double>(held.nsecsElapsed()) / 1e6;
     if (window.prompts.shown.empty() || window.prompts.shown.back().title != QStringLiteral("Import Complete"))
         return 1;
-    double longest = 0;
-    QElapsedTimer after;
-    bool saved = written();
-    if (saved)
-        after.start();
-    while (held.elapsed() < 30000 && (!saved || after.elapsed() < 200)) {
-        QElapsedTimer turn;
-        turn.start();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
-        if (!saved && written()) {
-            saved = true;
-            after.start();
-        }
-    }
+    const double longest = velmora::bench::run_until(held, written).longest;
     std::printf("import: %.1f %.1f\n", imported, longest);
     std::fflush(stdout);
     window.app->finish_saves();

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "app/velmora.h"
@@ -42,5 +44,36 @@ struct SettledWindow {
     QMainWindow root;
     std::unique_ptr<Velmora> app;
 };
+
+// What the user met while background work finished: the longest turn of
+// the event loop and when done() first held, both in ms since started.
+struct TurnsUntilDone {
+    double longest = 0;
+    double done_at = 0;  // 0: never, within 30 s
+};
+
+// Runs the event loop in short turns until done() holds, then 200 ms more
+// for what follows it (an outcome told, a repaint).
+inline TurnsUntilDone run_until(const QElapsedTimer& started, const std::function<bool()>& done)
+{
+    TurnsUntilDone result;
+    auto since_start = [&started] { return static_cast<double>(started.nsecsElapsed()) / 1e6; };
+    QElapsedTimer after;
+    if (done()) {
+        result.done_at = since_start();
+        after.start();
+    }
+    while (started.elapsed() < 30000 && (result.done_at == 0 || after.elapsed() < 200)) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        result.longest = std::max(result.longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+        if (result.done_at == 0 && done()) {
+            result.done_at = since_start();
+            after.start();
+        }
+    }
+    return result;
+}
 
 }  // namespace velmora::bench

@@ -183,6 +183,9 @@ private:
     void tell(const Change& change);
     void settle_oldest();
 
+    // A save of every list, borrowed: unread files whose list changed kept
+    // aside first, and nothing left marked unsaved.
+    SaveRequest every_list();
     // Files in unreadable_files that a backup now holds are no longer the
     // only copy of their bytes.
     void forget_files_held_in_backups();

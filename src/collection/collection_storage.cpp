@@ -119,20 +119,23 @@ void Collection::forget_files_held_in_backups()
     std::erase_if(unreadable_files, [this](const std::string& file) { return held_in_backups(paths_, file); });
 }
 
+SaveRequest Collection::every_list()
+{
+    keep_unread_files_aside();
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    return {borrowed_lists(lists), untouched()};
+}
+
 SaveOutcome Collection::save()
 {
     settle_load();
-    keep_unread_files_aside();
-    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
-    return writer_.save_now({borrowed_lists(lists), untouched()});
+    return writer_.save_now(every_list());
 }
 
 std::future<SaveOutcome> Collection::save_while_shown()
 {
     settle_load();
-    keep_unread_files_aside();
-    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
-    return writer_.save_later({borrowed_lists(lists), untouched()});
+    return writer_.save_later(every_list());
 }
 
 bool Collection::saves_in_background() const
@@ -150,15 +153,13 @@ std::unique_lock<std::mutex> Collection::change_lists()
 void Collection::save_change()
 {
     settle_load();
-    std::set<std::string> passed_over = untouched();
     // Coalesced: the save handed over last has not begun to read the lists.
-    if (change_save_ != 0 && passed_over == change_save_untouched_ && writer_.waiting_to_start(change_save_))
+    if (change_save_ != 0 && untouched() == change_save_untouched_ && writer_.waiting_to_start(change_save_))
         return;
-    keep_unread_files_aside();
-    passed_over = untouched();
-    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
-    change_save_untouched_ = passed_over;
-    change_save_ = writer_.hand_over({borrowed_lists(lists), std::move(passed_over), &lists_lock_});
+    SaveRequest request = every_list();
+    request.lists_lock = &lists_lock_;
+    change_save_untouched_ = request.keep_untouched;
+    change_save_ = writer_.hand_over(std::move(request));
 }
 
 void Collection::save_in_background()

@@ -37,10 +37,7 @@ std::uint64_t DataWriter::push(Job job)
     return number;
 }
 
-void DataWriter::queue(SaveRequest request)
-{
-    push({0, std::move(request), Task::Save, nullptr, {}, {}, {}, {}, {}});
-}
+void DataWriter::queue(SaveRequest request) { hand_over(std::move(request)); }
 
 std::uint64_t DataWriter::hand_over(SaveRequest request)
 {
