@@ -41,6 +41,8 @@ inline int run_gui_benchmarks(int argc, char** argv)
     keep_freed_memory_for_reuse();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_SPOT_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,7 +20,7 @@ for n in ${sizes[@]}; do
   "$build/bench/storage_bench" --benchmark_filter="load_all_data/$n\$" --benchmark_min_time=0.01 >/dev/null 2>&1
   folder="$work/data-$n"
   cp -r "/tmp/velmora-bench-$n" "$folder"
-  peak="$(cd "$folder" && QT_QPA_PLATFORM=offscreen VELMORA_QUOTES_URL="http://127.0.0.1:$port" \
+  peak="$(cd "$folder" && QT_QPA_PLATFORM=offscreen VELMORA_QUOTES_URL="http://127.0.0.1:$port" VELMORA_SPOT_URL=http://127.0.0.1:9 VELMORA_ECB_URL=http://127.0.0.1:9 \
     /usr/bin/time -f '%M' timeout -s TERM "$seconds" "$build/velmora" 2>&1 >/dev/null | tail -1 || true)"
   echo "$n items: peak resident memory $((peak / 1024)) MiB over ${seconds} s (start-up and price cycles)"
 done

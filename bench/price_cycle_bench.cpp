@@ -4,7 +4,7 @@
 // for the five answers of a loopback quotes server.
 #include "gui_bench.h"
 #include "prices/price_fetch.h"
-#include "prices/quotes_client.h"
+#include "prices/price_sources.h"
 #include "support/fake_quotes_server.h"
 
 namespace velmora::bench {
@@ -26,11 +26,12 @@ void BM_worker_five_answers(benchmark::State& state)
 {
     test::FakeQuotesServer server;
     server.set_modes(R"({"*": "ok:2650.5"})");
-    RateLimit rate_limit;
-    const ExchangeRates rates = default_exchange_rates();
+    PriceSources sources;
+    sources.quotes_url = server.url();
+    const CycleRequest request{"NZD", default_exchange_rates(), {}, false};
     for (auto _ : state) {
-        QuotesClient client(server.url(), rate_limit);
-        const PriceResult result = fetch_prices(client, "NZD", rates);
+        SourceClients clients(sources);
+        const PriceResult result = fetch_prices(clients, request);
         if (!result.record)
             state.SkipWithError("fetch failed");
     }

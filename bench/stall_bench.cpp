@@ -54,6 +54,8 @@ void BM_event_loop_stall(benchmark::State& state)
             gui.app->collection.lists.price_history.back().find("gold_price")->as_real();  // the server's price, converted
     }
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_SPOT_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
 }
 
 BENCHMARK(BM_event_loop_stall)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

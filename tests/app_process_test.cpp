@@ -41,6 +41,8 @@ public:
                 in_child();
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::setenv("VELMORA_QUOTES_URL", quotes_url.c_str(), 1);
+            ::setenv("VELMORA_SPOT_URL", quotes_url.c_str(), 1);
+            ::setenv("VELMORA_ECB_URL", (quotes_url + "/ecb").c_str(), 1);
             ::execl(VELMORA_BINARY, VELMORA_BINARY, static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -139,7 +141,8 @@ TEST(AppProcessTest, FailingServiceIsReportedAndNothingIsWritten)
     ASSERT_TRUE(wait_for([] { return !read_file("stdout.txt").empty(); }));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(app.terminate(), 0);
-    EXPECT_EQ(read_file("stdout.txt"), "Error getting prices: GC=F: HTTP 500 Internal Server Error\n");
+    EXPECT_EQ(read_file("stdout.txt"),
+              "Error getting prices: GC=F: HTTP 500 Internal Server Error; XAU (spot): HTTP 404 Not Found\n");
     EXPECT_EQ(read_file("bullion_collection.json"), kHandWritten);
     EXPECT_FALSE(fs::exists("price_history.json"));
     EXPECT_FALSE(fs::exists("custom_items.json"));

@@ -19,7 +19,7 @@ desktop-file-validate "$prefix/share/applications/io.github.velmora.Velmora.desk
 
 # The launcher makes the data folder and starts there.
 home="$prefix/data folder"
-VELMORA_HOME="$home" QT_QPA_PLATFORM=offscreen VELMORA_QUOTES_URL=http://127.0.0.1:9 \
+VELMORA_HOME="$home" QT_QPA_PLATFORM=offscreen VELMORA_QUOTES_URL=http://127.0.0.1:9 VELMORA_SPOT_URL=http://127.0.0.1:9 VELMORA_ECB_URL=http://127.0.0.1:9 \
   "$prefix/bin/velmora" > "$prefix/out.txt" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do

@@ -142,7 +142,7 @@ TEST(RateBasis, TheNewerOfTheKeptRatesAndTheArchivesNewestDay)
         {"2026-11-01", "2026-12-10", 1.72},
     };
     for (const auto& c : cases) {
-        const RateBasis kept = kept_rates(SavedRates{c.kept_date, {{"USD", 1.0}, {"NZD", 1.8}, {"EUR", 0.9}}});
+        const RateBasis kept = kept_rates(SavedRates{c.kept_date, {{"USD", 1.0}, {"NZD", 1.8}, {"EUR", 0.9}}, {}});
         const RateBasis used = newer_rates(kept, archive);
         EXPECT_EQ(used.date, c.used_date) << c.kept_date;
         EXPECT_DOUBLE_EQ(used.rates.at("NZD"), c.nzd) << c.kept_date;
@@ -163,7 +163,7 @@ TEST(SettingsFile, RatesAndBuyBackAreKeptWithUnknownKeys)
     EXPECT_DOUBLE_EQ(load.settings.buy_back_percent("Silver"), 100.0);
     EXPECT_FALSE(load.settings.saved_rates().has_value());
     EXPECT_FALSE(load.settings.readable_amounts());
-    load.settings.set_saved_rates({"2026-12-15", {{"NZD", 1.71}, {"USD", 1.0}}});
+    load.settings.set_saved_rates({"2026-12-15", {{"NZD", 1.71}, {"USD", 1.0}}, {}});
     load.settings.set_buy_back_percent("Silver", 90);
     load.settings.set_readable_amounts(true);
     ASSERT_TRUE(save_settings("settings.json", load.settings).ok);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "prices/price_fetch.h"
+#include "prices/price_sources.h"
 #include "prices/quotes_client.h"
 #include "support/fake_quotes_server.h"
 
@@ -144,8 +145,10 @@ protected:
     PriceResult fetch(const std::string& modes, const std::string& currency)
     {
         server.set_modes(modes);
-        QuotesClient client(server.url(), rate_limit);
-        return fetch_prices(client, currency, default_exchange_rates());
+        PriceSources sources;
+        sources.quotes_url = server.url();
+        SourceClients clients(sources);
+        return fetch_prices(clients, {currency, default_exchange_rates(), {}, false});
     }
 };
 
@@ -181,7 +184,9 @@ TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
     const PriceResult result = fetch(R"({"PA=F": "fail", "*": "ok:10"})", "NZD");
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.record);
-    EXPECT_EQ(printed, "Error getting prices: PA=F: HTTP 500 Internal Server Error\n");
+    // The spot service (a closed port here) was asked in its place.
+    EXPECT_EQ(printed.rfind("Error getting prices: PA=F: HTTP 500 Internal Server Error; XPD (spot): ", 0), 0u)
+        << printed;
     EXPECT_EQ(result.prices[0].real, 1950 / 1.0 * 1.65);
     EXPECT_EQ(result.prices[4].real, 3.8 / 1.0 * 1.65);
     EXPECT_EQ(server.requests().size(), 4u);  // stops at the failing metal

@@ -23,6 +23,8 @@ inline void prepare_offscreen_run()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_SPOT_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
 }
 
 // The real main window over the collection in the working directory, shown,

@@ -8,7 +8,7 @@
 # generating it (its size is then the argument's label only).
 source "$(dirname "$0")/common.sh"
 sizes=("${@:-0 10000 100000}")
-export VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9
+export VELMORA_REPORT_FIRST_PAINT=1 VELMORA_QUOTES_URL=http://127.0.0.1:9 VELMORA_SPOT_URL=http://127.0.0.1:9 VELMORA_ECB_URL=http://127.0.0.1:9
 use_xvfb_if_asked
 # Milliseconds from the start of a command to the first paint it reports.
 to_first_paint() {

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "prices/quotes_client.h"
-#include "prices/rate_limit.h"
+#include "prices/price_sources.h"
+#include "prices/source_test.h"
 #include "store/console.h"
 
 namespace velmora {
@@ -27,10 +27,9 @@ struct PriceFeed::Mailbox {
     }
 };
 
-PriceFeed::PriceFeed(std::string base_url, QObject* parent)
+PriceFeed::PriceFeed(QObject* parent, std::shared_ptr<PriceSources> sources)
     : QObject(parent),
-      base_url_(std::move(base_url)),
-      rate_limit_(std::make_shared<RateLimit>()),
+      sources_(sources ? std::move(sources) : std::make_shared<PriceSources>()),
       mailbox_(std::make_shared<Mailbox>())
 {
     mailbox_->receiver = this;
@@ -43,16 +42,16 @@ PriceFeed::~PriceFeed()
 }
 
 template <typename Result>
-void PriceFeed::start_fetch(std::function<Result(QuotesClient&)> fetch, std::function<void(const Result&)> done,
+void PriceFeed::start_fetch(std::function<Result(SourceClients&)> fetch, std::function<void(const Result&)> done,
                             const std::function<Result()>& if_no_thread)
 {
     // The result travels shared, so that a large one is never copied on its way.
     auto deliver = [mailbox = mailbox_, done = std::move(done)](Result result) {
         mailbox->post([done, shared = std::make_shared<const Result>(std::move(result))] { done(*shared); });
     };
-    auto work = [rate_limit = rate_limit_, url = base_url_, fetch = std::move(fetch), deliver] {
-        QuotesClient client(url, *rate_limit);
-        deliver(fetch(client));
+    auto work = [sources = sources_, fetch = std::move(fetch), deliver] {
+        SourceClients clients(*sources);
+        deliver(fetch(clients));
     };
     try {
         std::thread(std::move(work)).detach();
@@ -62,17 +61,15 @@ void PriceFeed::start_fetch(std::function<Result(QuotesClient&)> fetch, std::fun
     }
 }
 
-void PriceFeed::start_worker(const std::string& currency, const ExchangeRates& rates, bool rates_first)
+void PriceFeed::start_worker(const CycleRequest& request)
 {
     start_fetch<PriceResult>(
-        [currency, rates, rates_first](QuotesClient& client) {
-            return rates_first ? fetch_rates_then_prices(client, currency, rates) : fetch_prices(client, currency, rates);
-        },
+        [request](SourceClients& clients) { return fetch_prices(clients, request); },
         [this](const PriceResult& result) {
             if (on_result)
                 on_result(result);
         },
-        [&] { return fallback_result(currency, rates); });
+        [&] { return fallback_result(request.currency, request.rates); });
 }
 
 namespace {
@@ -89,15 +86,21 @@ Result not_started()
 
 void PriceFeed::start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done)
 {
-    start_fetch<RatesResult>([rates](QuotesClient& client) { return fetch_exchange_rates(client, rates); },
+    start_fetch<RatesResult>([rates](SourceClients& clients) { return fetch_rates_with_failover(clients, rates); },
                              std::move(done), not_started<RatesResult>);
+}
+
+void PriceFeed::start_source_test(std::function<void(const std::string&)> done)
+{
+    start_fetch<std::string>([](SourceClients& clients) { return test_price_sources(clients); }, std::move(done),
+                             [] { return std::string("Price sources: cannot start a worker"); });
 }
 
 void PriceFeed::start_archive_worker(const DailyArchive& archive, const std::string& range, const DayBounds& bounds,
                                      std::function<void(const ArchiveFetch&)> done)
 {
-    start_fetch<ArchiveFetch>([archive, range, bounds](QuotesClient& client) {
-        return fetch_archive(client, archive, range, bounds);
+    start_fetch<ArchiveFetch>([archive, range, bounds](SourceClients& clients) {
+        return fetch_archive(clients, archive, range, bounds);
     },
                               std::move(done), not_started<ArchiveFetch>);
 }

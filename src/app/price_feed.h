@@ -13,8 +13,8 @@
 
 namespace velmora {
 
-class QuotesClient;
-class RateLimit;
+struct PriceSources;
+struct SourceClients;
 
 // Starts the short-lived workers that ask the quotes service and hands their
 // results to the GUI thread, in the order they arrive. A worker gets copies
@@ -23,17 +23,19 @@ class RateLimit;
 class PriceFeed final : public QObject {
     Q_OBJECT
 public:
-    PriceFeed(std::string base_url, QObject* parent);
+    // sources: shared with every worker; made here when none is given.
+    explicit PriceFeed(QObject* parent, std::shared_ptr<PriceSources> sources = {});
     ~PriceFeed() override;
 
     // Called on the GUI thread with each price result.
     std::function<void(const PriceResult&)> on_result;
 
-    // One worker for the display currency and rate table of this moment.
-    // With rates_first, it fetches the exchange rates before the prices.
-    void start_worker(const std::string& currency, const ExchangeRates& rates, bool rates_first = false);
+    // One worker for the display currency, rate table and daily closes of this moment.
+    void start_worker(const CycleRequest& request);
     // One worker fetching the exchange rates; done runs on the GUI thread.
     void start_exchange_rate_worker(const ExchangeRates& rates, std::function<void(const RatesResult&)> done);
+    // One worker asking each source once; done gets the summary on the GUI thread.
+    void start_source_test(std::function<void(const std::string&)> done);
     // One worker asking for the range of daily closes of every archive
     // symbol, merged into a copy of the archive; done runs on the GUI thread.
     void start_archive_worker(const DailyArchive& archive, const std::string& range, const DayBounds& bounds,
@@ -45,11 +47,14 @@ private:
     // to done on the GUI thread; when no thread can be started, what
     // if_no_thread gives is posted instead.
     template <typename Result>
-    void start_fetch(std::function<Result(QuotesClient&)> fetch, std::function<void(const Result&)> done,
+    void start_fetch(std::function<Result(SourceClients&)> fetch, std::function<void(const Result&)> done,
                      const std::function<Result()>& if_no_thread);
 
-    std::string base_url_;
-    std::shared_ptr<RateLimit> rate_limit_;
+public:
+    PriceSources& sources() { return *sources_; }
+
+private:
+    std::shared_ptr<PriceSources> sources_;
     std::shared_ptr<Mailbox> mailbox_;
 };
 

@@ -97,8 +97,9 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     if (!start_note_.isEmpty())
         QTimer::singleShot(kStartNoteMs, save_reports_.get(), [this] { start_note_.clear(); });
 
-    price_feed = new PriceFeed(quotes_base_url(), root);
+    price_feed = new PriceFeed(root);
     price_feed->setObjectName(QStringLiteral("price_feed"));
+    apply_source_choices();
     price_feed->on_result = [this](const PriceResult& result) { on_price_result(result); };
     start_auto_refresh();
 }
@@ -342,6 +343,13 @@ void Velmora::add_storage_note()
             set_status(status() + QString::fromStdString(" | ⚠ " + file + " could not be read: " + found->second));
     if (!save_notes_.note().empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(save_notes_.note()));
+    QString stale;
+    for (const std::string& note : price_notes()) {
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(note));
+        if (note.find("Prices from") != std::string::npos)
+            stale = QString::fromStdString(note);
+    }
+    main_frame->set_total_current_note(stale);
 }
 
 void Velmora::on_currency_change()

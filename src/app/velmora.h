@@ -92,6 +92,8 @@ public:
         std::time_t moment;
     };
     std::optional<ShownPrices> shown_prices_;
+    std::vector<std::string> price_notes_;  // the last cycle's held quotes
+    bool no_source_answered_ = false;       // in the last cycle
     // The GUI thread's handling of one worker's result.
     void on_price_result(const PriceResult& result);
 
@@ -166,6 +168,14 @@ public:
     void generate_sample_data();
     void update_exchange_rates();
     void show_about();
+    // The price sources (velmora_prices.cpp): which are asked, as kept in
+    // settings, and how each last answered, as the Settings tab lists it.
+    void apply_source_choices();
+    void set_source_enabled(size_t source, bool on);
+    void test_sources();
+    void show_source_states();
+    // What the status line says of the prices: held quotes, stale prices.
+    std::vector<std::string> price_notes() const;
 
     // The ledger (velmora_ledger.cpp): sales, the kept settings and the
     // exchange rates every figure uses.
@@ -191,6 +201,7 @@ public:
     void set_readable_amounts(bool on);
     // The day the rates in use are from; empty while the built-in table is.
     std::string rates_date;
+    std::string rates_source;  // who gave them; "" when not known
 
     // Undo and Redo of the newest change of the holdings or custom items.
     void undo();

@@ -104,7 +104,7 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
             context, [this, saved, done] { on_archive_saved(saved, done); }, Qt::QueuedConnection);
     });
     // Rates newer than those in use value everything from now on.
-    if (const RateBasis newer = newer_rates({exchange_rates, rates_date}, collection.daily_archive);
+    if (const RateBasis newer = newer_rates({exchange_rates, rates_date, rates_source}, collection.daily_archive);
         newer.date > rates_date) {
         adopt_rates(newer);
         refresh_display();

@@ -29,6 +29,7 @@ void Velmora::load_settings()
     const RateBasis kept = kept_rates(checked.rates);
     exchange_rates = kept.rates;
     rates_date = kept.date;
+    rates_source = kept.source;
     const RateBasis newer = newer_rates(kept, collection.daily_archive);
     if (newer.date > kept.date)
         adopt_rates(newer);
@@ -38,6 +39,7 @@ void Velmora::adopt_rates(const RateBasis& basis)
 {
     exchange_rates = basis.rates;
     rates_date = basis.date;
+    rates_source = basis.source;
     settings_.set_saved_rates(saved_form(basis));
     keep_settings();
     show_rates_note();

@@ -16,6 +16,8 @@
 #include "store/collection_ops.h"
 #include "store/invoice_files.h"
 #include "present/about_texts.h"
+#include "present/price_provenance.h"
+#include "prices/price_sources.h"
 #include "views/settings_tab.h"
 
 namespace velmora {
@@ -35,8 +37,21 @@ void Velmora::setup_settings_tab()
         [this](size_t metal, double percent) { set_buy_back_percent(metal, percent); },
         [this] { return readable_amounts(); },
         [this](bool on) { set_readable_amounts(on); },
+        {[this](size_t source) { return settings_.price_source_enabled(kPriceSourceKeys.at(source)); },
+         [this](size_t source, bool on) { set_source_enabled(source, on); }, [this] { test_sources(); }},
     };
     settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
+}
+
+void Velmora::show_source_states()
+{
+    if (!settings_frame || !price_feed)
+        return;
+    std::vector<std::string> lines;
+    const std::time_t now = std::time(nullptr);
+    for (const SourceHealth& health : price_feed->sources().health)
+        lines.push_back(source_state_text(health.state(), now));
+    static_cast<SettingsTab*>(settings_frame)->price_sources()->show_states(lines);
 }
 
 void Velmora::restore_backup()
@@ -151,7 +166,7 @@ void Velmora::update_exchange_rates()
                                    QStringLiteral("Could not update exchange rates: ") + QString::fromStdString(result.error));
             return;
         }
-        adopt_rates({result.rates, local_today()});
+        adopt_rates({result.rates, result.date, result.source});
         refresh_display();  // the table converts at the new rates at once
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("Exchange rates updated from online source"));
@@ -161,7 +176,11 @@ void Velmora::update_exchange_rates()
 
 void Velmora::show_about()
 {
-    platform.prompts.information(root, QStringLiteral("About Velmora"), QString::fromStdString(about_text(kVersion)));
+    const PriceSources& sources = price_feed->sources();
+    platform.prompts.information(
+        root, QStringLiteral("About Velmora"),
+        QString::fromStdString(about_text(kVersion) +
+                               about_diagnostics(sources.guard.held_count(), sources.guard.confirmed_count())));
 }
 
 }  // namespace velmora

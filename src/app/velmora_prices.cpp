@@ -8,6 +8,8 @@
 
 #include "app/price_feed.h"
 #include "app/velmora.h"
+#include "present/price_provenance.h"
+#include "prices/price_sources.h"
 #include "store/local_time.h"
 #include "views/portfolio_tab.h"
 
@@ -31,15 +33,18 @@ void Velmora::get_live_prices()
 {
     // Until a rate was ever fetched, the cycle fetches the rates first, so
     // that the first snapshot is not converted at the built-in table.
-    price_feed->start_worker(current_currency, exchange_rates, rates_date.empty());
+    price_feed->start_worker(
+        {current_currency, exchange_rates, newest_closes(collection.daily_archive), rates_date.empty()});
 }
 
 void Velmora::on_price_result(const PriceResult& result)
 {
     if (result.fetched_rates && rates_date.empty()) {
-        adopt_rates({*result.fetched_rates, local_today()});
+        adopt_rates({*result.fetched_rates, result.rates_date, result.rates_source});
         table_stale_ = true;  // purchases convert at the new rates too
     }
+    price_notes_ = result.held_notes;
+    no_source_answered_ = !result.record;
     if (result.record)
         save_price_history(result);
     update_price_display(result);
@@ -66,6 +71,43 @@ void Velmora::show_price_label()
     main_frame->show_prices(
         QString::fromStdString(price_label_text(result.prices, screen_money(), current_currency, moment) + note),
         !note.empty());
+    const auto rate = exchange_rates.find(result.currency);
+    main_frame->set_prices_tooltip(QString::fromStdString(price_origins_text(
+        result, {rate == exchange_rates.end() ? 1.0 : rate->second, rates_date, rates_source})));
+}
+
+std::vector<std::string> Velmora::price_notes() const
+{
+    std::vector<std::string> notes;
+    for (const std::string& held : price_notes_)
+        notes.push_back("⚠ " + held);
+    if (no_source_answered_)
+        if (const auto stale = stale_prices(collection.lists.price_history, std::time(nullptr)))
+            notes.push_back(stale->text);
+    return notes;
+}
+
+void Velmora::apply_source_choices()
+{
+    for (size_t s = 0; s < kPriceSources.size(); ++s)
+        price_feed->sources().health[s].set_enabled(settings_.price_source_enabled(kPriceSourceKeys[s]));
+}
+
+void Velmora::set_source_enabled(size_t source, bool on)
+{
+    settings_.set_price_source_enabled(kPriceSourceKeys.at(source), on);
+    keep_chosen_settings();
+    apply_source_choices();
+    show_source_states();
+}
+
+void Velmora::test_sources()
+{
+    set_status(QStringLiteral("Testing price sources..."));
+    price_feed->start_source_test([this](const std::string& summary) {
+        show_source_states();
+        set_status(QString::fromStdString(summary));
+    });
 }
 
 }  // namespace velmora

@@ -15,12 +15,13 @@ RateBasis kept_rates(const std::optional<SavedRates>& saved)
             basis.rates[code] = rate;
     basis.rates["USD"] = 1.0;
     basis.date = saved->date;
+    basis.source = saved->source;
     return basis;
 }
 
 std::optional<RateBasis> archive_rates(const DailyArchive& archive, const RateBasis& basis)
 {
-    RateBasis found{basis.rates, {}};
+    RateBasis found{basis.rates, {}, kArchiveRatesSource};
     for (const char* code : kCurrencyCodes) {
         if (std::string(code) == "USD")
             continue;
@@ -49,7 +50,7 @@ RateBasis newer_rates(const RateBasis& basis, const DailyArchive& archive)
 
 SavedRates saved_form(const RateBasis& basis)
 {
-    return {basis.date, {basis.rates.begin(), basis.rates.end()}};
+    return {basis.date, {basis.rates.begin(), basis.rates.end()}, basis.source};
 }
 
 }  // namespace velmora

@@ -15,10 +15,12 @@ namespace velmora {
 struct RateBasis {
     ExchangeRates rates = default_exchange_rates();
     std::string date;
+    std::string source;  // as SavedRates::source
 
     bool built_in() const { return date.empty(); }
 };
 
+inline constexpr const char* kArchiveRatesSource = "daily archive";
 inline constexpr const char* kBuiltInRatesNote = "Exchange rates: built-in, not fetched yet";
 
 // Rates kept from an earlier run; the built-in table for a code they lack.

@@ -218,7 +218,7 @@ TableContents holdings_contents(std::vector<HistoryRow> rows)
 HistoryFigures history_figures(const HistoryInputs& in)
 {
     HistoryFigures figures;
-    figures.now = valued_now(in.archive, in.live, in.currency, {in.rates, in.rates_date});
+    figures.now = valued_now(in.archive, in.live, in.currency, {in.rates, in.rates_date, {}});
     figures.holdings = holding_figures(in.items, in.archive, figures.now, in.currency);
     figures.sales = sale_figures(in.sales, in.archive, in.currency, figures.now.rates);
     figures.uncounted = uncounted_sales(in.sales);

@@ -40,4 +40,20 @@ struct ArchiveFetch {
 ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, const std::string& range,
                            const DayBounds& bounds = {});
 
+struct SourceClients;
+
+// The same, where the quotes service leaves days out of a rate series (or
+// cannot give one), filled from the ECB's reference rates: its last 90 days
+// for a "1mo" range, its whole history for the others. Only days a series
+// lacks are added. A rate series neither source can give fails the fetch.
+ArchiveFetch fetch_archive(SourceClients& clients, const DailyArchive& archive, const std::string& range,
+                           const DayBounds& bounds = {});
+
+struct EcbDay;
+// Adds the ECB's rates of the days a rate series lacks, within the bounds;
+// returns how many closes were added.
+size_t fill_rate_gaps(DailyArchive& archive, const std::vector<EcbDay>& days, const DayBounds& bounds);
+// Whether a rate series lacks a day the gold series has within the bounds.
+bool has_rate_gaps(const DailyArchive& archive, const DayBounds& bounds);
+
 }  // namespace velmora

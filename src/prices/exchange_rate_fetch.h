@@ -8,10 +8,16 @@
 namespace velmora {
 
 class QuotesClient;
+struct SourceClients;
+
+inline constexpr const char* kQuotesRatesSource = "quotes service";
+inline constexpr const char* kEcbRatesSource = "ECB reference rate";
 
 struct RatesResult {
     bool ok = false;
     ExchangeRates rates;
+    std::string date;    // the day they are from
+    std::string source;  // kQuotesRatesSource or kEcbRatesSource
     std::string error;
 };
 
@@ -19,5 +25,10 @@ struct RatesResult {
 // dollar ("NZD=X" and so on) and returns the table with those four replaced;
 // USD stays 1.0. Any missing or unusable rate fails the whole update.
 RatesResult fetch_exchange_rates(QuotesClient& client, const ExchangeRates& current);
+
+// The quotes service first, then the ECB's daily reference rates, each
+// skipped while its circuit is open or the user turned it off. The error,
+// when neither gives them, names both failures.
+RatesResult fetch_rates_with_failover(SourceClients& clients, const ExchangeRates& current);
 
 }  // namespace velmora

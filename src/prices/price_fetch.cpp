@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/price_fetch.h"
 
-#include "prices/exchange_rate_fetch.h"
+#include <cmath>
 
-#include "prices/quotes_client.h"
+#include "prices/exchange_rate_fetch.h"
+#include "prices/price_sources.h"
 #include "store/console.h"
 #include "store/local_time.h"
 #include "json/number_text.h"
@@ -20,34 +21,174 @@ PriceResult fallback_result(const std::string& currency, const ExchangeRates& ra
     return result;
 }
 
-PriceResult fetch_prices(QuotesClient& client, const std::string& currency, const ExchangeRates& rates)
-{
-    const auto fallbacks = fallback_usd_prices();
-    PriceResult result;
-    result.currency = currency;
-    for (size_t i = 0; i < kQuoteSymbols.size(); ++i) {
-        const QuoteLookup lookup = client.last_close(kQuoteSymbols[i]);
-        if (!lookup.ok) {
-            // One failure abandons the prices fetched so far.
-            print_line("Error getting prices: " + lookup.error);
-            return fallback_result(currency, rates);
+namespace {
+
+bool is_price(const std::optional<double>& usd) { return usd && std::isfinite(*usd) && *usd > 0; }
+
+// One metal's search along the sources, within one cycle.
+struct MetalSearch {
+    std::optional<double> usd;  // what the first answering source gave
+    PriceSource from = PriceSource::quotes;
+    std::optional<double> bad_quote;  // a close that was no price
+    bool quotes_had_none = false;     // the quotes service has no price for it (Part of its answer)
+    std::optional<double> second;     // the spot service's price, asked to judge a suspicious quote
+};
+
+class CycleSearch {
+public:
+    CycleSearch(SourceClients& clients) : clients_(clients) {}
+
+    MetalSearch find(size_t metal, const std::optional<double>& daily_close)
+    {
+        MetalSearch found;
+        if (usable(PriceSource::quotes)) {
+            const QuoteLookup lookup = clients_.quotes.last_close(kQuoteSymbols[metal]);
+            if (!lookup.ok) {
+                failed(PriceSource::quotes, clients_.quotes.last_millis(), lookup.error, lookup.source_down);
+            } else {
+                answered(PriceSource::quotes, clients_.quotes.last_millis());
+                if (is_price(lookup.last_close))
+                    found.usd = lookup.last_close;
+                else if (lookup.last_close)
+                    found.bad_quote = lookup.last_close;
+                else
+                    found.quotes_had_none = true;
+            }
         }
-        const Number usd = lookup.last_close ? Number::of_real(*lookup.last_close) : fallbacks[i];
-        result.prices[i] = convert_currency(rates, usd, "USD", currency);
+        const bool judge = found.usd && clients_.sources.guard.suspicious(metal, *found.usd, daily_close);
+        if ((!found.usd || judge) && usable(PriceSource::spot)) {
+            const SpotQuote spot = clients_.spot.price(kSpotSymbols[metal]);
+            if (spot.retry_until)
+                clients_.sources.of(PriceSource::spot).rate_limit().block_until(*spot.retry_until);
+            if (!spot.ok) {
+                failed(PriceSource::spot, clients_.spot.last_millis(), spot.error, spot.source_down);
+            } else {
+                if (!spot.cached)
+                    answered(PriceSource::spot, clients_.spot.last_millis());
+                if (found.usd) {
+                    found.second = spot.price;
+                } else {
+                    found.usd = spot.price;
+                    found.from = PriceSource::spot;
+                }
+            }
+        }
+        return found;
+    }
+
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    // A source skipped, or down earlier in this cycle, is not asked: the
+    // cycle moves on to the next at once.
+    bool usable(PriceSource source)
+    {
+        if (down_[static_cast<size_t>(source)])
+            return false;
+        if (const auto why = clients_.sources.of(source).skipped(std::time(nullptr))) {
+            down_[static_cast<size_t>(source)] = true;
+            if (*why != "turned off in Settings")
+                errors_.push_back(std::string(source_name(source)) + " " + *why);
+            return false;
+        }
+        return true;
+    }
+    void answered(PriceSource source, long millis) { clients_.sources.of(source).answered(std::time(nullptr), millis); }
+    void failed(PriceSource source, long millis, const std::string& error, bool source_down)
+    {
+        errors_.push_back(error);
+        // One failure per cycle counts towards the circuit.
+        if (!counted_[static_cast<size_t>(source)]) {
+            counted_[static_cast<size_t>(source)] = true;
+            clients_.sources.of(source).failed(std::time(nullptr), millis, error);
+        }
+        if (source_down)
+            down_[static_cast<size_t>(source)] = true;
+    }
+
+    SourceClients& clients_;
+    std::array<bool, 3> down_{};
+    std::array<bool, 3> counted_{};
+    std::vector<std::string> errors_;
+};
+
+std::string joined(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& text : texts)
+        all += (all.empty() ? "" : "; ") + text;
+    return all;
+}
+
+}  // namespace
+
+PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
+{
+    clients.start_deadline();
+    ExchangeRates rates = request.rates;
+    PriceResult result;
+    if (request.rates_first) {
+        // Said by Update Exchange Rates; here the next cycle tries again.
+        if (RatesResult fetched = fetch_rates_with_failover(clients, request.rates); fetched.ok) {
+            rates = fetched.rates;
+            result.fetched_rates = fetched.rates;
+            result.rates_date = fetched.date;
+            result.rates_source = fetched.source;
+        }
+    }
+    const auto fallbacks = fallback_usd_prices();
+    QuoteGuard& guard = clients.sources.guard;
+    CycleSearch search(clients);
+    result.currency = request.currency;
+    for (size_t i = 0; i < kQuoteSymbols.size(); ++i) {
+        const std::optional<double>& close = request.daily_closes[i];
+        const MetalSearch found = search.find(i, close);
+        const std::time_t now = std::time(nullptr);
+        Number usd;
+        PriceOrigin origin{source_name(found.from), now};
+        if (found.usd || found.bad_quote) {
+            const QuoteJudgement judged = guard.judge(i, found.usd ? *found.usd : *found.bad_quote, close, found.second);
+            if (!judged.note.empty())
+                result.held_notes.push_back(judged.note);
+            if (!judged.usd) {
+                print_line("Error getting prices: " + std::string(kQuoteSymbols[i]) + ": " + judged.note);
+                PriceResult failed = fallback_result(request.currency, rates);
+                failed.held_notes = std::move(result.held_notes);
+                return failed;
+            }
+            usd = Number::of_real(*judged.usd);
+            if (judged.second_used)
+                origin.source = source_name(PriceSource::spot);
+            else if (judged.verdict == QuoteVerdict::held || judged.verdict == QuoteVerdict::refused)
+                origin.source = "previous price (quote held)";
+        } else if (found.quotes_had_none) {
+            // No source has a price: what stands stays, else the fallback.
+            if (const auto standing = guard.reference(i, close)) {
+                usd = Number::of_real(standing->usd);
+                origin.source = "previous price (no source has one)";
+            } else {
+                usd = fallbacks[i];
+                origin.source = "fallback price";
+            }
+        } else {
+            // One failure abandons the prices fetched so far.
+            print_line("Error getting prices: " + joined(search.errors()));
+            return fallback_result(request.currency, rates);
+        }
+        result.prices[i] = convert_currency(rates, usd, "USD", request.currency);
+        result.origins[i] = origin;
     }
     result.record = true;
     return result;
 }
 
-PriceResult fetch_rates_then_prices(QuotesClient& client, const std::string& currency, const ExchangeRates& rates)
+std::array<std::optional<double>, 5> newest_closes(const DailyArchive& archive)
 {
-    const RatesResult fetched = fetch_exchange_rates(client, rates);
-    // Said by Update Exchange Rates; here the next cycle tries again.
-    if (!fetched.ok)
-        return fetch_prices(client, currency, rates);
-    PriceResult result = fetch_prices(client, currency, fetched.rates);
-    result.fetched_rates = fetched.rates;
-    return result;
+    std::array<std::optional<double>, 5> closes;
+    for (size_t i = 0; i < closes.size(); ++i)
+        if (const DailySeries* series = archive.of(kQuoteSymbols[i]); series && !series->days.empty())
+            closes[i] = series->days.back().second;
+    return closes;
 }
 
 void record_snapshot(RecordList& history, const PriceResult& result, std::time_t moment)

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "prices/http_get.h"
 #include "prices/rate_limit.h"
 
 namespace velmora {
@@ -20,6 +21,7 @@ struct QuoteLookup {
     bool ok = false;
     std::optional<double> last_close;  // nothing: the service has no price
     std::string error;                 // when not ok, naming the symbol
+    bool source_down = false;          // not ok for every symbol: no answer, 429, a server error
 };
 
 // A symbol's daily closes over a range, oldest first.
@@ -32,10 +34,7 @@ struct DailyLookup {
 // Asks the quotes service for the latest daily close of futures symbols, one
 // after another on one connection. Used by one worker thread at a time.
 // No answer may hold a worker for long.
-struct QuoteTimeouts {
-    long connect_seconds = 10;
-    long total_seconds = 20;
-};
+using QuoteTimeouts = HttpTimeouts;
 
 class QuotesClient {
 public:
@@ -49,6 +48,11 @@ public:
     QuoteLookup last_close(const std::string& symbol);
     // range: "5y", "max", "1mo" and the like, at one bar per day.
     DailyLookup daily_closes(const std::string& symbol, const std::string& range);
+
+    // Every later request ends by then.
+    void set_deadline(Deadline deadline) { deadline_ = deadline; }
+    // How long the last request took, in milliseconds.
+    long last_millis() const { return last_millis_; }
 
     static constexpr size_t kMaxAnswerBytes = 1024 * 1024;
     // A day of a daily answer takes about 150 bytes; 16 MiB hold some
@@ -64,7 +68,9 @@ private:
     std::string base_url_;
     RateLimit& rate_limit_;
     Timeouts timeouts_;
-    void* curl_;  // CURL*, kept for connection reuse
+    Deadline deadline_;
+    long last_millis_ = 0;
+    HttpGet http_;  // one connection, kept for reuse
 };
 
 }  // namespace velmora

@@ -14,6 +14,7 @@ namespace {
 constexpr const char* kRatesKey = "exchange_rates";
 constexpr const char* kBuyBackKey = "buy_back_percent";
 constexpr const char* kReadableAmountsKey = "readable_amounts";
+constexpr const char* kPriceSourcesKey = "price_sources";
 
 const JsonValue* object_at(const JsonValue& document, const char* key)
 {
@@ -42,7 +43,9 @@ std::optional<SavedRates> Settings::saved_rates() const
     const JsonValue* rates = kept->find("rates");
     if (!date || !date->is_text() || !is_calendar_date(date->as_text()) || !rates || !rates->is_object())
         return std::nullopt;
-    SavedRates saved{std::string(date->as_text()), {}};
+    SavedRates saved{std::string(date->as_text()), {}, {}};
+    if (const JsonValue* source = kept->find("source"); source && source->is_text())
+        saved.source = std::string(source->as_text());
     for (const JsonMember& member : rates->members())
         if (member.value.is_number() && std::isfinite(member.value.as_double()) && member.value.as_double() > 0)
             saved.rates[member.key.str()] = member.value.as_double();
@@ -59,6 +62,8 @@ void Settings::set_saved_rates(const SavedRates& saved)
     for (const auto& [code, rate] : saved.rates)
         rates.set(code, JsonValue::real(rate));
     kept.set("rates", std::move(rates));
+    if (!saved.source.empty())
+        kept.set("source", JsonValue::text(saved.source));
 }
 
 double Settings::buy_back_percent(const std::string& metal) const
@@ -85,6 +90,18 @@ bool Settings::readable_amounts() const
 void Settings::set_readable_amounts(bool on)
 {
     document_.set(kReadableAmountsKey, JsonValue::boolean(on));
+}
+
+bool Settings::price_source_enabled(const std::string& key) const
+{
+    const JsonValue* sources = object_at(document_, kPriceSourcesKey);
+    const JsonValue* on = sources ? sources->find(key) : nullptr;
+    return !on || !on->is_bool() || on->as_bool();
+}
+
+void Settings::set_price_source_enabled(const std::string& key, bool on)
+{
+    object_for(document_, kPriceSourcesKey).set(key, JsonValue::boolean(on));
 }
 
 SettingsLoad load_settings(const std::string& path)

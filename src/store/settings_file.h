@@ -15,6 +15,7 @@ namespace velmora {
 struct SavedRates {
     std::string date;  // "YYYY-MM-DD"
     std::map<std::string, double> rates;
+    std::string source;  // who gave them: "quotes service", "ECB reference rate", "daily archive"; "" when unknown
 };
 
 // The user's choices beside the data files (settings.json). Keys this
@@ -33,6 +34,10 @@ public:
     // symbol; off unless set.
     bool readable_amounts() const;
     void set_readable_amounts(bool on);
+
+    // Whether a price source ("quotes", "spot", "ecb") is asked; on unless turned off.
+    bool price_source_enabled(const std::string& key) const;
+    void set_price_source_enabled(const std::string& key, bool on);
 
     const JsonValue& document() const { return document_; }
     void set_document(JsonValue document) { document_ = std::move(document); }

@@ -397,6 +397,14 @@ void PortfolioTab::show_prices(const QString& text, bool stale)
         clear_text_colour(prices_label_);
 }
 
+void PortfolioTab::set_prices_tooltip(const QString& text) { prices_label_->setToolTip(plain_tooltip(text)); }
+
+void PortfolioTab::set_total_current_note(const QString& note)
+{
+    const QString basis = QString::fromUtf8(kPortfolioTotalsBasis);
+    total_current_label_->setToolTip(note.isEmpty() ? basis : plain_tooltip(note + QStringLiteral("\n\n") + basis));
+}
+
 // The name takes the width the other columns leave, so the table fills its
 // frame; on a narrow window it keeps its own width and the table scrolls.
 void PortfolioTab::fit_name_column()

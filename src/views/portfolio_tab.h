@@ -58,6 +58,10 @@ public:
     QLabel* prices_label() const { return prices_label_; }
     // The price label's text; stale prices are drawn in the warning colour.
     void show_prices(const QString& text, bool stale);
+    // Where each price came from, as plain text.
+    void set_prices_tooltip(const QString& text);
+    // Said under the Total Current's basis while the prices are stale; empty: nothing.
+    void set_total_current_note(const QString& note);
     // The ID text of the first selected row, in table order; nothing when no
     // row is selected.
     std::optional<std::string> first_selected_id() const;

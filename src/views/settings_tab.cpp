@@ -99,6 +99,9 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     add_buttons(row, {{"📊 Generate Sample Data", "sample_data_button", actions.generate_sample_data},
                       {"📈 Update Exchange Rates", "exchange_rates_button", actions.update_exchange_rates}});
 
+    price_sources_ = new PriceSourcesPanel(actions.price_sources, settings);
+    column->addWidget(price_sources_);
+
     column->addWidget(frame(QStringLiteral("Dealer Buy-Back (History tab's liquidation value)"), settings, row));
     for (size_t m = 0; m < kMetalNames.size(); ++m) {
         row->addWidget(plain_label(QString::fromLatin1(kMetalNames[m]) + QStringLiteral(":"), this));

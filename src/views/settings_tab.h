@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "views/price_sources_panel.h"
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -33,6 +35,7 @@ public:
         // Screen amounts with thousands separators and the currency's own symbol.
         std::function<bool()> readable_amounts;
         std::function<void(bool)> set_readable_amounts;
+        PriceSourcesPanel::Actions price_sources;
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
@@ -40,10 +43,12 @@ public:
     QComboBox* theme_var() const { return theme_; }
     QDoubleSpinBox* buy_back_box(size_t metal) const { return buy_back_.at(metal); }
     QCheckBox* readable_amounts_box() const { return readable_amounts_; }
+    PriceSourcesPanel* price_sources() const { return price_sources_; }
 
 private:
     QComboBox* theme_ = nullptr;
     QCheckBox* readable_amounts_ = nullptr;
+    PriceSourcesPanel* price_sources_ = nullptr;
     std::vector<QDoubleSpinBox*> buy_back_;
 };
 

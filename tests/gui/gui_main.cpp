@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     // No test reaches the real quotes service: without a fake server of its
     // own, a test's price workers meet a closed loopback port.
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_SPOT_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
     // The files tests write are private, as the application makes its own:
     // no start finds any to tighten unless a test asks for it.
     ::umask(077);

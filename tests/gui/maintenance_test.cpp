@@ -284,7 +284,9 @@ TEST_F(Maintenance, AboutAndInformationPanels)
     app->show_about();
     const QStringList about = prompts.shown.back().text.split(QLatin1Char('\n'));
     EXPECT_EQ(prompts.shown.back().title, QStringLiteral("About Velmora"));
-    ASSERT_EQ(about.size(), 20);  // 19 lines, each ended
+    ASSERT_EQ(about.size(), 24);  // 19 lines, each ended, then the diagnostics
+    EXPECT_EQ(about[20], QStringLiteral("Diagnostics:"));
+    EXPECT_EQ(about[21], QStringLiteral("• Price quotes held since start: 0"));
     EXPECT_EQ(about[1], QStringLiteral("Velmora v2.1"));
     EXPECT_EQ(about[11], QStringLiteral("• Invoice/receipt attachment and management"));
     EXPECT_EQ(about[18], QStringLiteral("For support or feature requests, please contact the developer."));
@@ -302,6 +304,7 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
 {
     FakeQuotesServer server;
     qputenv("VELMORA_QUOTES_URL", server.url().c_str());
+    qputenv("VELMORA_ECB_URL", (server.url() + "/ecb").c_str());
     server.set_modes(R"({"NZD=X": "ok:1.7", "AUD=X": "ok:1.55", "EUR=X": "ok:0.9", "GBP=X": "ok:0.8", "*": "fail"})");
     write_file("bullion_collection.json", R"([{"id": 1, "name": "US Coin", "metal_type": "Collectible", "weight": 1.0,
         "purity": 1.0, "purchase_price": 100.0, "purchase_currency": "USD"}])");
@@ -329,9 +332,11 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     prompts.shown.clear();
     app->update_exchange_rates();
     ASSERT_TRUE(wait_until([&] { return last_box().startsWith(QStringLiteral("Error")); }));
-    EXPECT_EQ(last_box(), QStringLiteral("Error / Could not update exchange rates: NZD=X: HTTP 500 Internal Server Error"));
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Could not update exchange rates: NZD=X: HTTP 500 Internal Server "
+                                         "Error; ECB: HTTP 404 Not Found"));
     EXPECT_EQ(app->exchange_rates.at("NZD"), 1.7);
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
+    qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
 }
 
 TEST_F(Maintenance, ThemesChangeTheWholeApplication)

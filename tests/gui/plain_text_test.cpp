@@ -171,7 +171,8 @@ TEST_F(PlainText, ServerReasonsShownAsIs)
     app->update_exchange_rates();
     ASSERT_TRUE(wait_until([&] { return !boxes.seen.empty(); }));
     expect_boxes_plain(QStringLiteral(
-        "Could not update exchange rates: NZD=X: HTTP 500 <b><font size=6 color=red>call 0800 000 000</font></b>"));
+        "Could not update exchange rates: NZD=X: HTTP 500 <b><font size=6 color=red>call 0800 000 000</font></b>; "
+        "ECB: HTTP 404 Not Found"));
 
     // The same kind of reason in the daily archive's status field and its tooltip.
     for (const QString& reason : {kEndlessImage, kRedWarning}) {

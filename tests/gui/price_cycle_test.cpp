@@ -88,7 +88,7 @@ TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
     const bool shown = wait_for_label();
     const std::string printed = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(printed, "Error getting prices: GC=F: HTTP 500 Internal Server Error\n");
+    EXPECT_EQ(printed, "Error getting prices: GC=F: HTTP 500 Internal Server Error; XAU (spot): HTTP 404 Not Found\n");
     EXPECT_TRUE(prices_label().startsWith(
         QStringLiteral("Gold: $3217.50/oz | Silver: $37.95/oz | Platinum: $1567.50/oz | Palladium: $1815.00/oz | "
                        "Copper: $6.27/lb | Currency: NZD | Last update: ")));

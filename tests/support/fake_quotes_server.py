@@ -22,6 +22,15 @@ start by the same JSON as the first argument:
   many:<YYYY-MM-DD>:<count>      that many bars of close 100, one per day from that day
   deep                     HTTP 200 with 20,000 nested arrays (40 KB)
 
+The same server stands in for the spot-price service (GET /price/<SYMBOL>,
+modes keyed "spot:<SYMBOL>", default "spot:*") and for the ECB's reference
+rates (GET /ecb/<file>, modes keyed "ecb:<file>"); an unset one answers 404.
+
+  spot:<price>             {"currency":"USD","price":<price>,...} ("NaN" allowed)
+  body:<text>              HTTP 200 with this text (XML of the ECB)
+  bigxml:<MiB>             HTTP 200 with that many MiB of well-formed XML
+  and fail, ratelimit[:<seconds>], garbage, slow:<seconds> as above
+
 GET /_log returns the requests seen so far as JSON lines of path and
 User-Agent; POST /_reset clears it.
 """
@@ -88,6 +97,8 @@ class Handler(BaseHTTPRequestHandler):
             with lock:
                 body = "".join(json.dumps(entry) + "\n" for entry in log).encode()
             return self.send(200, body, "text/plain")
+        if path.startswith("/price/") or path.startswith("/ecb/"):
+            return self.other_source(path)
         prefix = "/v8/finance/chart/"
         if not path.startswith(prefix):
             return self.send(404, b"not here", "text/plain")
@@ -96,6 +107,36 @@ class Handler(BaseHTTPRequestHandler):
             log.append({"path": self.path, "user_agent": self.headers.get("User-Agent", "")})
             mode = modes.get(symbol, modes.get("*", "ok:100"))
         self.answer(symbol, mode)
+
+    def other_source(self, path):
+        if path.startswith("/price/"):
+            symbol = unquote(path[len("/price/"):])
+            key, default = "spot:" + symbol, "spot:*"
+        else:
+            symbol = path[len("/ecb/"):]
+            key, default = "ecb:" + symbol, "ecb:*"
+        with lock:
+            log.append({"path": self.path, "user_agent": self.headers.get("User-Agent", "")})
+            mode = modes.get(key, modes.get(default))
+        if mode is None:
+            return self.send(404, b"not here", "text/plain")
+        name, _, argument = mode.partition(":")
+        if name == "spot":
+            body = '{"currency":"USD","name":"Metal","price":%s,"symbol":"%s","updatedAt":"2026-12-15T16:08:54Z"}' % (
+                argument, symbol)
+            self.send(200, body.encode())
+        elif name == "body":
+            self.send(200, argument.encode(), "text/xml")
+        elif name == "bigxml":
+            row = b"<Cube currency='USD' rate='1.05'/>\n"
+            head = b"<Envelope><Cube><Cube time='2026-12-15'>"
+            count = int(argument) * 1024 * 1024 // len(row)
+            self.send(200, head + row * count + b"</Cube></Cube></Envelope>", "text/xml")
+        elif name == "slow":
+            time.sleep(float(argument))
+            self.send(200, b'{"currency":"USD","price":100,"symbol":"%s"}' % symbol.encode())
+        else:
+            self.answer(symbol, mode)
 
     def answer(self, symbol, mode):
         name, _, argument = mode.partition(":")

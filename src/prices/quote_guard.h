@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+// A live quote this far from its reference is not believed at once.
+inline constexpr double kSuspiciousMove = 0.12;
+// A second source within this of a suspicious quote confirms it.
+inline constexpr double kConfirmingMove = 0.02;
+// A suspicious quote seen on this many cycles in a row is believed.
+inline constexpr int kRepeatsToBelieve = 3;
+
+// What a quote is measured against: the newest daily close, or else the
+// last price this session believed.
+struct QuoteReference {
+    double usd = 0;
+    bool daily_close = false;
+};
+
+enum class QuoteVerdict {
+    accepted,   // plausible
+    confirmed,  // suspicious, but a second source or three cycles agree
+    held,       // suspicious, nothing to judge it by yet: the standing price stays
+    refused,    // suspicious and the second source disagrees
+};
+
+struct QuoteJudgement {
+    QuoteVerdict verdict = QuoteVerdict::accepted;
+    std::optional<double> usd;  // the price to use; none: no price at all
+    bool second_used = false;   // the second source's price stands in for the quote
+    std::string note;           // for a held or refused quote: "Gold quote held: +23.4 % from ..."
+};
+
+// Judges every live metal quote against the newest daily close or the last
+// believed price. Shared by every price worker, hence the lock; it lives as
+// long as the application.
+class QuoteGuard {
+public:
+    // What a quote of this metal is measured against now.
+    std::optional<QuoteReference> reference(size_t metal, std::optional<double> daily_close) const;
+    // Whether the quote needs a second source before it is believed.
+    bool suspicious(size_t metal, double usd, std::optional<double> daily_close) const;
+    // second: the other source's price, when it answered.
+    QuoteJudgement judge(size_t metal, double usd, std::optional<double> daily_close, std::optional<double> second);
+
+    int held_count() const;
+    int confirmed_count() const;
+
+private:
+    struct Metal {
+        std::optional<double> believed;  // the last price used
+        std::optional<double> held;      // the quote held on the last cycles
+        int repeats = 0;
+    };
+    std::optional<QuoteReference> reference_locked(size_t metal, std::optional<double> daily_close) const;
+    bool suspicious_locked(size_t metal, double usd, std::optional<double> daily_close) const;
+
+    mutable std::mutex mutex_;
+    std::array<Metal, 5> metals_;
+    int held_ = 0;
+    int confirmed_ = 0;
+};
+
+// "+23.4 %" of a move from one price to another.
+std::string move_text(double from, double to);
+
+}  // namespace velmora
