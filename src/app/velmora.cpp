@@ -331,6 +331,14 @@ void Velmora::count_uncounted_sales()
 
 void Velmora::add_storage_note()
 {
+    // First, so that a narrow status line still shows them.
+    QString stale;
+    for (const std::string& note : price_notes()) {
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(note));
+        if (note.find("Prices from") != std::string::npos)
+            stale = QString::fromStdString(note);
+    }
+    main_frame->set_total_current_note(stale);
     if (!start_note_.isEmpty())
         set_status(status() + QStringLiteral(" | ") + start_note_);
     if (!settings_note_.empty())
@@ -343,13 +351,6 @@ void Velmora::add_storage_note()
             set_status(status() + QString::fromStdString(" | ⚠ " + file + " could not be read: " + found->second));
     if (!save_notes_.note().empty())
         set_status(status() + QStringLiteral(" | ") + QString::fromStdString(save_notes_.note()));
-    QString stale;
-    for (const std::string& note : price_notes()) {
-        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(note));
-        if (note.find("Prices from") != std::string::npos)
-            stale = QString::fromStdString(note);
-    }
-    main_frame->set_total_current_note(stale);
 }
 
 void Velmora::on_currency_change()

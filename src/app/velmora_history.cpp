@@ -89,6 +89,7 @@ void Velmora::update_daily_archive()
 void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
 {
     const std::int64_t now = std::time(nullptr);
+    show_source_states();
     if (!fetched.ok) {
         archive_schedule_.failed(now);
         set_archive_news(QStringLiteral("📅 Error getting daily prices: ") + text(fetched.error));

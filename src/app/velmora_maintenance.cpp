@@ -161,6 +161,7 @@ void Velmora::update_exchange_rates()
 {
     set_status(QStringLiteral("Updating exchange rates..."));
     price_feed->start_exchange_rate_worker(exchange_rates, [this](const RatesResult& result) {
+        show_source_states();
         if (!result.ok) {
             platform.prompts.error(root, QStringLiteral("Error"),
                                    QStringLiteral("Could not update exchange rates: ") + QString::fromStdString(result.error));

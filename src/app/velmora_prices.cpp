@@ -43,6 +43,7 @@ void Velmora::on_price_result(const PriceResult& result)
         adopt_rates({*result.fetched_rates, result.rates_date, result.rates_source});
         table_stale_ = true;  // purchases convert at the new rates too
     }
+    show_source_states();
     price_notes_ = result.held_notes;
     no_source_answered_ = !result.record;
     if (result.record)
