@@ -3,7 +3,8 @@
 // window over a generated collection, real workers against a loopback quotes
 // server, the application's own 10-second timer, and a 5 ms timer whose late
 // ticks measure each stall of the event loop. One minute per collection size
-// (--stall_seconds=N to change it).
+// (--stall_seconds=N to change it). In the failover run the quotes service
+// answers 500, so every cycle moves on to the spot service for all five.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -11,7 +12,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/price_feed.h"
 #include "gui_bench.h"
+#include "prices/price_sources.h"
 #include "support/fake_quotes_server.h"
 
 namespace velmora::bench {
@@ -21,9 +24,13 @@ int g_seconds = 60;
 
 void BM_event_loop_stall(benchmark::State& state)
 {
+    const bool failover = state.range(1) != 0;
     test::FakeQuotesServer server;
-    server.set_modes(R"({"*": "ok:2650.5"})");
+    server.set_modes(failover ? R"({"*": "fail", "spot:XAU": "spot:2650.5", "spot:XAG": "spot:31.2",
+                                   "spot:XPT": "spot:980", "spot:XPD": "spot:1010", "spot:HG": "spot:4.1"})"
+                              : R"({"*": "ok:2650.5"})");
     qputenv("VELMORA_QUOTES_URL", QByteArray::fromStdString(server.url()));
+    qputenv("VELMORA_SPOT_URL", QByteArray::fromStdString(server.url()));
     for (auto _ : state) {
         GuiBench gui(static_cast<int>(state.range(0)));
         server.clear_requests();
@@ -50,6 +57,7 @@ void BM_event_loop_stall(benchmark::State& state)
         state.counters["longest_stall_ms"] = longest;
         state.counters["stalls_over_50ms"] = over_50;
         state.counters["price_requests"] = static_cast<double>(server.requests().size());
+        state.counters["quotes_held"] = gui.app->price_feed->sources().guard.held_count();
         state.counters["newest_snapshot_gold"] =
             gui.app->collection.lists.price_history.back().find("gold_price")->as_real();  // the server's price, converted
     }
@@ -58,7 +66,14 @@ void BM_event_loop_stall(benchmark::State& state)
     qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
 }
 
-BENCHMARK(BM_event_loop_stall)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_event_loop_stall)
+    ->ArgNames({"items", "failover"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace velmora::bench

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "properties.h"
 
+#include <cmath>
 #include <string>
 
 #include "prices/chart_answer.h"
+#include "prices/ecb_rates.h"
+#include "prices/spot_client.h"
+#include "store/local_time.h"
 #include "reports/csv_import.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -44,6 +48,29 @@ bool chart_answer_is_clean(std::string_view text)
         if (day.size() < 10)
             return false;
     return (answer.ok || !answer.error.empty()) && (days.ok || !days.error.empty());
+}
+
+bool source_answers_are_clean(std::string_view text)
+{
+    const EcbRates rates = read_ecb_xml(text);
+    if (rates.ok != rates.error.empty())  // read, or refused with a reason
+        return false;
+    if (!rates.ok && !rates.days.empty())
+        return false;
+    for (const EcbDay& day : rates.days) {
+        if (!is_calendar_date(day.day))
+            return false;
+        for (const auto& [code, rate] : day.per_euro)
+            if (!std::isfinite(rate) || rate <= 0)
+                return false;
+        std::string error;
+        if (const auto per_dollar = dollar_rates(day, error))
+            for (const auto& [code, rate] : *per_dollar)
+                if (!std::isfinite(rate) || rate <= 0)
+                    return false;
+    }
+    const SpotQuote spot = read_spot_answer(text, "XAU");
+    return spot.ok ? std::isfinite(spot.price) && spot.price > 0 : !spot.error.empty();
 }
 
 }  // namespace velmora::fuzz

@@ -16,5 +16,8 @@ bool data_file_round_trips(std::string_view text);
 bool csv_import_is_clean(std::string_view text);
 // An answer of the quotes service is read, or refused with a reason.
 bool chart_answer_is_clean(std::string_view text);
+// The second sources' answers: the ECB's XML and the spot service's JSON are
+// read or refused with a reason; what is read is calendar days and positive rates.
+bool source_answers_are_clean(std::string_view text);
 
 }  // namespace velmora::fuzz

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "present/price_provenance.h"
 #include "prices/archive_fetch.h"
 #include "prices/ecb_rates.h"
 #include "prices/exchange_rate_fetch.h"
 #include "prices/price_fetch.h"
 #include "prices/price_sources.h"
+#include "store/local_time.h"
 #include "support/fake_quotes_server.h"
 
 namespace velmora {
@@ -393,6 +395,55 @@ TEST_F(Sources, TheArchivesRateGapsAreFilledFromTheEcbHistory)
     const ArchiveFetch failed = fetch_archive(clients, empty_archive(), "1mo");
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.error, "AUD=X: HTTP 500 Internal Server Error; ECB: HTTP 500 Internal Server Error");
+}
+
+// --- where the prices came from ---
+
+TEST(PriceProvenance, StalePricesWarnOnWeekdaysAndOnlyTellTheAgeAtWeekends)
+{
+    RecordList history(1, JsonValue::object());
+    history[0].set("timestamp", JsonValue::text("2026-12-16 09:46:00"));  // a Wednesday
+    const struct {
+        const char* now;
+        std::optional<std::string> said;
+    } cases[] = {
+        {"2026-12-16 10:15:00", std::nullopt},  // 29 minutes: fresh
+        {"2026-12-16 12:00:30", "⚠ Prices from 2 h 14 min ago: no source answered"},
+        {"2026-12-19 12:00:00", "Prices from 3 d 2 h ago"},  // a Saturday
+        {"2026-12-21 09:47:00", "⚠ Prices from 5 d 0 h ago: no source answered"},
+    };
+    for (const auto& c : cases) {
+        const auto stale = stale_prices(history, *moment_of_stamp(c.now));
+        ASSERT_EQ(stale.has_value(), c.said.has_value()) << c.now;
+        if (stale) {
+            EXPECT_EQ(stale->text, *c.said);
+            EXPECT_EQ(stale->warning, c.said->rfind("⚠", 0) == 0);
+        }
+    }
+    EXPECT_FALSE(stale_prices({}, *moment_of_stamp("2026-12-16 12:00:00")));
+}
+
+TEST(PriceProvenance, TheTooltipNamesEachSourceAndTheRates)
+{
+    PriceResult result;
+    result.currency = "NZD";
+    result.record = true;
+    const std::time_t at = *moment_of_stamp("2026-12-16 14:02:10");
+    for (size_t i = 0; i < 5; ++i) {
+        result.prices[i] = Number::of_real(100.0 * (i + 1));
+        result.origins[i] = {i == 1 ? "spot price service" : "quotes service", at};
+    }
+    EXPECT_EQ(price_origins_text(result, {1.7012, "2026-12-15", "ECB reference rate"}),
+              "Gold 100.00 NZD/oz — quotes service, 14:02:10\n"
+              "Silver 200.00 NZD/oz — spot price service, 14:02:10\n"
+              "Platinum 300.00 NZD/oz — quotes service, 14:02:10\n"
+              "Palladium 400.00 NZD/oz — quotes service, 14:02:10\n"
+              "Copper 500.00 NZD/lb — quotes service, 14:02:10\n"
+              "NZD rate 1.7012 — ECB reference rate of 2026-12-15");
+    result.record = false;
+    const std::string offline = price_origins_text(result, {1.65, "", ""});
+    EXPECT_NE(offline.find("Gold 100.00 NZD/oz — fallback price: no source answered\n"), std::string::npos);
+    EXPECT_NE(offline.find("NZD rate 1.6500 — built-in table, not fetched yet"), std::string::npos);
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ std::optional<ExchangeRates> dollar_rates(const EcbDay& day, std::string& error)
         }
         rates[code] = found->second / dollar->second;
     }
+    for (const auto& [code, rate] : rates) {
+        if (!std::isfinite(rate) || rate <= 0) {
+            error = "the reference rates of " + day.day + " give no usable rate of " + code;
+            return std::nullopt;
+        }
+    }
     return rates;
 }
 
