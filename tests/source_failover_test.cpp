@@ -130,7 +130,16 @@ TEST_F(Sources, ACycleWaitsForOneTimeOutAtMostWhateverItTries)
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(result.record);
     EXPECT_LT(took, std::chrono::milliseconds(1800));
-    EXPECT_NE(printed.find("no time left in this price cycle"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("XAU (spot): "), std::string::npos) << printed;
+
+    // A quotes service that never answers still leaves the spot service time.
+    server.set_modes(std::string(R"({"*": "slow:5", )") + kSpotPrices + "}");
+    const auto again = std::chrono::steady_clock::now();
+    const PriceResult failed_over = cycle();
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(1800));
+    ASSERT_TRUE(failed_over.record) << printed;
+    EXPECT_EQ(failed_over.prices[0].as_double(), 4000.0);
+    EXPECT_EQ(failed_over.origins[0].source, "spot price service");
 }
 
 // --- the judge of quotes ---

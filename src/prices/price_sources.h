@@ -48,12 +48,15 @@ struct SourceClients {
     {
     }
     // From now on, every request of this worker ends within one time-out.
+    // The first source has three quarters of it, so that a time-out there
+    // still leaves the next one time to answer.
     void start_deadline()
     {
-        const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(sources.timeouts.total_seconds);
-        quotes.set_deadline(deadline);
-        spot.set_deadline(deadline);
-        ecb.set_deadline(deadline);
+        const auto now = std::chrono::steady_clock::now();
+        const std::chrono::milliseconds budget(sources.timeouts.total_seconds * 1000);
+        quotes.set_deadline(now + budget * 3 / 4);
+        spot.set_deadline(now + budget);
+        ecb.set_deadline(now + budget);
     }
 
     PriceSources& sources;

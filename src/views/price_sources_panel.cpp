@@ -11,6 +11,14 @@
 namespace velmora {
 namespace {
 
+// What each source's terms ask and say, on its check box.
+constexpr const char* kSourceTerms[] = {
+    "Futures quotes of the five metals and the four exchange rates; asked first.",
+    "Keyless spot prices; its terms ask clients to keep an answer for 30 seconds, which Velmora does.",
+    "The euro reference rates of the European Central Bank, published around 16:00 CET on working days "
+    "for information only; used when the quotes service has no rate.",
+};
+
 constexpr const char* kSourceTitles[] = {
     "1. Quotes service (metal futures, exchange rates)",
     "2. Spot price service, gold-api.com (metals)",
@@ -31,6 +39,7 @@ PriceSourcesPanel::PriceSourcesPanel(Actions actions, QWidget* parent)
         auto* box = new QCheckBox(QString::fromUtf8(kSourceTitles[s]), this);
         box->setObjectName(QStringLiteral("price_source_%1").arg(s));
         box->setChecked(actions.enabled(s));
+        box->setToolTip(QString::fromUtf8(kSourceTerms[s]));
         connect(box, &QCheckBox::toggled, this, [s, set = actions.set_enabled](bool on) { set(s, on); });
         grid->addWidget(box, row, 0);
         auto* state = plain_label(QStringLiteral("Not asked yet"), this);
