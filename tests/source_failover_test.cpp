@@ -100,6 +100,20 @@ TEST_F(Sources, ARateLimitStormOpensTheCircuitAndAnAnswerClosesIt)
     EXPECT_EQ(requests_to("/v8/finance/chart/"), 0u);  // skipped while open
 }
 
+TEST_F(Sources, SourcesTurnedOffAreNotAsked)
+{
+    server.set_modes(std::string(R"({"*": "ok:100", )") + kSpotPrices + "}");
+    sources.of(PriceSource::quotes).set_enabled(false);
+    PriceResult result = cycle();
+    ASSERT_TRUE(result.record);
+    EXPECT_EQ(result.origins[0].source, "spot price service");
+    EXPECT_EQ(requests_to("/v8/finance/chart/"), 0u);
+    sources.of(PriceSource::spot).set_enabled(false);
+    result = cycle();
+    EXPECT_FALSE(result.record);
+    EXPECT_EQ(printed, "Error getting prices: every source of metal prices is turned off in Settings\n");
+}
+
 TEST(SourceHealthTest, CircuitOpensAfterFiveFailuresAndTriesAgainAfterAMinute)
 {
     SourceHealth health;

@@ -172,7 +172,9 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
             }
         } else {
             // One failure abandons the prices fetched so far.
-            print_line("Error getting prices: " + joined(search.errors()));
+            const std::string errors = joined(search.errors());
+            print_line("Error getting prices: " +
+                       (errors.empty() ? std::string("every source of metal prices is turned off in Settings") : errors));
             return fallback_result(request.currency, rates);
         }
         result.prices[i] = convert_currency(rates, usd, "USD", request.currency);
