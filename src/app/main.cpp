@@ -17,7 +17,7 @@
 #include "app/termination.h"
 #include "app/velmora.h"
 #include "store/memory_tuning.h"
-#include "views/emoji_fonts.h"
+#include "widgets/emoji_fonts.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "collection/collection.h"
 #include "dialogs/dialog_context.h"
 #include "catalogue/bullion_catalogue.h"
+#include "catalogue/implied_specs.h"
 #include "widgets/dialog_support.h"
 #include "widgets/free_spin_box.h"
 #include "prices/currency.h"
@@ -25,7 +26,7 @@
 #include "store/local_time.h"
 #include "json/number_parse.h"
 #include "dialogs/attachment_copier.h"
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 namespace {
@@ -116,6 +117,23 @@ void AddItemDialog::build()
     purity_ = entry(QStringLiteral("purity"), QStringLiteral("0.9999"), 40, body);
     grid->addWidget(purity_, row++, 1);
 
+    // What the picked name implies; nothing is filled until it is taken.
+    hint_row_ = new QWidget(body);
+    auto* hint_layout = new QHBoxLayout(hint_row_);
+    hint_layout->setContentsMargins(0, 0, 0, 4);
+    hint_ = plain_label(QString(), hint_row_);
+    hint_->setObjectName(QStringLiteral("pick_hint"));
+    hint_layout->addWidget(hint_);
+    use_hint_ = button(QStringLiteral("✔ Use These"), QStringLiteral("use_hint_button"), 12, hint_row_);
+    connect(use_hint_, &QPushButton::clicked, this, [this] { use_hint(); });
+    hint_layout->addWidget(use_hint_);
+    hint_layout->addStretch(1);
+    grid->addWidget(hint_row_, row++, 1);
+    hint_row_->hide();
+    connect(item_, &QComboBox::currentTextChanged, this, [this] { update_hint(); });
+    connect(weight_, &QLineEdit::textChanged, this, [this] { update_hint(); });
+    connect(purity_, &QLineEdit::textChanged, this, [this] { update_hint(); });
+
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
     auto* price_layout = new QHBoxLayout(price_row);
@@ -204,6 +222,35 @@ void AddItemDialog::update_items()
         item_->addItem(QString::fromStdString(name));
     item_->setCurrentIndex(-1);
     item_->setEditText(typed);
+}
+
+void AddItemDialog::update_hint()
+{
+    const auto hint = pick_hint(item_->currentText().toStdString(), metal_type_->currentText().toStdString(),
+                                ctx_.collection.lists.custom_items);
+    hint_row_->setVisible(hint.has_value());
+    if (!hint)
+        return;
+    const std::string weight = weight_->text().toStdString();
+    const std::string purity = purity_->text().toStdString();
+    hint_->setText(QString::fromStdString(hint_text(*hint, weight, purity)));
+    const bool matches = hint_matches(*hint, weight, purity);
+    if (matches)
+        set_text_colour(hint_, kGreen);
+    else
+        clear_text_colour(hint_);
+    use_hint_->setVisible(!matches);
+}
+
+void AddItemDialog::use_hint()
+{
+    const auto hint = pick_hint(item_->currentText().toStdString(), metal_type_->currentText().toStdString(),
+                                ctx_.collection.lists.custom_items);
+    if (!hint)
+        return;
+    weight_->setText(QString::fromStdString(hint->weight));
+    if (!hint->purity.empty())
+        purity_->setText(QString::fromStdString(hint->purity));
 }
 
 void AddItemDialog::attach_invoice()

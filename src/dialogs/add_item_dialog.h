@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace velmora {
 
@@ -26,6 +27,9 @@ public:
     void attach_image();
     void save_custom_item();
     void save_item();
+    // The line under weight and purity: what the picked name implies.
+    void update_hint();
+    void use_hint();
 
 private:
     void build();
@@ -40,6 +44,9 @@ private:
     FreeSpinBox* quantity_ = nullptr;
     QLineEdit* weight_ = nullptr;
     QLineEdit* purity_ = nullptr;
+    QWidget* hint_row_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QPushButton* use_hint_ = nullptr;
     QLineEdit* purchase_price_ = nullptr;
     QComboBox* purchase_currency_ = nullptr;
     QLineEdit* purchase_fee_ = nullptr;

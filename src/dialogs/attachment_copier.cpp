@@ -13,7 +13,7 @@
 #include <limits>
 #include <thread>
 
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 namespace {

@@ -16,7 +16,7 @@
 #include "store/collection_ops.h"
 #include "store/item_record.h"
 #include "dialogs/attachment_copier.h"
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

@@ -16,8 +16,8 @@
 #include "widgets/dialog_support.h"
 #include "store/custom_item_checks.h"
 #include "store/item_record.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

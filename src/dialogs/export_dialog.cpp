@@ -10,8 +10,8 @@
 #include "collection/collection.h"
 #include "dialogs/dialog_context.h"
 #include "widgets/dialog_support.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

@@ -21,7 +21,7 @@
 #include "store/item_fields.h"
 #include "store/local_time.h"
 #include "store/sale_record.h"
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 #include "widgets/dialog_support.h"
 #include "widgets/free_spin_box.h"
 

@@ -16,8 +16,8 @@
 #include "widgets/dialog_support.h"
 #include "store/backup.h"
 #include "store/file_io.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 RestoreDialog::RestoreDialog(const DialogContext& context, const std::vector<std::string>& backups)

@@ -15,8 +15,8 @@
 #include "dialogs/dialog_context.h"
 #include "catalogue/dealer_sites.h"
 #include "widgets/dialog_support.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 namespace {

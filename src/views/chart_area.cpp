@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "views/readable_colours.h"
+#include "widgets/readable_colours.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/chart_renderer.h"
-#include "views/plain_text.h"
-#include "views/readable_colours.h"
+#include "widgets/plain_text.h"
+#include "widgets/readable_colours.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -10,8 +10,8 @@
 
 #include "views/chart_area.h"
 #include "present/chart_contents.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

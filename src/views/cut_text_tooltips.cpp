@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/cut_text_tooltips.h"
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

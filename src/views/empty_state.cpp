@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

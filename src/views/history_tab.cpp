@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "views/chart_area.h"
-#include "views/emoji_fonts.h"
+#include "widgets/emoji_fonts.h"
 #include "present/history_charts.h"
 #include "views/ledger_table_model.h"
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 #include "views/sampled_widths.h"
 
 namespace velmora {

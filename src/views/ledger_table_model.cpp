@@ -6,8 +6,8 @@
 #include <QFont>
 #include <QPalette>
 
-#include "views/plain_text.h"
-#include "views/readable_colours.h"
+#include "widgets/plain_text.h"
+#include "widgets/readable_colours.h"
 
 namespace velmora {
 namespace {

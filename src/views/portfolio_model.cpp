@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QColor>
 
-#include "views/plain_text.h"
-#include "views/readable_colours.h"
+#include "widgets/plain_text.h"
+#include "widgets/readable_colours.h"
 
 #include <algorithm>
 

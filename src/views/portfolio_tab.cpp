@@ -22,9 +22,9 @@
 #include "views/cut_text_tooltips.h"
 #include "views/flow_layout.h"
 #include "views/portfolio_model.h"
-#include "views/emoji_fonts.h"
+#include "widgets/emoji_fonts.h"
 #include "views/empty_state.h"
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 #include "views/total_label.h"
 #include "present/empty_states.h"
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "views/plain_text.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 namespace {

@@ -14,8 +14,8 @@
 #include "widgets/dialog_support.h"
 #include "present/about_texts.h"
 #include "prices/metal_prices.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 namespace {

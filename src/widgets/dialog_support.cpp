@@ -13,9 +13,9 @@
 #include <algorithm>
 
 #include "widgets/free_spin_box.h"
-#include "views/readable_colours.h"
-#include "views/emoji_fonts.h"
-#include "views/plain_text.h"
+#include "widgets/readable_colours.h"
+#include "widgets/emoji_fonts.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 

@@ -289,5 +289,39 @@ TEST_F(AddItem, QuickSaveOfACustomItem)
     EXPECT_EQ(items->itemText(38), QStringLiteral("Shiny Round"));
 }
 
+TEST_F(AddItem, APickThatImpliesAWeightHintsAndFillsOnlyWhenAsked)
+{
+    write_file("custom_items.json", R"([{"name": "Silver Dragon 2oz Round", "metal_type": "Silver", "weight": 62.2,
+        "purity": 0.999}])");
+    open();
+    auto* hint = field<QLabel>("pick_hint");
+    auto* use = field<QPushButton>("use_hint_button");
+    auto* metal = field<QComboBox>("metal_type");
+    auto* item = field<QComboBox>("item");
+    EXPECT_FALSE(hint->isVisibleTo(dialog));
+
+    item->setCurrentText(QStringLiteral("Perth Mint 1/2oz Gold Kangaroo"));
+    EXPECT_TRUE(hint->isVisibleTo(dialog));
+    EXPECT_EQ(hint->text(), QStringLiteral("Perth Mint 1/2oz Gold Kangaroo: 15.5518 g, purity 0.9999"));
+    EXPECT_EQ(field<QLineEdit>("weight")->text(), QStringLiteral("31.1"));  // nothing filled yet
+    use->click();
+    EXPECT_EQ(field<QLineEdit>("weight")->text(), QStringLiteral("15.5518"));
+    EXPECT_EQ(field<QLineEdit>("purity")->text(), QStringLiteral("0.9999"));
+    EXPECT_EQ(hint->text(), QStringLiteral("✔ matches"));
+    EXPECT_FALSE(use->isVisibleTo(dialog));
+
+    metal->setCurrentText(QStringLiteral("Silver"));
+    dialog->update_items();
+    item->setCurrentText(QStringLiteral("Silver Dragon 2oz Round"));
+    EXPECT_EQ(hint->text(), QStringLiteral("Silver Dragon 2oz Round: 62.2 g, purity 0.999"));
+    EXPECT_TRUE(use->isVisibleTo(dialog));
+    use->click();
+    EXPECT_EQ(field<QLineEdit>("weight")->text(), QStringLiteral("62.2"));
+    EXPECT_EQ(field<QLineEdit>("purity")->text(), QStringLiteral("0.999"));
+
+    item->setCurrentText(QStringLiteral("Star Wars Silver Coin"));  // states no weight
+    EXPECT_FALSE(hint->isVisibleTo(dialog));
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -11,7 +11,7 @@
 #include <QTextLayout>
 
 #include "gui/app_fixture.h"
-#include "views/emoji_fonts.h"
+#include "widgets/emoji_fonts.h"
 
 namespace velmora::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "support/daily_closes.h"
 #include "views/chart_renderer.h"
 #include "views/history_tab.h"
-#include "views/readable_colours.h"
+#include "widgets/readable_colours.h"
 
 namespace velmora::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "views/emoji_fonts.h"
+#include "widgets/emoji_fonts.h"
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,7 @@
 #include "gui/app_fixture.h"
 #include "prices/price_fetch.h"
 #include "present/portfolio_contents.h"
-#include "views/readable_colours.h"
+#include "widgets/readable_colours.h"
 
 namespace velmora::test {
 namespace {

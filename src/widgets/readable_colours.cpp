@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/readable_colours.h"
+#include "widgets/readable_colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "views/emoji_fonts.h"
+#include "widgets/emoji_fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>
