@@ -12,6 +12,7 @@
 #include "store/console.h"
 #include "store/local_time.h"
 #include "views/portfolio_tab.h"
+#include "views/settings_tab.h"
 
 namespace velmora {
 
@@ -79,6 +80,12 @@ void Velmora::show_rates_note()
 {
     if (main_frame)
         main_frame->set_rates_status(rates_date.empty() ? QString::fromLatin1(kBuiltInRatesNote) : QString());
+    if (settings_frame) {
+        std::vector<std::vector<std::string>> rows;
+        for (const RateRow& row : rates_in_use({exchange_rates, rates_date, rates_source}))
+            rows.push_back({row.code, row.rate, row.day, row.source});
+        static_cast<SettingsTab*>(settings_frame)->show_rates(rows);
+    }
 }
 
 double Velmora::buy_back_percent(size_t metal) const { return settings_.buy_back_percent(kMetalNames.at(metal)); }

@@ -171,7 +171,7 @@ void Velmora::update_exchange_rates()
         refresh_display();  // the table converts at the new rates at once
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("Exchange rates updated from online source"));
-        set_status(QStringLiteral("Exchange rates updated"));
+        set_status(QString::fromStdString(rates_updated_text({exchange_rates, rates_date, rates_source})));
     });
 }
 

@@ -2,6 +2,7 @@
 #include "ledger/rate_basis.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace velmora {
 
@@ -46,6 +47,43 @@ RateBasis newer_rates(const RateBasis& basis, const DailyArchive& archive)
     if (from_archive && from_archive->date >= basis.date)
         return *from_archive;
     return basis;
+}
+
+namespace {
+
+std::string source_text(const RateBasis& basis)
+{
+    if (basis.built_in())
+        return "built-in";
+    if (basis.source.empty())
+        return "fetched";
+    if (basis.source == kArchiveRatesSource)
+        return basis.source;
+    return "fetched (" + basis.source + ")";
+}
+
+}  // namespace
+
+std::vector<RateRow> rates_in_use(const RateBasis& basis)
+{
+    std::vector<RateRow> rows;
+    for (const char* code : kCurrencyCodes) {
+        const auto found = basis.rates.find(code);
+        const double rate = found == basis.rates.end() ? 1.0 : found->second;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4f", rate);
+        const bool dollar = std::string(code) == "USD";
+        rows.push_back({code, text, dollar || basis.built_in() ? "" : basis.date, dollar ? "" : source_text(basis)});
+    }
+    return rows;
+}
+
+std::string rates_updated_text(const RateBasis& basis)
+{
+    if (basis.built_in())
+        return "Exchange rates updated";
+    return "Exchange rates updated: the rates of " + basis.date + " (" +
+           (basis.source.empty() ? std::string("fetched") : basis.source) + ")";
 }
 
 SavedRates saved_form(const RateBasis& basis)

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "prices/currency.h"
 #include "store/daily_archive.h"
@@ -36,5 +37,20 @@ std::optional<RateBasis> archive_rates(const DailyArchive& archive, const RateBa
 RateBasis newer_rates(const RateBasis& basis, const DailyArchive& archive);
 
 SavedRates saved_form(const RateBasis& basis);
+
+// The Settings tab's "Exchange Rates in Use": one row per currency, in the
+// selector's order: code, units per US dollar, day, source ("built-in",
+// "fetched (ECB reference rate)", "daily archive").
+struct RateRow {
+    std::string code;
+    std::string rate;
+    std::string day;
+    std::string source;
+};
+std::vector<RateRow> rates_in_use(const RateBasis& basis);
+
+// What the status line says after an update: "Exchange rates updated: the
+// rates of 2026-12-15 (ECB reference rate)".
+std::string rates_updated_text(const RateBasis& basis);
 
 }  // namespace velmora

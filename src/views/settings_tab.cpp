@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,6 +100,31 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     add_buttons(row, {{"📊 Generate Sample Data", "sample_data_button", actions.generate_sample_data},
                       {"📈 Update Exchange Rates", "exchange_rates_button", actions.update_exchange_rates}});
 
+    auto* rates = new QGroupBox(QStringLiteral("Exchange Rates in Use"), settings);
+    rates->setObjectName(QStringLiteral("rates_in_use"));
+    auto* rates_grid = new QGridLayout(rates);
+    rates_grid->setContentsMargins(10, 10, 10, 10);
+    rates_grid->setHorizontalSpacing(25);
+    const char* headings[] = {"Currency", "Per US dollar", "Day", "Source"};
+    for (int c = 0; c < 4; ++c) {
+        auto* heading = plain_label(QString::fromLatin1(headings[c]), rates);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        rates_grid->addWidget(heading, 0, c, c == 1 ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    for (int r = 0; r < 5; ++r) {
+        rate_cells_.emplace_back();
+        for (int c = 0; c < 4; ++c) {
+            auto* cell = plain_label(QString(), rates);
+            cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            rates_grid->addWidget(cell, r + 1, c, c == 1 ? Qt::AlignRight : Qt::AlignLeft);
+            rate_cells_.back().push_back(cell);
+        }
+    }
+    rates_grid->setColumnStretch(4, 1);
+    column->addWidget(rates);
+
     price_sources_ = new PriceSourcesPanel(actions.price_sources, settings);
     column->addWidget(price_sources_);
 
@@ -129,5 +155,14 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     row->addWidget(information_box(application_information_text(version), 9, 8, this,
                                    QStringLiteral("application_information")));
 }
+
+void SettingsTab::show_rates(const std::vector<std::vector<std::string>>& rows)
+{
+    for (size_t r = 0; r < rate_cells_.size() && r < rows.size(); ++r)
+        for (size_t c = 0; c < rate_cells_[r].size() && c < rows[r].size(); ++c)
+            rate_cells_[r][c]->setText(QString::fromStdString(rows[r][c]));
+}
+
+QString SettingsTab::rates_cell(int row, int column) const { return rate_cells_.at(row).at(column)->text(); }
 
 }  // namespace velmora

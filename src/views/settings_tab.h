@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 
 namespace velmora {
 
@@ -44,11 +45,15 @@ public:
     QDoubleSpinBox* buy_back_box(size_t metal) const { return buy_back_.at(metal); }
     QCheckBox* readable_amounts_box() const { return readable_amounts_; }
     PriceSourcesPanel* price_sources() const { return price_sources_; }
+    // "Exchange Rates in Use": rows of code, rate per USD, day and source.
+    void show_rates(const std::vector<std::vector<std::string>>& rows);
+    QString rates_cell(int row, int column) const;
 
 private:
     QComboBox* theme_ = nullptr;
     QCheckBox* readable_amounts_ = nullptr;
     PriceSourcesPanel* price_sources_ = nullptr;
+    std::vector<std::vector<QLabel*>> rate_cells_;
     std::vector<QDoubleSpinBox*> buy_back_;
 };
 

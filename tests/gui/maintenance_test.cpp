@@ -12,6 +12,7 @@
 #include "app/theme.h"
 #include "dialogs/invoice_manager.h"
 #include "dialogs/restore_dialog.h"
+#include "views/settings_tab.h"
 #include "gui/app_fixture.h"
 #include "store/local_time.h"
 #include "store/settings_file.h"
@@ -309,6 +310,7 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     write_file("bullion_collection.json", R"([{"id": 1, "name": "US Coin", "metal_type": "Collectible", "weight": 1.0,
         "purity": 1.0, "purchase_price": 100.0, "purchase_currency": "USD"}])");
     start();
+    EXPECT_EQ(find<SettingsTab>("settings_frame")->rates_cell(0, 3), QStringLiteral("built-in"));
     auto purchase_cell = [&] { return find<QTreeView>("tree")->model()->index(0, 6).data().toString(); };
     EXPECT_EQ(purchase_cell(), QStringLiteral("$165.00"));
     EXPECT_EQ(find<QLabel>("rates_status")->text(), QStringLiteral("Exchange rates: built-in, not fetched yet"));
@@ -320,7 +322,18 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     EXPECT_EQ(app->exchange_rates.at("GBP"), 0.8);
     EXPECT_EQ(app->exchange_rates.at("USD"), 1.0);
     EXPECT_EQ(purchase_cell(), QStringLiteral("$170.00"));  // at once, not at the next cycle
-    EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Exchange rates updated"));
+    const QString today = QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern));
+    EXPECT_EQ(find<QLabel>("status_line")->text(),
+              QStringLiteral("Exchange rates updated: the rates of %1 (quotes service)").arg(today));
+    // The Settings tab shows the rates now in use, with their day and source.
+    auto* settings = find<SettingsTab>("settings_frame");
+    const QStringList nzd = {settings->rates_cell(0, 0), settings->rates_cell(0, 1), settings->rates_cell(0, 2),
+                             settings->rates_cell(0, 3)};
+    EXPECT_EQ(nzd, (QStringList{QStringLiteral("NZD"), QStringLiteral("1.7000"), today,
+                                QStringLiteral("fetched (quotes service)")}));
+    EXPECT_EQ(settings->rates_cell(1, 0), QStringLiteral("USD"));
+    EXPECT_EQ(settings->rates_cell(1, 1), QStringLiteral("1.0000"));
+    EXPECT_EQ(settings->rates_cell(4, 1), QStringLiteral("0.8000"));
     EXPECT_EQ(find<QLabel>("rates_status")->text(), QString());
     // Kept for the next start, with the day they are from.
     const SettingsLoad kept = load_settings("settings.json");
