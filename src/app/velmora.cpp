@@ -355,8 +355,17 @@ void Velmora::add_storage_note()
 
 void Velmora::on_currency_change()
 {
+    const std::string was = current_currency;
     current_currency = main_frame->currency().toStdString();
     currency_symbol = "$";
+    keep_choices();
+    // The label at once in the new currency, from the prices it showed.
+    if (shown_prices_ && shown_prices_->result.currency == was && was != current_currency) {
+        for (Number& price : shown_prices_->result.prices)
+            price = convert_currency(exchange_rates, price, was, current_currency);
+        shown_prices_->result.currency = current_currency;
+    }
+    show_price_label();
     refresh_display();
     set_status(QStringLiteral("Currency changed to ") + QString::fromStdString(current_currency));
 }

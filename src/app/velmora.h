@@ -199,6 +199,12 @@ public:
     MoneyFormat screen_money() const;
     bool readable_amounts() const { return settings_.readable_amounts(); }
     void set_readable_amounts(bool on);
+    // The display currency and theme of this run, kept for the next start
+    // while the Settings box asks for it.
+    void choose_theme(const QString& theme);
+    void set_keep_choices(bool on);
+    void keep_choices();
+    std::string theme_ = "Default";
     // The day the rates in use are from; empty while the built-in table is.
     std::string rates_date;
     std::string rates_source;  // who gave them; "" when not known

@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "app/theme.h"
 #include "app/velmora.h"
 #include "dialogs/record_sale_dialog.h"
 #include "platform/prompts.h"
@@ -27,6 +28,17 @@ void Velmora::load_settings()
     const CheckedSettings checked = check_kept_settings();
     if (!settings_note_.empty())
         print_line(settings_note_);
+    if (settings_.keep_choices()) {
+        const std::string currency = settings_.kept_currency();
+        for (const char* code : kCurrencyCodes)
+            if (currency == code)
+                current_currency = currency;
+        const std::string theme = settings_.kept_theme();
+        if (theme == "Light" || theme == "Dark") {
+            theme_ = theme;
+            apply_theme(QString::fromStdString(theme));
+        }
+    }
     const RateBasis kept = kept_rates(checked.rates);
     exchange_rates = kept.rates;
     rates_date = kept.date;
@@ -113,6 +125,28 @@ void Velmora::set_readable_amounts(bool on)
     show_price_label();
     refresh_display();
     redraw_chart();
+}
+
+void Velmora::choose_theme(const QString& theme)
+{
+    theme_ = theme.toStdString();
+    apply_theme(theme);
+    keep_choices();
+}
+
+void Velmora::set_keep_choices(bool on)
+{
+    settings_.set_keep_choices(on);
+    keep_choices();
+    keep_chosen_settings();
+}
+
+void Velmora::keep_choices()
+{
+    if (!settings_.keep_choices())
+        return;
+    settings_.set_kept_choices(current_currency, theme_);
+    keep_chosen_settings();
 }
 
 void Velmora::record_sale_selected()

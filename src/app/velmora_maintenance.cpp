@@ -32,13 +32,16 @@ void Velmora::setup_settings_tab()
         [this] { cleanup_attachments(); },
         [this] { generate_sample_data(); },
         [this] { update_exchange_rates(); },
-        [](const QString& theme) { apply_theme(theme); },
+        [this](const QString& theme) { choose_theme(theme); },
         [this](size_t metal) { return buy_back_percent(metal); },
         [this](size_t metal, double percent) { set_buy_back_percent(metal, percent); },
         [this] { return readable_amounts(); },
         [this](bool on) { set_readable_amounts(on); },
         {[this](size_t source) { return settings_.price_source_enabled(kPriceSourceKeys.at(source)); },
          [this](size_t source, bool on) { set_source_enabled(source, on); }, [this] { test_sources(); }},
+        [this] { return settings_.keep_choices(); },
+        [this](bool on) { set_keep_choices(on); },
+        QString::fromStdString(theme_),
     };
     settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
 }

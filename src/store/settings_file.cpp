@@ -15,6 +15,8 @@ constexpr const char* kRatesKey = "exchange_rates";
 constexpr const char* kBuyBackKey = "buy_back_percent";
 constexpr const char* kReadableAmountsKey = "readable_amounts";
 constexpr const char* kPriceSourcesKey = "price_sources";
+constexpr const char* kKeepChoicesKey = "keep_currency_and_theme";
+constexpr const char* kKeptChoicesKey = "kept_choices";
 
 const JsonValue* object_at(const JsonValue& document, const char* key)
 {
@@ -90,6 +92,35 @@ bool Settings::readable_amounts() const
 void Settings::set_readable_amounts(bool on)
 {
     document_.set(kReadableAmountsKey, JsonValue::boolean(on));
+}
+
+bool Settings::keep_choices() const
+{
+    const JsonValue* on = document_.find(kKeepChoicesKey);
+    return on && on->is_bool() && on->as_bool();
+}
+
+void Settings::set_keep_choices(bool on) { document_.set(kKeepChoicesKey, JsonValue::boolean(on)); }
+
+namespace {
+
+std::string kept_text(const JsonValue& document, const char* key)
+{
+    const JsonValue* kept = object_at(document, kKeptChoicesKey);
+    const JsonValue* value = kept ? kept->find(key) : nullptr;
+    return value && value->is_text() ? std::string(value->as_text()) : std::string();
+}
+
+}  // namespace
+
+std::string Settings::kept_currency() const { return kept_text(document_, "currency"); }
+std::string Settings::kept_theme() const { return kept_text(document_, "theme"); }
+
+void Settings::set_kept_choices(const std::string& currency, const std::string& theme)
+{
+    JsonValue& kept = object_for(document_, kKeptChoicesKey);
+    kept.set("currency", JsonValue::text(currency));
+    kept.set("theme", JsonValue::text(theme));
 }
 
 bool Settings::price_source_enabled(const std::string& key) const

@@ -35,6 +35,14 @@ public:
     bool readable_amounts() const;
     void set_readable_amounts(bool on);
 
+    // The display currency and theme of the last run, used at the next start
+    // only while this is on (off unless set).
+    bool keep_choices() const;
+    void set_keep_choices(bool on);
+    std::string kept_currency() const;  // "" when none
+    std::string kept_theme() const;
+    void set_kept_choices(const std::string& currency, const std::string& theme);
+
     // Whether a price source ("quotes", "spot", "ecb") is asked; on unless turned off.
     bool price_source_enabled(const std::string& key) const;
     void set_price_source_enabled(const std::string& key, bool on);

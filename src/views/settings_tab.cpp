@@ -82,6 +82,7 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     theme_->setObjectName(QStringLiteral("theme_var"));
     theme_->addItems({QStringLiteral("Default"), QStringLiteral("Light"), QStringLiteral("Dark")});
     theme_->setMinimumContentsLength(10);
+    theme_->setCurrentText(actions.theme);
     connect(theme_, &QComboBox::activated, this,
             [this, apply = actions.apply_theme](int) { apply(theme_->currentText()); });
     row->addWidget(theme_);
@@ -94,6 +95,15 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     readable_amounts_->setChecked(actions.readable_amounts());
     connect(readable_amounts_, &QCheckBox::toggled, this, [set = actions.set_readable_amounts](bool on) { set(on); });
     row->addWidget(readable_amounts_);
+    row->addStretch(1);
+
+    column->addWidget(frame(QStringLiteral("Start-Up"), settings, row));
+    keep_choices_ = new QCheckBox(QStringLiteral("Start with the currency and theme chosen last"), this);
+    keep_choices_->setObjectName(QStringLiteral("keep_choices"));
+    keep_choices_->setToolTip(QStringLiteral("Off: every start shows NZD and the Default theme."));
+    keep_choices_->setChecked(actions.keep_choices());
+    connect(keep_choices_, &QCheckBox::toggled, this, [set = actions.set_keep_choices](bool on) { set(on); });
+    row->addWidget(keep_choices_);
     row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("Data"), settings, row));

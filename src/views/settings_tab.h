@@ -37,6 +37,10 @@ public:
         std::function<bool()> readable_amounts;
         std::function<void(bool)> set_readable_amounts;
         PriceSourcesPanel::Actions price_sources;
+        // The display currency and theme kept for the next start.
+        std::function<bool()> keep_choices;
+        std::function<void(bool)> set_keep_choices;
+        QString theme;  // shown at first
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
@@ -44,6 +48,7 @@ public:
     QComboBox* theme_var() const { return theme_; }
     QDoubleSpinBox* buy_back_box(size_t metal) const { return buy_back_.at(metal); }
     QCheckBox* readable_amounts_box() const { return readable_amounts_; }
+    QCheckBox* keep_choices_box() const { return keep_choices_; }
     PriceSourcesPanel* price_sources() const { return price_sources_; }
     // "Exchange Rates in Use": rows of code, rate per USD, day and source.
     void show_rates(const std::vector<std::vector<std::string>>& rows);
@@ -52,6 +57,7 @@ public:
 private:
     QComboBox* theme_ = nullptr;
     QCheckBox* readable_amounts_ = nullptr;
+    QCheckBox* keep_choices_ = nullptr;
     PriceSourcesPanel* price_sources_ = nullptr;
     std::vector<std::vector<QLabel*>> rate_cells_;
     std::vector<QDoubleSpinBox*> buy_back_;
