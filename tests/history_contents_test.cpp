@@ -215,7 +215,7 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
     };
     const HistoryRow& other = rows[std::size(expected)];
     EXPECT_EQ((std::array{other.cells[0], other.cells[2], other.cells[3], other.cells[4]}),
-              (std::array<std::string, 4>{"Other total", "≈$180.00", "$200.00", "$+20.00"}));
+              (std::array<std::string, 4>{"Collectible total", "≈$180.00", "$200.00", "$+20.00"}));
     root_of_flows(other, {{"2025-12-15", -100}, {"2025-12-16", -80}, {kToday.c_str(), 200}});
     const HistoryRow& total = rows.back();
     EXPECT_EQ(total.kind, Kind::CollectionTotal);

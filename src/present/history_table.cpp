@@ -249,7 +249,7 @@ std::vector<HistoryRow> history_table(const HistoryInputs& in, const HistoryFigu
         for (const HoldingFigures& f : figures)
             if (group_of(f) == g)
                 rows.push_back(holding_row(f, group, in));
-        const std::string name = g == kOtherGroup ? "Other" : kMetalNames[g];
+        const std::string name = g == kOtherGroup ? "Collectible" : kMetalNames[g];
         rows.push_back(total_row(HistoryRow::Kind::MetalTotal, name + " total", name, group, in));
         add_totals(group, collection);
     }

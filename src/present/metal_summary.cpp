@@ -56,6 +56,9 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
                             const std::array<double, 5>& buy_back_percent)
 {
     TableContents table;
+    // Short names: every column fits its cells and the table scrolls sideways
+    // only when they cannot all be seen.
+    table.wide_column = TableContents::kNoWideColumn;
     table.columns = {"Metal",       "Fine Weight", "Cost",        "Avg Cost",        "Break-even Spot",   "Premium Paid",
                      "Value Now",   "Liquidation", "Unrealised Gain", "Realised This Year", "Realised in All"};
     table.tips = {

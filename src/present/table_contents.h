@@ -34,7 +34,8 @@ struct TableContents {
     std::vector<std::string> columns;
     std::vector<std::string> tips;
     size_t name_columns = 1;
-    size_t wide_column = 0;  // takes the width the others leave
+    static constexpr size_t kNoWideColumn = static_cast<size_t>(-1);
+    size_t wide_column = 0;  // takes the width the others leave; kNoWideColumn: none
     std::vector<TableRow> rows;
 };
 

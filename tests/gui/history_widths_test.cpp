@@ -57,5 +57,39 @@ TEST_F(HistoryWidths, SampledRowsAndEveryTotalFitFarDownALongTable)
     expect_fits(history->metals_table(), {0, history->metals_table()->model()->rowCount() - 1});
 }
 
+TEST_F(HistoryWidths, ByMetalShowsEveryColumnInAThousandPixelWindow)
+{
+    write_file("bullion_collection.json", R"([
+        {"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 1, "weight": 31.1, "purity": 0.9999,
+         "purchase_price": 2500.0, "purchase_currency": "NZD", "purchase_date": "2024-01-15"},
+        {"id": 2, "name": "Roo", "metal_type": "Silver", "quantity": 5, "weight": 31.1, "purity": 0.999,
+         "purchase_price": 35.0, "purchase_currency": "NZD", "purchase_date": "2024-02-20"},
+        {"id": 3, "name": "Chibi", "metal_type": "Collectible", "quantity": 2, "weight": 31.1, "purity": 0.999,
+         "purchase_price": 45.0, "purchase_currency": "NZD", "purchase_date": "2024-03-10"}])");
+    start();
+    root->resize(1000, 700);
+    root->show();
+    auto* history = find<HistoryTab>("history_frame");
+    find<QTabWidget>("notebook")->setCurrentWidget(history);
+    history->tables()->setCurrentWidget(history->metals_table());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QTableView* metals = history->metals_table();
+    expect_fits(metals, {0, metals->model()->rowCount() - 1});
+    QHeaderView* header = metals->horizontalHeader();
+    // The name column is as wide as its longest name, not the spare width.
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_LT(header->sectionSize(0), 150);
+    int total = 0;
+    for (int column = 0; column < header->count(); ++column)
+        total += header->sectionSize(column);
+    EXPECT_LE(total, 1000 + 400);  // a little sideways scrolling at most, never 400 px of name
+    // The collectible group is named as such in the Holdings table.
+    bool named = false;
+    for (const TableRow& row : history->holdings().rows)
+        named = named || row.cells[0] == "Collectible total" || row.cells[1] == "Collectible total";
+    EXPECT_TRUE(named);
+}
+
 }  // namespace
 }  // namespace velmora::test
