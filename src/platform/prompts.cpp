@@ -2,9 +2,16 @@
 #include "platform/prompts.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "widgets/dialog_support.h"
 #include "widgets/plain_text.h"
 
 namespace velmora {
@@ -12,6 +19,35 @@ namespace {
 
 // Box texts often hold item names, file names and server replies: shown
 // as plain text, never read as markup.
+// A text too long for a box on this screen (a long summary, a large scale
+// factor): the same text in a window of at most 90 % of the screen that
+// scrolls, its OK always in view.
+void show_scrolling_box(QWidget* parent, const QString& title, const QString& text, const QRect& available)
+{
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("scrolling_box"));
+    box.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&box);
+    auto* body = new QPlainTextEdit(&box);
+    body->setObjectName(QStringLiteral("scrolling_box_text"));
+    body->setPlainText(text);
+    body->setReadOnly(true);
+    body->setFrameShape(QFrame::NoFrame);
+    body->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(body, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    const QFontMetrics metrics(body->font());
+    QSize wanted(metrics.horizontalAdvance(QStringLiteral("M")) * 10, 0);
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        wanted.setWidth(std::max(wanted.width(), metrics.horizontalAdvance(line)));
+    wanted += QSize(60, metrics.lineSpacing() * (text.count(QLatin1Char('\n')) + 2) + 80);
+    box.resize(fit_to_screen(wanted, available));
+    box.move(available.center() - QPoint(box.width() / 2, box.height() / 2));
+    box.exec();
+}
+
 QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton default_button, const QString& yes_text = {},
@@ -19,6 +55,15 @@ QMessageBox::StandardButton show_box(QWidget* parent, QMessageBox::Icon icon, co
 {
     QMessageBox box(icon, title, text, buttons, parent);
     make_plain(box);
+    QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen && buttons == QMessageBox::Ok) {
+        const QRect available = screen->availableGeometry();
+        const QSize fitted = fit_to_screen(box.sizeHint(), available);
+        if (fitted != box.sizeHint()) {
+            show_scrolling_box(parent, title, text, available);
+            return QMessageBox::Ok;
+        }
+    }
     box.setDefaultButton(default_button);
     if (!yes_text.isEmpty() && box.button(QMessageBox::Yes))
         box.button(QMessageBox::Yes)->setText(yes_text);

@@ -19,14 +19,20 @@
 
 namespace velmora {
 
+QSize fit_to_screen(QSize wanted, const QRect& available)
+{
+    return {std::min(wanted.width(), available.width() * 9 / 10), std::min(wanted.height(), available.height() * 9 / 10)};
+}
+
 void center_over_root(QDialog* dialog, QWidget* root, int width, int height)
 {
     // A dialog larger than the screen (a small one, or a scale factor of 2)
     // takes the screen's size; its form scrolls.
     const QRect screen = root->screen() ? root->screen()->availableGeometry() : QRect();
     if (screen.isValid()) {
-        width = std::min(width, screen.width());
-        height = std::min(height, screen.height());
+        const QSize fitted = fit_to_screen(QSize(width, height), screen);
+        width = fitted.width();
+        height = fitted.height();
     }
     dialog->resize(width, height);
     dialog->setWindowModality(Qt::ApplicationModal);

@@ -18,6 +18,9 @@ class FreeSpinBox;
 // Sizes the dialog, makes it modal for the main window and centres it over
 // it (divisions rounding down).
 void center_over_root(QDialog* dialog, QWidget* root, int width, int height);
+// The size a window may take on a screen's available area: at most 90 % of
+// it each way, so that its buttons stay in view; what does not fit scrolls.
+QSize fit_to_screen(QSize wanted, const QRect& available);
 
 // A dialog body that scrolls when the window is too small for it: returns the
 // two-column grid (labels left, fields right) inside the scroll area.
