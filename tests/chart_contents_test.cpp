@@ -5,6 +5,8 @@
 #include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 #include "present/chart_contents.h"
+#include "present/chart_readout.h"
+#include "store/local_time.h"
 
 namespace velmora {
 namespace {
@@ -201,6 +203,41 @@ TEST(ChartContents, DamagedDataIsNotDrawn)
     EXPECT_FALSE(chart("Gold Price", "7 Days", bad_time, {}).drawable);
     EXPECT_FALSE(chart("Portfolio Allocation", "7 Days", {}, parse_list(R"([{"metal_type": "Gold"}])")).drawable);
     EXPECT_TRUE(chart("Unknown Kind", "7 Days", {}, {}).lines.empty());
+}
+
+TEST(ChartReadout, TheNearestDayOfEachLineOnTheChartsSpan)
+{
+    ChartDescription chart;
+    chart.title = "Gold Price History";
+    chart.day_ticks = {DayTick{}};  // a chart of days
+    const double day = 24 * 60 * 60 * 1000.0;
+    const double noon = *moment_of_stamp("2026-12-14 12:00:00") * 1000.0;
+    chart.lines = {ChartSeries{"Value", "#000", 2, 0, false, 1.0, {{noon, 100}, {noon + day, 110}, {noon + 2 * day, 120}}},
+                   ChartSeries{"Cost", "#000", 2, 0, true, 1.0, {{noon, 90}, {noon + 2 * day, 95}}}};
+    const MoneyFormat money;
+    const struct {
+        double at;
+        std::optional<std::string> heading;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {noon, "2026-12-14", {"Value: $100.00", "Cost: $90.00"}},
+        {noon + 0.6 * day, "2026-12-15", {"Value: $110.00", "Cost: $90.00"}},  // Cost's nearest is the 14th
+        {noon + 2 * day, "2026-12-16", {"Value: $120.00", "Cost: $95.00"}},
+        {noon - 1, std::nullopt, {}},
+        {noon + 2 * day + 1, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const auto readout = readout_at(chart, c.at, money);
+        ASSERT_EQ(readout.has_value(), c.heading.has_value()) << c.at;
+        if (readout) {
+            EXPECT_EQ(readout->heading, *c.heading);
+            EXPECT_EQ(readout->lines, c.lines);
+        }
+    }
+    chart.lines[0].label.clear();  // a single unnamed line is named by the chart
+    EXPECT_EQ(readout_at(chart, noon, money)->lines[0], "Gold Price History: $100.00");
+    EXPECT_EQ(readout_at(chart, noon, MoneyFormat::readable("NZD"))->lines[1], "Cost: NZ$90.00");
+    EXPECT_FALSE(readout_at(message_chart("No data"), noon, money));
 }
 
 }  // namespace

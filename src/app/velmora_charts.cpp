@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "app/velmora.h"
+#include "present/chart_readout.h"
 #include "store/console.h"
 #include "present/chart_contents.h"
 #include "views/chart_renderer.h"
@@ -43,7 +44,8 @@ void Velmora::update_chart()
         return;
     }
     shown_chart_ = description;
-    tab->show_chart([description] { return render_chart(description); });
+    tab->show_chart([description] { return render_chart(description); },
+                    [description, money = screen_money()](double time_ms) { return readout_at(description, time_ms, money); });
 }
 
 void Velmora::redraw_chart()
@@ -51,7 +53,9 @@ void Velmora::redraw_chart()
     if (!shown_chart_)
         return;
     shown_chart_->value_label_prefix = value_label_prefix(screen_money());
-    charts_tab(charts_frame)->show_chart([description = *shown_chart_] { return render_chart(description); });
+    charts_tab(charts_frame)->show_chart(
+        [description = *shown_chart_] { return render_chart(description); },
+        [description = *shown_chart_, money = screen_money()](double time_ms) { return readout_at(description, time_ms, money); });
 }
 
 }  // namespace velmora

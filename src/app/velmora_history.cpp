@@ -13,6 +13,7 @@
 
 #include "app/price_feed.h"
 #include "app/velmora.h"
+#include "present/chart_readout.h"
 #include "prices/archive_fetch.h"
 #include "prices/archive_schedule.h"
 #include "ledger/worth_by_day.h"
@@ -182,7 +183,9 @@ void Velmora::refresh_history()
 void Velmora::show_history_view(HistoryView view)
 {
     HistoryTab* tab = history_tab(history_frame);
-    tab->show_chart([chart = std::move(view.chart)] { return render_chart(chart); });
+    auto chart = std::make_shared<const ChartDescription>(std::move(view.chart));
+    tab->show_chart([chart] { return render_chart(*chart); },
+                    [chart, money = screen_money()](double time_ms) { return readout_at(*chart, time_ms, money); });
     tab->show_rows(std::move(view.rows), view.summary);
     tab->show_metals(std::move(view.metals));
     tab->show_sales(std::move(view.sales));

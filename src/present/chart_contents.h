@@ -63,6 +63,8 @@ struct ChartDescription {
     std::string value_label_prefix;
     // Lines drawn with at least 3:1 contrast against the plot's background.
     bool readable_lines = false;
+    // One point per day (the daily archive's), not per price snapshot.
+    bool daily = false;
 };
 
 // The note of a chart that leaves out items whose value is not a finite

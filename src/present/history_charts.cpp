@@ -66,6 +66,7 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
                                               : "No daily closes since your first purchase yet",
                              title);
     ChartDescription d;
+    d.daily = true;
     d.title = title;
     d.note = left_out_note(not_finite);
     d.value_axis_label = "Value (" + in.currency + ")";
@@ -99,6 +100,7 @@ ChartDescription metal_chart(size_t metal, const std::string& period, const Hist
     if (!closes || closes->days.empty())
         return message_chart(kNoDailyHistory, title);
     ChartDescription d;
+    d.daily = true;
     d.title = title;
     d.value_axis_label = std::string(metal == 4 ? "Price per lb (" : "Price per oz (") + in.currency + ")";
     d.time_format = kDayFormat;
@@ -143,6 +145,7 @@ ChartDescription describe_history_chart(const std::string& view, const std::stri
                                         const HistoryFigures* figures)
 {
     ChartDescription d;
+    d.daily = true;
     const auto metal = std::find_if(kMetalNames.begin(), kMetalNames.end(),
                                     [&](const char* name) { return view == std::string(name) + " Price"; });
     if (metal != kMetalNames.end())

@@ -61,7 +61,10 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
 QString ChartsTab::chart_type() const { return chart_type_->currentText(); }
 QString ChartsTab::time_period() const { return time_period_->currentText(); }
 
-void ChartsTab::show_chart(std::function<QChart*()> draw) { chart_area_->show_chart(std::move(draw)); }
+void ChartsTab::show_chart(std::function<QChart*()> draw, ChartArea::Readout readout)
+{
+    chart_area_->show_chart(std::move(draw), std::move(readout));
+}
 QChartView* ChartsTab::canvas() const { return chart_area_->canvas(); }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "views/chart_area.h"
+
 class QChart;
 class QChartView;
 class QComboBox;
@@ -25,7 +27,8 @@ public:
     // Replaces whatever the chart area shows with what `draw` makes; an empty
     // `draw` leaves it empty. The chart is drawn again from the same contents
     // when the theme turns light or dark.
-    void show_chart(std::function<QChart*()> draw);
+    void show_chart(std::function<QChart*()> draw, ChartArea::Readout readout = {});
+    ChartArea* chart_area() const { return chart_area_; }
     QChartView* canvas() const;
 
 private:

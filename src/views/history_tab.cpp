@@ -101,7 +101,10 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
 
 QString HistoryTab::view() const { return view_->currentText(); }
 QString HistoryTab::period() const { return period_->currentText(); }
-void HistoryTab::show_chart(std::function<QChart*()> draw) { chart_area_->show_chart(std::move(draw)); }
+void HistoryTab::show_chart(std::function<QChart*()> draw, ChartArea::Readout readout)
+{
+    chart_area_->show_chart(std::move(draw), std::move(readout));
+}
 QChartView* HistoryTab::canvas() const { return chart_area_->canvas(); }
 QTableView* HistoryTab::ledger_table(const QString& name, int column_width)
 {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "views/chart_area.h"
+
 #include "present/history_table.h"
 
 class QChart;
@@ -32,7 +34,8 @@ public:
 
     QString view() const;
     QString period() const;
-    void show_chart(std::function<QChart*()> draw);
+    void show_chart(std::function<QChart*()> draw, ChartArea::Readout readout = {});
+    ChartArea* chart_area() const { return chart_area_; }
     void show_rows(std::vector<HistoryRow> rows, const std::string& summary);
     void show_metals(TableContents contents);
     void show_sales(TableContents contents);

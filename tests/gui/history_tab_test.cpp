@@ -7,6 +7,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -88,6 +89,22 @@ TEST_F(DailyHistory, EmptyArchiveIsFilledSavedAndDrawn)
     EXPECT_NEAR(value->at(0).y(), 2000.0 * 1.6, 1e-9);
     EXPECT_NEAR(value->at(1).y(), 2000.0 * 1.6, 1e-9);
     EXPECT_NEAR(value->at(2).y(), 2100.0 * 1.5, 1e-9);
+
+    // Pointing at the second day reads its day and each line's value there.
+    root->resize(1000, 700);
+    root->show();
+    QCoreApplication::processEvents();
+    QChartView* canvas = tab->canvas();
+    const QPointF on_chart = canvas->chart()->mapToPosition(value->at(1), value) + QPointF(2, 0);
+    const QPoint at = canvas->mapFromScene(canvas->chart()->mapToScene(on_chart));
+    QMouseEvent move(QEvent::MouseMove, at, canvas->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas->viewport(), &move);
+    const QString readout = tab->chart_area()->readout_text();
+    EXPECT_TRUE(readout.startsWith(QStringLiteral("2020-01-03\nValue: $3200.00\n"))) << readout.toStdString();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(canvas->viewport(), &leave);
+    EXPECT_EQ(tab->chart_area()->readout_text(), QString());  // no trace once the pointer goes
 
     const auto& rows = tab->holdings().rows;
     ASSERT_EQ(rows.size(), 3u);
