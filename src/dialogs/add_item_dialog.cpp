@@ -191,7 +191,7 @@ void AddItemDialog::build()
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
     button_layout->addWidget(cancel);
     button_layout->addStretch(1);
-    grid->addWidget(buttons, row++, 0, 1, 2);
+    pin_below_form(this, buttons);
     grid->setRowStretch(row, 1);
 }
 

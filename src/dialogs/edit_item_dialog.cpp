@@ -135,7 +135,7 @@ void EditItemDialog::build()
         button_layout->addWidget(b);
     }
     button_layout->addStretch(1);
-    grid->addWidget(buttons, row++, 0, 1, 2);
+    pin_below_form(this, buttons);
     grid->setRowStretch(row, 1);
 }
 

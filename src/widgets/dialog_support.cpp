@@ -74,6 +74,12 @@ QGridLayout* scrolling_form(QDialog* dialog)
     return grid;
 }
 
+void pin_below_form(QDialog* dialog, QWidget* buttons)
+{
+    buttons->layout()->setContentsMargins(0, 8, 0, 10);
+    dialog->layout()->addWidget(buttons);
+}
+
 int char_width(const QWidget* widget, int n)
 {
     return widget->fontMetrics().averageCharWidth() * n;

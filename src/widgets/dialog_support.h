@@ -25,6 +25,8 @@ QSize fit_to_screen(QSize wanted, const QRect& available);
 // A dialog body that scrolls when the window is too small for it: returns the
 // two-column grid (labels left, fields right) inside the scroll area.
 QGridLayout* scrolling_form(QDialog* dialog);
+// The dialog's buttons below its scrolling form, always in view.
+void pin_below_form(QDialog* dialog, QWidget* buttons);
 
 // Width of n average characters of the widget's font.
 // Fills owner with a scroll area and returns the widget inside it, which

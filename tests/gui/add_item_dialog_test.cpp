@@ -323,5 +323,17 @@ TEST_F(AddItem, APickThatImpliesAWeightHintsAndFillsOnlyWhenAsked)
     EXPECT_FALSE(hint->isVisibleTo(dialog));
 }
 
+TEST_F(AddItem, SaveStaysInViewWhenTheFormMustScroll)
+{
+    open();
+    dialog->resize(750, 540);  // 90 % of 1920 x 1200 at scale 2
+    dialog->show();
+    QCoreApplication::processEvents();
+    auto* save = field<QPushButton>("save_item_button");
+    const QRect inside(save->mapTo(dialog, QPoint(0, 0)), save->size());
+    EXPECT_TRUE(dialog->rect().contains(inside)) << inside.y() << " of " << dialog->height();
+    EXPECT_TRUE(save->isVisibleTo(dialog));
+}
+
 }  // namespace
 }  // namespace velmora::test
