@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "widgets/readable_colours.h"
 
@@ -41,8 +42,12 @@ void ChartArea::changeEvent(QEvent* event)
 
 void ChartArea::draw_chart()
 {
-    delete canvas_;
-    canvas_ = nullptr;
+    // The old view's viewport must not reach the filter while the view is
+    // being taken apart.
+    if (readout_viewport_)
+        readout_viewport_->removeEventFilter(this);
+    readout_viewport_ = nullptr;
+    delete std::exchange(canvas_, nullptr);
     drawn_dark_ = is_dark(QApplication::palette());
     if (!draw_)
         return;
@@ -70,12 +75,13 @@ void ChartArea::draw_chart()
     }
     canvas_->setMouseTracking(true);
     canvas_->viewport()->setMouseTracking(true);
-    canvas_->viewport()->installEventFilter(this);
+    readout_viewport_ = canvas_->viewport();
+    readout_viewport_->installEventFilter(this);
 }
 
 bool ChartArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (canvas_ && watched == canvas_->viewport()) {
+    if (canvas_ && readout_viewport_ && watched == readout_viewport_) {
         if (event->type() == QEvent::MouseMove)
             point_at(static_cast<QMouseEvent*>(event)->position());
         else if (event->type() == QEvent::Leave)

@@ -49,6 +49,7 @@ private:
     QVBoxLayout* layout_ = nullptr;
     QChartView* canvas_ = nullptr;
     Readout readout_;
+    QWidget* readout_viewport_ = nullptr;  // the canvas's, while a readout is drawn
     QGraphicsLineItem* readout_line_ = nullptr;
     QGraphicsRectItem* readout_box_ = nullptr;
     QGraphicsSimpleTextItem* readout_label_ = nullptr;
