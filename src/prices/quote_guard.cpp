@@ -89,7 +89,8 @@ QuoteJudgement QuoteGuard::judge(size_t metal, double usd, std::optional<double>
         state.believed ? state.believed
                        : (reference_locked(metal, daily_close) ? std::optional<double>(reference.usd) : std::nullopt);
 
-    if (second && is_price(*second) && is_price(usd) && within(usd, *second, kConfirmingMove)) {
+    // Believed after all: by a second source or by repetition.
+    const auto confirm = [&] {
         ++confirmed_;
         state.believed = usd;
         state.held.reset();
@@ -97,7 +98,9 @@ QuoteJudgement QuoteGuard::judge(size_t metal, double usd, std::optional<double>
         judgement.verdict = QuoteVerdict::confirmed;
         judgement.usd = usd;
         return judgement;
-    }
+    };
+    if (second && is_price(*second) && is_price(usd) && within(usd, *second, kConfirmingMove))
+        return confirm();
     ++held_;  // each cycle a quote is not believed
     if (second && is_price(*second)) {
         // Disagreed with: the quote is never believed by repetition.
@@ -118,14 +121,8 @@ QuoteJudgement QuoteGuard::judge(size_t metal, double usd, std::optional<double>
         state.repeats = state.held && within(usd, *state.held, kConfirmingMove) ? state.repeats + 1 : 1;
         state.held = usd;
         if (state.repeats >= kRepeatsToBelieve) {
-            --held_;  // believed after all
-            ++confirmed_;
-            state.believed = usd;
-            state.held.reset();
-            state.repeats = 0;
-            judgement.verdict = QuoteVerdict::confirmed;
-            judgement.usd = usd;
-            return judgement;
+            --held_;  // not held this cycle after all
+            return confirm();
         }
     }
     judgement.verdict = QuoteVerdict::held;
