@@ -124,6 +124,12 @@ public:
     // Puts a backup in the collection file's place, and the sales backed up
     // at the same moment in the sales file's, as one change; load then.
     std::optional<std::string> restore(const RestorePlan& plan);
+    // Puts the files of an unsealed encrypted backup (names as it gave them,
+    // in folder, inside the data folder) in place: the attachments, then the
+    // data files, the daily archive and settings as one change; a data file
+    // the backup lacks becomes an empty list. Load then.
+    std::optional<std::string> restore_unsealed(const std::string& folder, const std::vector<std::string>& names,
+                                                std::time_t moment);
     // Reads the daily archive file; why it could not be read, if so (it is
     // then kept in unreadable_files and the archive starts empty).
     std::optional<std::string> load_archive(std::time_t now);
