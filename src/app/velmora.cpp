@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "app/price_feed.h"
 #include "prices/quotes_client.h"
+#include "vault/sealed_backup.h"
 #include "store/backup.h"
 #include "store/console.h"
 #include "store/file_io.h"
@@ -68,11 +69,13 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     remove_leftover_temporaries(paths.backup_dir);
     remove_leftover_temporaries(paths.invoices_dir);
     remove_leftover_temporaries(paths.images_dir);
+    remove_leftover_unsealed_folders();
 
     load_all_data();
     collection.add_listener(this);
     load_daily_archive();
     load_settings();
+    note_encrypted_backup_reminder();
     // The start-up backup runs on the writer's thread before any save, so the
     // window does not wait for it. Started from the desktop nobody reads the
     // terminal: a box says that it failed too, once the window is up.
@@ -224,6 +227,12 @@ void Velmora::create_menu_bar()
     QAction* export_data_action = file_menu->addAction(QStringLiteral("Export Data"));
     export_data_action->setObjectName(QStringLiteral("export_data_action"));
     QObject::connect(export_data_action, &QAction::triggered, root, [this] { show_export_dialog(); });
+    QAction* seal = file_menu->addAction(QStringLiteral("🔐 Export Encrypted Backup..."));
+    seal->setObjectName(QStringLiteral("export_encrypted_backup_action"));
+    QObject::connect(seal, &QAction::triggered, root, [this] { export_encrypted_backup(); });
+    QAction* unseal = file_menu->addAction(QStringLiteral("🔐 Restore Encrypted Backup..."));
+    unseal->setObjectName(QStringLiteral("restore_encrypted_backup_action"));
+    QObject::connect(unseal, &QAction::triggered, root, [this] { restore_encrypted_backup(); });
     file_menu->addSeparator();
     QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("exit_action"));
@@ -239,6 +248,13 @@ void Velmora::create_menu_bar()
     QAction* refresh = view_menu->addAction(QStringLiteral("Refresh Prices"));
     refresh->setObjectName(QStringLiteral("refresh_prices_action"));
     QObject::connect(refresh, &QAction::triggered, root, [this] { refresh_prices(); });
+    discreet_action_ = view_menu->addAction(QStringLiteral("🙈 Discreet Mode"));
+    discreet_action_->setObjectName(QStringLiteral("discreet_mode_action"));
+    discreet_action_->setCheckable(true);
+    discreet_action_->setChecked(discreet_mode());
+    discreet_action_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")));
+    discreet_action_->setToolTip(QStringLiteral("Hide every amount on screen; files and exports keep them"));
+    QObject::connect(discreet_action_, &QAction::toggled, root, [this](bool on) { set_discreet_mode(on); });
 
     const struct {
         const char* menu;

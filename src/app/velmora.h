@@ -199,6 +199,18 @@ public:
     MoneyFormat screen_money() const;
     bool readable_amounts() const { return settings_.readable_amounts(); }
     void set_readable_amounts(bool on);
+    // Discreet mode: every amount on screen masked; files and exports keep them.
+    bool discreet_mode() const { return settings_.discreet_mode(); }
+    void set_discreet_mode(bool on);
+    void show_discreet_mode();
+    // Before an export while amounts are masked: whether to go on (asked once per time it is turned on).
+    bool export_despite_discreet_mode();
+    bool discreet_export_agreed_ = false;
+    // Encrypted backups (velmora_vault.cpp).
+    void export_encrypted_backup();
+    void restore_encrypted_backup();
+    void show_last_encrypted_backup();
+    void note_encrypted_backup_reminder();
     // The display currency and theme of this run, kept for the next start
     // while the Settings box asks for it.
     void choose_theme(const QString& theme);
@@ -307,6 +319,7 @@ private:
     void update_undo_actions();
     QAction* undo_action_ = nullptr;
     QAction* redo_action_ = nullptr;
+    QAction* discreet_action_ = nullptr;
     void setup_main_tab();
     void setup_settings_tab();
     void setup_database_tab();

@@ -53,6 +53,7 @@ void Velmora::redraw_chart()
     if (!shown_chart_)
         return;
     shown_chart_->value_label_prefix = value_label_prefix(screen_money());
+    shown_chart_->values_hidden = screen_money().is_masked();
     charts_tab(charts_frame)->show_chart(
         [description = *shown_chart_] { return render_chart(description); },
         [description = *shown_chart_, money = screen_money()](double time_ms) { return readout_at(description, time_ms, money); });

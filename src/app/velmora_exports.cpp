@@ -53,6 +53,8 @@ static void run_export(Velmora& app, QDialog* dialog, const ExportKind& kind,
         prompts.warning(app.root, QStringLiteral("Warning"), QStringLiteral("No data to export"));
         return close_dialog();
     }
+    if (!app.export_despite_discreet_mode())
+        return close_dialog();
     const QString path = prompts.save_file(dialog ? static_cast<QWidget*>(dialog) : app.root, kind.title,
                                            kind.extension, kind.filters);
     if (path.isEmpty())

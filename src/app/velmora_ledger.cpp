@@ -113,7 +113,8 @@ void Velmora::set_buy_back_percent(size_t metal, double percent)
 
 MoneyFormat Velmora::screen_money() const
 {
-    return readable_amounts() ? MoneyFormat::readable(current_currency) : MoneyFormat(currency_symbol);
+    const MoneyFormat money = readable_amounts() ? MoneyFormat::readable(current_currency) : MoneyFormat(currency_symbol);
+    return discreet_mode() ? money.masked() : money;
 }
 
 void Velmora::set_readable_amounts(bool on)

@@ -42,8 +42,11 @@ void Velmora::setup_settings_tab()
         [this] { return settings_.keep_choices(); },
         [this](bool on) { set_keep_choices(on); },
         QString::fromStdString(theme_),
+        [this] { export_encrypted_backup(); },
+        [this] { restore_encrypted_backup(); },
     };
     settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
+    show_last_encrypted_backup();
 }
 
 void Velmora::show_source_states()
@@ -80,7 +83,7 @@ std::optional<std::string> Velmora::restore_collection(const RestorePlan& plan)
 
 DialogContext Velmora::dialog_context()
 {
-    return {collection, paths, platform.prompts, platform.desktop, root, current_currency, *this};
+    return {collection, paths, platform.prompts, platform.desktop, root, current_currency, *this, discreet_mode()};
 }
 
 void Velmora::show_invoice_manager()

@@ -74,7 +74,7 @@ void Velmora::show_price_label()
         !note.empty());
     const auto rate = exchange_rates.find(result.currency);
     main_frame->set_prices_tooltip(QString::fromStdString(price_origins_text(
-        result, {rate == exchange_rates.end() ? 1.0 : rate->second, rates_date, rates_source})));
+        result, {rate == exchange_rates.end() ? 1.0 : rate->second, rates_date, rates_source}, discreet_mode())));
 }
 
 std::vector<std::string> Velmora::price_notes() const

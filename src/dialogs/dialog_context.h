@@ -49,6 +49,7 @@ struct DialogContext {
     QWidget* root;
     const std::string& currency;  // the display currency
     AppActions& actions;
+    bool discreet = false;  // amounts masked on screen
 };
 
 }  // namespace velmora

@@ -154,6 +154,11 @@ void RecordSaleDialog::build()
 
     grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), true, body), row, 0);
     sale_fee_ = new QLineEdit(body);
+    if (ctx_.discreet) {
+        // Discreet mode: the amounts typed or kept are not read over a shoulder.
+        sale_price_->setEchoMode(QLineEdit::Password);
+        sale_fee_->setEchoMode(QLineEdit::Password);
+    }
     sale_fee_->setObjectName(QStringLiteral("sale_fee"));
     sale_fee_->setPlaceholderText(QStringLiteral("optional, in the sale currency"));
     sale_fee_->setMinimumWidth(char_width(sale_fee_, 20));

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 
 #include "widgets/dialog_support.h"
+#include "widgets/passphrase_dialog.h"
 #include "widgets/plain_text.h"
 
 namespace velmora {
@@ -124,6 +125,25 @@ QString QtPrompts::save_file(QWidget* parent, const QString& title, const QStrin
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::save_file_named(QWidget* parent, const QString& title, const QString& proposed_name,
+                                   const QString& filters)
+{
+    QFileDialog dialog(parent, title, QString(), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(proposed_name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<std::string> QtPrompts::passphrase(QWidget* parent, const QString& title, bool choose_new)
+{
+    PassphraseDialog dialog(parent, title, choose_new);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.take_passphrase();
 }
 
 }  // namespace velmora

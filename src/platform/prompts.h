@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
+
 class QWidget;
 
 namespace velmora {
@@ -35,6 +38,12 @@ public:
     virtual QString open_file(QWidget* parent, const QString& title, const QString& filters) = 0;
     virtual QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
                               const QString& filters) = 0;
+    // The same with a file name proposed.
+    virtual QString save_file_named(QWidget* parent, const QString& title, const QString& proposed_name,
+                                    const QString& filters) = 0;
+    // A passphrase as UTF-8, none when cancelled. A new one (choose_new) is
+    // typed twice, with a hint of its strength, and must pass passphrase_problem.
+    virtual std::optional<std::string> passphrase(QWidget* parent, const QString& title, bool choose_new) = 0;
 };
 
 // The real boxes and dialogs of Qt.
@@ -50,6 +59,9 @@ public:
     QString open_file(QWidget* parent, const QString& title, const QString& filters) override;
     QString save_file(QWidget* parent, const QString& title, const QString& default_suffix,
                       const QString& filters) override;
+    QString save_file_named(QWidget* parent, const QString& title, const QString& proposed_name,
+                            const QString& filters) override;
+    std::optional<std::string> passphrase(QWidget* parent, const QString& title, bool choose_new) override;
 };
 
 }  // namespace velmora

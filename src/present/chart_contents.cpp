@@ -323,6 +323,7 @@ ChartDescription describe_chart(const std::string& kind, const std::string& peri
     try {
         ChartDescription d = chart_of_kind(kind, period, in);
         d.value_label_prefix = value_label_prefix(in.money);
+    d.values_hidden = in.money.is_masked();
         return d;
     } catch (const DamagedData& damage) {
         ChartDescription d;

@@ -61,6 +61,8 @@ struct ChartDescription {
     // Set when amounts read with the currency's own symbol: the value axis
     // labels start with it and group thousands ("NZ$25,000").
     std::string value_label_prefix;
+    // Discreet mode: the value axis shows no labels (the lines stay).
+    bool values_hidden = false;
     // Lines drawn with at least 3:1 contrast against the plot's background.
     bool readable_lines = false;
     // One point per day (the daily archive's), not per price snapshot.

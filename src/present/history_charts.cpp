@@ -153,6 +153,7 @@ ChartDescription describe_history_chart(const std::string& view, const std::stri
     else
         d = collection_chart(period, in, figures);
     d.value_label_prefix = value_label_prefix(in.money);
+    d.values_hidden = in.money.is_masked();
     return d;
 }
 

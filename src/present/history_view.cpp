@@ -16,6 +16,14 @@ HistoryView make_history_view(const HistoryInputs& in, const HistoryChoices& cho
     shown.summary = collection_summary(shown.rows, figures, in.money, choices.close_day);
     shown.metals = metal_summary(in, figures, choices.buy_back);
     shown.sales = sales_table(figures.sales, figures.uncounted, in.money);
+    if (in.money.is_masked()) {
+        // Green and red would tell gains from losses: masked amounts stay uncoloured.
+        for (HistoryRow& row : shown.rows)
+            row.unknown = true;
+        for (TableContents* table : {&shown.metals, &shown.sales})
+            for (TableRow& row : table->rows)
+                row.tones.fill(0);
+    }
     return shown;
 }
 

@@ -36,8 +36,11 @@ std::string item_details_text(const JsonValue& item, const MetalPrices& prices, 
     const auto purity = item.find("purity") ? Number::from_json(*item.find("purity")) : std::nullopt;
     // Records with a missing or odd value still get their box; the gap shows.
     // The fixed form writes the code before the digits ("NZD2500.00").
-    const MoneyFormat bought_in = money.is_readable() ? MoneyFormat::readable(code) : MoneyFormat(code);
-    const std::string unit_price = price ? bought_in.amount(price->as_double()) : code + field_text(item.find("purchase_price"));
+    MoneyFormat bought_in = money.is_readable() ? MoneyFormat::readable(code) : MoneyFormat(code);
+    if (money.is_masked())
+        bought_in = bought_in.masked();
+    const std::string unit_price = price || money.is_masked() ? bought_in.amount(price ? price->as_double() : 0.0)
+                                                              : code + field_text(item.find("purchase_price"));
     const std::string total_price = price ? bought_in.amount((*price * quantity).as_double()) : code;
     const std::string percent = purity ? number_text(*purity * Number::of_integer(100)) : field_text(item.find("purity"));
     const JsonValue* purchase_date = item.find("purchase_date");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/price_provenance.h"
 
+#include "store/money_format.h"
+
 #include <cstdio>
 
 #include "prices/metal_prices.h"
@@ -25,12 +27,13 @@ bool weekend(std::time_t moment)
 
 }  // namespace
 
-std::string price_origins_text(const PriceResult& result, const RatesOrigin& rates)
+std::string price_origins_text(const PriceResult& result, const RatesOrigin& rates, bool masked)
 {
     std::string text;
     for (size_t i = 0; i < kMetalNames.size(); ++i) {
         const PriceOrigin& origin = result.origins[i];
-        text += std::string(kMetalNames[i]) + " " + fixed(result.prices[i].as_double(), 2) + " " + result.currency +
+        const std::string price = masked ? std::string(kAmountMask) : fixed(result.prices[i].as_double(), 2);
+        text += std::string(kMetalNames[i]) + " " + price + " " + result.currency +
                 (i == 4 ? "/lb" : "/oz") + " — ";
         if (!result.record)
             text += "fallback price: no source answered";

@@ -20,8 +20,8 @@ struct RatesOrigin {
 
 // The price label's tooltip, one line per metal and one for the rate:
 // "Gold 4503.99 NZD/oz — quotes service, 14:02:10"
-// "NZD rate 1.7012 — ECB reference rate of 2026-12-15"
-std::string price_origins_text(const PriceResult& result, const RatesOrigin& rates);
+// "NZD rate 1.7012 — ECB reference rate of 2026-12-15"; masked: the prices read "•••••".
+std::string price_origins_text(const PriceResult& result, const RatesOrigin& rates, bool masked = false);
 
 // Prices this old are stale on a market day.
 inline constexpr std::time_t kStalePricesSeconds = 30 * 60;

@@ -66,11 +66,15 @@ MoneyFormat MoneyFormat::readable(const std::string& currency)
 
 std::string MoneyFormat::amount(double value) const
 {
+    if (masked_)
+        return kAmountMask;
     return readable_ ? readable_text(symbol_, value, false) : symbol_ + two_decimal(value);
 }
 
 std::string MoneyFormat::signed_amount(double value) const
 {
+    if (masked_)
+        return kAmountMask;
     return readable_ ? readable_text(symbol_, value, true) : symbol_ + signed_two_decimal(value);
 }
 

@@ -15,6 +15,15 @@ public:
     MoneyFormat(std::string symbol = "$") : symbol_(std::move(symbol)) {}
     MoneyFormat(const char* symbol) : symbol_(symbol) {}
     static MoneyFormat readable(const std::string& currency);
+    // The same form with every amount masked (discreet mode): "•••••"
+    // whatever its size and sign, so nothing of its magnitude shows.
+    MoneyFormat masked() const
+    {
+        MoneyFormat format = *this;
+        format.masked_ = true;
+        return format;
+    }
+    bool is_masked() const { return masked_; }
 
     bool is_readable() const { return readable_; }
     // "$" in the fixed form, the currency's own ("NZ$", "€") in the readable.
@@ -28,6 +37,10 @@ public:
 private:
     std::string symbol_;
     bool readable_ = false;
+    bool masked_ = false;
 };
+
+// What stands for every amount in discreet mode.
+inline constexpr const char* kAmountMask = "•••••";
 
 }  // namespace velmora

@@ -17,6 +17,8 @@ constexpr const char* kReadableAmountsKey = "readable_amounts";
 constexpr const char* kPriceSourcesKey = "price_sources";
 constexpr const char* kKeepChoicesKey = "keep_currency_and_theme";
 constexpr const char* kKeptChoicesKey = "kept_choices";
+constexpr const char* kDiscreetModeKey = "discreet_mode";
+constexpr const char* kLastEncryptedBackupKey = "last_encrypted_backup";
 
 const JsonValue* object_at(const JsonValue& document, const char* key)
 {
@@ -101,6 +103,27 @@ bool Settings::keep_choices() const
 }
 
 void Settings::set_keep_choices(bool on) { document_.set(kKeepChoicesKey, JsonValue::boolean(on)); }
+
+bool Settings::discreet_mode() const
+{
+    const JsonValue* on = document_.find(kDiscreetModeKey);
+    return on && on->is_bool() && on->as_bool();
+}
+
+void Settings::set_discreet_mode(bool on) { document_.set(kDiscreetModeKey, JsonValue::boolean(on)); }
+
+std::optional<std::time_t> Settings::last_encrypted_backup() const
+{
+    const JsonValue* when = document_.find(kLastEncryptedBackupKey);
+    if (!when || !when->is_text())
+        return std::nullopt;
+    return moment_of_stamp(when->as_text());
+}
+
+void Settings::set_last_encrypted_backup(std::time_t moment)
+{
+    document_.set(kLastEncryptedBackupKey, JsonValue::text(format_local_time(moment, kStampPattern)));
+}
 
 namespace {
 

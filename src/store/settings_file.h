@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,14 @@ public:
     std::string kept_currency() const;  // "" when none
     std::string kept_theme() const;
     void set_kept_choices(const std::string& currency, const std::string& theme);
+
+    // Amounts masked on screen; off unless set.
+    bool discreet_mode() const;
+    void set_discreet_mode(bool on);
+
+    // When the last encrypted backup was written (a local stamp in the file).
+    std::optional<std::time_t> last_encrypted_backup() const;
+    void set_last_encrypted_backup(std::time_t moment);
 
     // Whether a price source ("quotes", "spot", "ecb") is asked; on unless turned off.
     bool price_source_enabled(const std::string& key) const;

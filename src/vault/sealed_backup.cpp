@@ -22,6 +22,7 @@ constexpr char kMemberMark = 'M';
 constexpr char kEndMark = 'E';
 constexpr size_t kLongestName = 4096;
 constexpr size_t kPiece = 64 * 1024;
+constexpr const char* kUnsealedPrefix = ".velmora-unsealed-";
 
 void put_le(std::string& out, std::uint64_t value, int bytes)
 {
@@ -345,6 +346,23 @@ void remove_tree(const std::string& folder)
 {
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+std::optional<std::string> make_unsealing_folder()
+{
+    std::string folder = "./" + std::string(kUnsealedPrefix) + "XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return std::nullopt;
+    return folder;
+}
+
+void remove_leftover_unsealed_folders()
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(".", ec))
+        if (entry.path().filename().string().starts_with(kUnsealedPrefix) && !entry.is_symlink(ec) &&
+            entry.is_directory(ec))
+            remove_tree(entry.path().string());
 }
 
 }  // namespace velmora

@@ -57,4 +57,10 @@ SealOutcome unseal_backup(const std::string& source, std::string_view passphrase
 // Removes a folder and everything below it, links never followed.
 void remove_tree(const std::string& folder);
 
+// A new private folder in the data folder to unseal into (so that its files
+// are renamed into place, never copied twice); none when it cannot be made.
+std::optional<std::string> make_unsealing_folder();
+// Removes what an unsealing cut off by a crash left in the data folder.
+void remove_leftover_unsealed_folders();
+
 }  // namespace velmora

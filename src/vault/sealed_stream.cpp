@@ -65,6 +65,12 @@ bool write_all(int fd, const unsigned char* data, size_t n, std::string& error)
 
 bool sodium_ready() { return sodium_init() >= 0; }
 
+void wipe_secret(std::string& secret)
+{
+    sodium_memzero(secret.data(), secret.size());
+    secret.clear();
+}
+
 bool kdf_params_acceptable(const KdfParams& kdf)
 {
     return kdf.passes >= crypto_pwhash_argon2id_OPSLIMIT_MIN && kdf.passes <= kMostKdfPasses &&

@@ -41,6 +41,9 @@ enum class SealFault { None, NotABackup, WrongOrDamaged, Io };
 // libsodium ready; false when it cannot start (no randomness).
 bool sodium_ready();
 
+// Overwrites a secret's bytes before its memory is given back.
+void wipe_secret(std::string& secret);
+
 // Writes a sealed stream to an open file: the header at once, then the
 // plaintext in authenticated chunks; finish() seals the last one.
 class SealWriter {

@@ -176,6 +176,7 @@ void add_lines(QChart* chart, const ChartDescription& d)
                                        text(value_label_format(step)));
         }
     }
+    value_axis->setLabelsVisible(!d.values_hidden);
     chart->legend()->setVisible(d.legend);
 }
 

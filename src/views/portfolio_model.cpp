@@ -75,7 +75,8 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
         const QColor background = QApplication::palette().color(QPalette::Base);
         if (row.incomplete)
             return readable_on(QColor(QStringLiteral("#B22222")), background);
-        if (index.column() == ColumnGain && row.unknown)
+        // Masked amounts give nothing away by their colour either.
+        if (index.column() == ColumnGain && (row.unknown || money_.is_masked()))
             return {};
         if (index.column() == ColumnGain)
             return readable_on(row.loss ? QColor(0xB2, 0x22, 0x22) : QColor(0x00, 0x80, 0x00), background);

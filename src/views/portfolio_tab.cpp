@@ -282,7 +282,7 @@ void PortfolioTab::show_totals()
     total_purchase_label_->setText(QString::fromStdString(contents.total_purchase));
     total_current_label_->setText(QString::fromStdString(contents.total_current));
     total_gain_label_->setText(QString::fromStdString(contents.total_gain));
-    if (contents.total_gain_unknown)
+    if (contents.total_gain_unknown || contents.money.is_masked())
         clear_text_colour(total_gain_label_);
     else
         set_text_colour(total_gain_label_,

@@ -76,6 +76,17 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
                       {"🧹 Clean Up Invoices", "cleanup_invoices_button", actions.cleanup_invoices},
                       {"🧹 Clean Up Attachments", "cleanup_attachments_button", actions.cleanup_attachments}});
 
+    column->addWidget(frame(QStringLiteral("Encrypted Backup"), settings, row));
+    add_buttons(row, {{"🔐 Export Encrypted Backup...", "export_encrypted_backup_button", actions.export_encrypted_backup},
+                      {"🔐 Restore Encrypted Backup...", "restore_encrypted_backup_button",
+                       actions.restore_encrypted_backup}});
+    last_encrypted_backup_ = plain_label(QString(), this);
+    last_encrypted_backup_->setObjectName(QStringLiteral("last_encrypted_backup"));
+    last_encrypted_backup_->setToolTip(QStringLiteral(
+        "One file with the data, settings, daily archive and attachments, encrypted with a passphrase: "
+        "a copy you can keep away from home."));
+    row->insertWidget(row->count() - 1, last_encrypted_backup_);
+
     column->addWidget(frame(QStringLiteral("Appearance"), settings, row));
     row->addWidget(plain_label(QStringLiteral("Theme:"), this));
     theme_ = new QComboBox(this);
@@ -174,5 +185,7 @@ void SettingsTab::show_rates(const std::vector<std::vector<std::string>>& rows)
 }
 
 QString SettingsTab::rates_cell(int row, int column) const { return rate_cells_.at(row).at(column)->text(); }
+
+void SettingsTab::show_last_encrypted_backup(const QString& text) { last_encrypted_backup_->setText(text); }
 
 }  // namespace velmora

@@ -41,6 +41,8 @@ public:
         std::function<bool()> keep_choices;
         std::function<void(bool)> set_keep_choices;
         QString theme;  // shown at first
+        std::function<void()> export_encrypted_backup;
+        std::function<void()> restore_encrypted_backup;
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
@@ -53,12 +55,16 @@ public:
     // "Exchange Rates in Use": rows of code, rate per USD, day and source.
     void show_rates(const std::vector<std::vector<std::string>>& rows);
     QString rates_cell(int row, int column) const;
+    // "Last encrypted backup: never" or its date.
+    void show_last_encrypted_backup(const QString& text);
+    QLabel* last_encrypted_backup_label() const { return last_encrypted_backup_; }
 
 private:
     QComboBox* theme_ = nullptr;
     QCheckBox* readable_amounts_ = nullptr;
     QCheckBox* keep_choices_ = nullptr;
     PriceSourcesPanel* price_sources_ = nullptr;
+    QLabel* last_encrypted_backup_ = nullptr;
     std::vector<std::vector<QLabel*>> rate_cells_;
     std::vector<QDoubleSpinBox*> buy_back_;
 };

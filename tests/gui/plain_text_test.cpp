@@ -69,6 +69,8 @@ public:
     }
     QString open_file(QWidget*, const QString&, const QString&) override { return files.empty() ? QString() : files.takeFirst(); }
     QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file_named(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<std::string> passphrase(QWidget*, const QString&, bool) override { return std::nullopt; }
 
     std::vector<Seen> seen;
     QStringList files;

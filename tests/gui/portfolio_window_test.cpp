@@ -87,8 +87,11 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
         for (QAction* entry : menu->menu()->actions())
             menu_texts << menu->text() + QStringLiteral(" > ") + (entry->isSeparator() ? QStringLiteral("---") : entry->text());
     }
-    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > Export Data"), QStringLiteral("File > ---"),
+    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > Export Data"),
+                                       QStringLiteral("File > 🔐 Export Encrypted Backup..."),
+                                       QStringLiteral("File > 🔐 Restore Encrypted Backup..."), QStringLiteral("File > ---"),
                                        QStringLiteral("File > Exit"), QStringLiteral("Edit > Undo"), QStringLiteral("Edit > Redo"), QStringLiteral("View > Portfolio Summary"), QStringLiteral("View > Refresh Prices"),
+                                       QStringLiteral("View > 🙈 Discreet Mode"),
                                        QStringLiteral("Invoices > Manage Invoices"),
                                        QStringLiteral("Invoices > Clean Up Invoices"),
                                        QStringLiteral("Tools > 💰 Record Sale..."),

@@ -8,6 +8,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -49,12 +51,27 @@ public:
         record(u"save_file", title, filters);
         return next_file();
     }
+    QString save_file_named(QWidget*, const QString& title, const QString& proposed, const QString&) override
+    {
+        record(u"save_file", title, proposed);
+        return next_file();
+    }
+    std::optional<std::string> passphrase(QWidget*, const QString& title, bool choose_new) override
+    {
+        record(u"passphrase", title, choose_new ? QStringLiteral("new") : QStringLiteral("enter"));
+        if (passphrases.empty())
+            return std::nullopt;
+        std::string given = passphrases.front();
+        passphrases.pop_front();
+        return given;
+    }
 
     std::vector<Shown> shown;
     std::deque<bool> answers;
     // Runs while a question is open, as the event loop does meanwhile.
     std::function<void()> while_asking;
     std::deque<QString> files;
+    std::deque<std::string> passphrases;  // none left: cancelled
 
 private:
     void record(const char16_t* kind, const QString& title, const QString& text)

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Discreet mode: amounts masked on screen for as long as someone may be looking.
+#include <QAction>
+#include <QMainWindow>
+
+#include "app/velmora.h"
+#include "platform/prompts.h"
+
+namespace velmora {
+
+void Velmora::set_discreet_mode(bool on)
+{
+    if (on == discreet_mode()) {
+        show_discreet_mode();
+        return;
+    }
+    settings_.set_discreet_mode(on);
+    keep_chosen_settings();
+    discreet_export_agreed_ = false;
+    show_discreet_mode();
+    show_price_label();
+    refresh_display();
+    redraw_chart();
+    refresh_history();
+}
+
+void Velmora::show_discreet_mode()
+{
+    if (discreet_action_)
+        discreet_action_->setChecked(discreet_mode());
+}
+
+bool Velmora::export_despite_discreet_mode()
+{
+    if (!discreet_mode() || discreet_export_agreed_)
+        return true;
+    discreet_export_agreed_ = platform.prompts.question(
+        root, QStringLiteral("Discreet Mode"),
+        QStringLiteral("Discreet mode hides amounts on screen only. The file will contain them. Export anyway?"));
+    return discreet_export_agreed_;
+}
+
+}  // namespace velmora

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+inline constexpr size_t kShortestPassphrase = 12;
+
+// Characters, not bytes, of a UTF-8 text.
+size_t passphrase_length(const std::string& text);
+
+// Why a new passphrase typed twice cannot be used; none when it can.
+std::optional<std::string> passphrase_problem(const std::string& first, const std::string& second);
+
+// A line on how hard the passphrase is to guess, shown while it is typed.
+std::string passphrase_hint(const std::string& passphrase);
+
+}  // namespace velmora
