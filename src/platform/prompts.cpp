@@ -116,26 +116,33 @@ QString QtPrompts::open_file(QWidget* parent, const QString& title, const QStrin
     return QFileDialog::getOpenFileName(parent, title, QString(), filters);
 }
 
-QString QtPrompts::save_file(QWidget* parent, const QString& title, const QString& default_suffix,
-                             const QString& filters)
+namespace {
+
+QString ask_where_to_save(QWidget* parent, const QString& title, const QString& filters, const QString& suffix,
+                          const QString& proposed_name)
 {
     QFileDialog dialog(parent, title, QString(), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(default_suffix);
+    dialog.setDefaultSuffix(suffix);
+    if (!proposed_name.isEmpty())
+        dialog.selectFile(proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
+}  // namespace
+
+QString QtPrompts::save_file(QWidget* parent, const QString& title, const QString& default_suffix,
+                             const QString& filters)
+{
+    return ask_where_to_save(parent, title, filters, default_suffix, {});
+}
+
 QString QtPrompts::save_file_named(QWidget* parent, const QString& title, const QString& proposed_name,
                                    const QString& filters)
 {
-    QFileDialog dialog(parent, title, QString(), filters);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(proposed_name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return ask_where_to_save(parent, title, filters, {}, proposed_name);
 }
 
 std::optional<std::string> QtPrompts::passphrase(QWidget* parent, const QString& title, bool choose_new)
