@@ -21,6 +21,7 @@
 #include "store/file_transaction.h"
 #include "store/sale_record.h"
 #include "support/temp_work_dir.h"
+#include "vault/sealed_backup.h"
 
 namespace velmora::test {
 namespace {
@@ -165,6 +166,21 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
          },
          [](Collection& c) {
              c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")));
+         }},
+        {"restore of an encrypted backup of the moment before a sale",
+         [](Collection& c) {
+             c.save();
+             write_file("settings.json", "{}");
+             ASSERT_TRUE(write_sealed_backup("moment.vmbk", data_folder_members(DataPaths{}, c.lists), "passphrase!!",
+                                             KdfParams{1, 1 << 20})
+                             .ok);
+             c.record_sale(0, sale_of(2), 1765790000);
+         },
+         [](Collection& c) {
+             fs::create_directory(".unsealed");
+             const SealOutcome read = unseal_backup("moment.vmbk", "passphrase!!", ".unsealed", DataPaths{});
+             ASSERT_TRUE(read.ok) << read.error;
+             c.restore_unsealed(".unsealed", read.names, kBackedUp);
          }},
         {"delete of a sale of part", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
          [](Collection& c) { c.delete_sale(0); }},

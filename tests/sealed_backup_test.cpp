@@ -12,6 +12,7 @@
 #include "store/collection_ops.h"
 #include "store/data_files.h"
 #include "support/temp_work_dir.h"
+#include "vault/backup_reminder.h"
 #include "vault/sealed_backup.h"
 
 namespace velmora {
@@ -347,6 +348,30 @@ TEST_F(SealedBackupTest, LargeAttachmentStreamsInLittleMemory)
     std::printf("1 GiB sealed in %lld ms, unsealed in %lld ms (each with one key derivation)\n",
                 static_cast<long long>(std::chrono::duration_cast<ms>(sealed - start).count()),
                 static_cast<long long>(std::chrono::duration_cast<ms>(unsealed - sealed).count()));
+}
+
+TEST(EncryptedBackupReminder, ThirtyDaysAndAChangeSince)
+{
+    const std::time_t now = 1766000000;
+    const std::time_t day = 24 * 60 * 60;
+    const struct {
+        std::optional<std::time_t> last;
+        std::time_t watched_since;
+        std::optional<std::time_t> changed;
+        const char* note;  // "" for none
+    } cases[] = {
+        {now - 29 * day, now - 400 * day, now - day, ""},
+        {now - 31 * day, now - 400 * day, now - 32 * day, ""},  // nothing changed since
+        {now - 31 * day, now - 400 * day, std::nullopt, ""},
+        {now - 31 * day, now - 400 * day, now - day,
+         "🔐 No encrypted backup for 31 days and the collection has changed: File > 🔐 Export Encrypted Backup..."},
+        {std::nullopt, now - 10 * day, now - day, ""},  // a new user has a month
+        {std::nullopt, now - 45 * day, now - day,
+         "🔐 No encrypted backup yet and the collection has changed: File > 🔐 Export Encrypted Backup..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(encrypted_backup_reminder(c.last, c.watched_since, c.changed, now).value_or(""), c.note);
+    EXPECT_EQ(last_encrypted_backup_text(std::nullopt), "Last encrypted backup: never");
 }
 
 }  // namespace

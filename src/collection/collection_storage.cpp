@@ -58,7 +58,10 @@ void Collection::settle_load()
 
 std::optional<std::string> Collection::finish_interrupted_commit()
 {
-    const Recovery recovered = recover_interrupted_commit(paths_.commit_file, paths_.data_files());
+    // A restore also puts the daily archive and the settings in place.
+    std::vector<std::string> files = paths_.backup_files();
+    files.push_back(paths_.settings_file);
+    const Recovery recovered = recover_interrupted_commit(paths_.commit_file, files);
     if (recovered.note.empty())
         return std::nullopt;
     return recovered.note;

@@ -55,6 +55,9 @@ SealOutcome run_with_progress(QWidget* parent, const QString& title, const QStri
             loop.quit();
             return;
         }
+        // Escape or closing the window cancels as the button does.
+        if (dialog.wasCanceled())
+            shared->cancel = true;
         // Before the first byte the key is being drawn: the bar stays busy.
         const std::uint64_t total = shared->total;
         if (total > 0) {
