@@ -38,9 +38,10 @@ void Velmora::export_encrypted_backup()
     finish_saves();
     collection.wait_for_reader();
     std::vector<SealedMember> members = data_folder_members(paths, collection.lists);
+    const QString label = QStringLiteral("Encrypting %1 files...").arg(members.size());
     const std::string path = target.toStdString();
     const SealOutcome outcome = run_with_progress(
-        root, title, QStringLiteral("Encrypting %1 files...").arg(members.size()),
+        root, title, label,
         [members = std::move(members), path, secret = *passphrase](const CopyProgress& progress) mutable {
             SealOutcome sealed = write_sealed_backup(path, members, secret, KdfParams{}, progress);
             wipe_secret(secret);

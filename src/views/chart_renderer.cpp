@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/chart_renderer.h"
+
+#include "store/money_format.h"
 #include "widgets/plain_text.h"
 #include "widgets/readable_colours.h"
 
@@ -176,7 +178,8 @@ void add_lines(QChart* chart, const ChartDescription& d)
                                        text(value_label_format(step)));
         }
     }
-    value_axis->setLabelsVisible(!d.values_hidden);
+    if (d.values_hidden)
+        value_axis->setLabelFormat(QString::fromUtf8(kAmountMask));
     chart->legend()->setVisible(d.legend);
 }
 

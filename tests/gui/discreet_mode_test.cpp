@@ -91,10 +91,13 @@ protected:
         }
         // Charts: a value axis counts as shown only while its labels may be read.
         for (QChartView* view : root->findChildren<QChartView*>()) {
-            for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
-                add("value axis", axis->labelsVisible() ? QStringLiteral("labels shown ") +
-                                                              static_cast<QValueAxis*>(axis)->labelFormat()
-                                                        : QString());
+            // A label format with no conversion in it prints no number at all.
+            for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical)) {
+                const QString format = static_cast<QValueAxis*>(axis)->labelFormat();
+                add("value axis", axis->labelsVisible() && (format.isEmpty() || format.contains(QLatin1Char('%')))
+                                      ? QStringLiteral("labels shown ") + format
+                                      : QString());
+            }
             for (QAbstractSeries* series : view->chart()->series())
                 if (auto* pie = qobject_cast<QPieSeries*>(series))
                     for (QPieSlice* slice : pie->slices())
