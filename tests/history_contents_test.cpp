@@ -186,7 +186,10 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
     ASSERT_EQ(rows.size(), std::size(expected) + 2);
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(rows[i].kind, expected[i].kind) << i;
-        EXPECT_EQ(rows[i].cells, expected[i].cells) << i;
+        // No holding here was given a market value.
+        std::vector<std::string> cells = expected[i].cells;
+        cells.push_back("—");
+        EXPECT_EQ(rows[i].cells, cells) << i;
         EXPECT_FALSE(rows[i].loss) << i;
         EXPECT_EQ(rows[i].cost_note,
                   rows[i].cells[0] == "Token"

@@ -70,8 +70,11 @@ TEST(MetalSummary, FiguresPerMetalByHand)
         {"All metals", "", "$4250.00", "", "", "$-50.00", "$5540.00", "$5250.00", "$+1290.00", "$+50.00", "$+30.00"},
     };
     ASSERT_EQ(table.rows.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(table.rows[i].cells, expected[i]) << i;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::vector<std::string> cells = expected[i];
+        cells.push_back("—");  // no market value given
+        EXPECT_EQ(table.rows[i].cells, cells) << i;
+    }
     EXPECT_EQ(table.rows[2].tones[8], -1);  // copper's unrealised loss in red
     EXPECT_EQ(table.rows[0].tones[10], 1);
     EXPECT_EQ(table.tips.size(), table.columns.size());

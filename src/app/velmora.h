@@ -113,6 +113,8 @@ public:
     void view_invoice_selected(size_t item_index);
     void view_image_selected(size_t item_index);
     void view_invoice_of_selected();
+    // Opens the grading service's page for the selected holding's certificate.
+    void verify_selected_certificate();
     void view_image_of_selected();
     void on_drag_start(int row);
     void on_drag_motion() {}
@@ -126,6 +128,7 @@ public:
     void export_to_excel(QDialog* dialog) override;
     void export_to_pdf(QDialog* dialog) override;
     void export_data(QDialog* dialog) override;
+    void export_valuation_report(QDialog* dialog, bool page_per_holding) override;
     void show_summary();
 
     // Charts.

@@ -3,8 +3,11 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include "catalogue/grading.h"
+
 #include <ctime>
 
+#include "platform/desktop.h"
 #include "platform/prompts.h"
 #include "app/velmora.h"
 #include "store/collection_ops.h"
@@ -79,9 +82,18 @@ void Velmora::show_context_menu(int row, const QPoint& global_position)
     add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, &Velmora::view_image_of_selected);
     add(QStringLiteral("📋 Duplicate Item"), "duplicate_entry", true, &Velmora::duplicate_selected);
     add(QStringLiteral("💰 Record Sale..."), "record_sale_entry", true, &Velmora::record_sale_selected);
+    if (index && verify_url(holdings()[*index]))
+        add(QStringLiteral("🔎 Verify Certificate"), "verify_certificate_entry", true, &Velmora::verify_selected_certificate);
     menu->addSeparator();
     add(QStringLiteral("❌ Delete Item"), "delete_entry", true, &Velmora::delete_selected);
     menu->popup(global_position);
+}
+
+void Velmora::verify_selected_certificate()
+{
+    if (const auto index = selected_item_index())
+        if (const auto url = verify_url(holdings()[*index]))
+            platform.desktop.open_url(QString::fromStdString(*url));
 }
 
 void Velmora::view_invoice_of_selected()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/add_item_dialog.h"
+#include "dialogs/grading_section.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -166,6 +167,8 @@ void AddItemDialog::build()
     grid->addWidget(notes_label, row, 0, Qt::AlignTop);
     notes_ = notes_box(QString(), body);
     grid->addWidget(notes_, row++, 1);
+    grading_ = new GradingSection(GradingFields{}, ctx_.currency, {}, body);
+    grid->addWidget(grading_, row++, 0, 1, 2);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);
     grid->addWidget(attachment_row(QStringLiteral("📎 Attach File"), QStringLiteral("attach_invoice_button"),
@@ -337,6 +340,9 @@ void AddItemDialog::save_item()
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
         return;
     }
+    const std::optional<GradingCheck> grading = grading_->checked(prompts, this);
+    if (!grading)
+        return;
 
     const std::int64_t id = static_cast<std::int64_t>(ctx_.collection.lists.bullion_items.size()) + 1;
     JsonValue record = new_item_record(id,
@@ -374,6 +380,7 @@ void AddItemDialog::save_item()
     }
 
     set_purchase_fee(record, fee.value);
+    apply_grading(record, grading_->fields(), *grading);
     RecordList added;
     added.push_back(std::move(record));
     ctx_.collection.add_items(std::move(added), "Add '" + name + "'");

@@ -50,6 +50,7 @@ private:
     QLineEdit* purchase_price_ = nullptr;
     QComboBox* purchase_currency_ = nullptr;
     QLineEdit* purchase_fee_ = nullptr;
+    class GradingSection* grading_ = nullptr;
     QLineEdit* purchase_date_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* invoice_status_ = nullptr;

@@ -37,6 +37,8 @@ public:
     virtual void export_to_excel(QDialog* dialog) = 0;
     virtual void export_to_pdf(QDialog* dialog) = 0;
     virtual void export_data(QDialog* dialog) = 0;
+    // The valuation report; page_per_holding adds a page with each holding's picture.
+    virtual void export_valuation_report(QDialog* dialog, bool page_per_holding) = 0;
 };
 
 // What a dialog is given: the collection it changes, the two seams, the main

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/edit_item_dialog.h"
+#include "dialogs/grading_section.h"
+#include "platform/desktop.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,6 +114,10 @@ void EditItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
     notes_ = notes_box(text_of("notes"), body);
     grid->addWidget(notes_, row++, 1);
+    grading_ = new GradingSection(grading_of(record), ctx_.currency,
+                                  [this](const std::string& url) { ctx_.desktop.open_url(QString::fromStdString(url)); },
+                                  body);
+    grid->addWidget(grading_, row++, 0, 1, 2);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);
     grid->addWidget(new AttachmentRow(ctx_, record_index_, invoice_attachment(), body), row++, 1);
@@ -154,6 +160,9 @@ void EditItemDialog::save_edits()
         ctx_.prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
         return;
     }
+    const std::optional<GradingCheck> grading = grading_->checked(ctx_.prompts, this);
+    if (!grading)
+        return;
     const std::string name = name_->text().toStdString();
     JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     apply_item_edits(edited,
@@ -161,6 +170,7 @@ void EditItemDialog::save_edits()
                       purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
                      numbers);
     set_purchase_fee(edited, fee.value);
+    apply_grading(edited, grading_->fields(), *grading);
     ctx_.collection.edit_item(record_index_, std::move(edited));
     close();
     ctx_.prompts.information(ctx_.root, QStringLiteral("Success"),

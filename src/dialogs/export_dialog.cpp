@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/export_dialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,11 +46,25 @@ ExportDialog::ExportDialog(const DialogContext& context) : QDialog(context.root)
         formats->addWidget(button);
     }
     grid->addLayout(formats, 2, 0, 1, 2);
+    auto* valuation = new QHBoxLayout;
+    auto* report = new QPushButton(QStringLiteral("🛡️ Valuation Report (PDF)"), this);
+    report->setObjectName(QStringLiteral("export_valuation_button"));
+    report->setToolTip(QStringLiteral("For an insurer or an executor: melt, market and insured value of every holding "
+                                      "as of now, with pictures, grading and invoices"));
+    auto* per_holding = new QCheckBox(QStringLiteral("A page per holding"), this);
+    per_holding->setObjectName(QStringLiteral("page_per_holding"));
+    connect(report, &QPushButton::clicked, this, [this, &actions = context.actions, per_holding] {
+        actions.export_valuation_report(this, per_holding->isChecked());
+    });
+    valuation->addWidget(report);
+    valuation->addWidget(per_holding);
+    valuation->addStretch(1);
+    grid->addLayout(valuation, 3, 0, 1, 2);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel_button"));
     cancel->setMinimumWidth(char_width(cancel, 10));
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
-    grid->addWidget(cancel, 3, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(cancel, 4, 0, 1, 2, Qt::AlignHCenter);
     center_over_root(this, context.root, 400, 200);
 }
 

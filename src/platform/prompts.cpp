@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 #include "widgets/dialog_support.h"
@@ -151,6 +153,16 @@ std::optional<std::string> QtPrompts::passphrase(QWidget* parent, const QString&
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.take_passphrase();
+}
+
+std::optional<QString> QtPrompts::text(QWidget* parent, const QString& title, const QString& label,
+                                       const QString& initial)
+{
+    bool ok = false;
+    const QString given = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return given;
 }
 
 }  // namespace velmora

@@ -44,6 +44,9 @@ public:
     // A passphrase as UTF-8, none when cancelled. A new one (choose_new) is
     // typed twice, with a hint of its strength, and must pass passphrase_problem.
     virtual std::optional<std::string> passphrase(QWidget* parent, const QString& title, bool choose_new) = 0;
+    // A line of text, none when cancelled.
+    virtual std::optional<QString> text(QWidget* parent, const QString& title, const QString& label,
+                                        const QString& initial) = 0;
 };
 
 // The real boxes and dialogs of Qt.
@@ -62,6 +65,8 @@ public:
     QString save_file_named(QWidget* parent, const QString& title, const QString& proposed_name,
                             const QString& filters) override;
     std::optional<std::string> passphrase(QWidget* parent, const QString& title, bool choose_new) override;
+    std::optional<QString> text(QWidget* parent, const QString& title, const QString& label,
+                                const QString& initial) override;
 };
 
 }  // namespace velmora

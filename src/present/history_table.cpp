@@ -7,14 +7,17 @@
 #include <map>
 #include <optional>
 
+#include "catalogue/grading.h"
 #include "ledger/holding_figures.h"
+#include "present/grading_lines.h"
+#include "prices/valuation.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
 #include "json/number_text.h"
 
 namespace velmora {
 
-const std::array<const char*, 7> kHistoryColumnTips = {
+const std::array<const char*, 8> kHistoryColumnTips = {
     "The holding's name, or the group a total row sums.",
     "The metal the holding's value follows; anything else is valued at its price.",
     "What was paid, price times quantity plus the dealer fee, at the exchange rate of the purchase day (≈: at "
@@ -24,6 +27,8 @@ const std::array<const char*, 7> kHistoryColumnTips = {
     "How much more than the melt value of its metal on the purchase day was paid, dealer fee included.",
     "Value Now against Cost: a simple return for holdings owned under a year, the money-weighted return per "
     "year (p.a.) for longer ones.",
+    "The market value you gave a graded or collectible holding, at the newest exchange rates (⚠: set over three "
+    "years ago); — when it has none.",
 };
 
 namespace {
@@ -42,7 +47,14 @@ struct Group {
     PaidAndMelt bought;
     std::map<std::string, double> paid_by_day;  // the payments of the holdings with a known first day
     double dated_value = 0.0;                   // today's value of those holdings
+    double market = 0.0;                        // the market values given, summed
+    size_t with_market = 0;                     // holdings that have one
 };
+
+std::string market_text(const Group& group, const MoneyFormat& money)
+{
+    return group.with_market > 0 ? money.amount(group.market) : kUnknown;
+}
 
 // A percentage that rounds to nothing reads 0.0, never -0.0: a tiny loss
 // shows no loss.
@@ -87,6 +99,8 @@ void add_totals(const Group& from, Group& to)
     for (const auto& [day, amount] : from.paid_by_day)
         to.paid_by_day[day] += amount;
     to.dated_value += from.dated_value;
+    to.market += from.market;
+    to.with_market += from.with_market;
 }
 
 HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal, const Group& group,
@@ -98,6 +112,7 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
         row.cost_note = "Some costs are at today's exchange rate: the daily archive has no rate for their purchase day";
     row.cells[5] = premium_text(group.bought);
     row.cells[6] = return_text({group.paid_by_day.begin(), group.paid_by_day.end()}, group.dated_value, in.today);
+    row.cells[7] = market_text(group, in.money);
     return row;
 }
 
@@ -106,10 +121,18 @@ HistoryRow holding_row(const HoldingFigures& f, Group& group, const HistoryInput
 {
     HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, "name"), text_of(*f.item, "metal_type"),
                                f.cost.amount, f.cost.estimated, f.value, in.money);
+    row.cells[7] = kUnknown;
     if (!f.finite) {
         // A weight of "inf" and the like: shown as it is, left out of every sum.
         row.cells[5] = row.cells[6] = kUnknown;
         return row;
+    }
+    if (const auto market = market_value(*f.item, value_basis(*f.item).quantity, in.currency, in.rates)) {
+        group.market += *market;
+        ++group.with_market;
+        row.cells[7] = in.money.amount(*market) + (valuation_is_stale(*f.item, in.today)
+                                                       ? " ⚠ valued " + grading_of(*f.item).valued_on
+                                                       : std::string());
     }
     if (f.cost.estimated)
         row.cost_note = !f.cost.rate_from.empty()

@@ -11,10 +11,10 @@
 
 namespace velmora {
 
-inline constexpr std::array<const char*, 7> kHistoryColumns = {
-    "Item", "Metal", "Cost", "Value Now", "Gain/Loss", "Premium Paid", "Return"};
+inline constexpr std::array<const char*, 8> kHistoryColumns = {
+    "Item", "Metal", "Cost", "Value Now", "Gain/Loss", "Premium Paid", "Return", "Market Value"};
 // What each column means, one sentence each, for the headings' tooltips.
-extern const std::array<const char*, 7> kHistoryColumnTips;
+extern const std::array<const char*, 8> kHistoryColumnTips;
 
 struct HistoryRow {
     enum class Kind { Holding, MetalTotal, CollectionTotal } kind = Kind::Holding;

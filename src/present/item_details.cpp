@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/item_details.h"
 
+#include "present/grading_lines.h"
+#include "store/local_time.h"
+
 #include <optional>
 #include <filesystem>
 
@@ -58,6 +61,10 @@ std::string item_details_text(const JsonValue& item, const MetalPrices& prices, 
     text += "Purchase Date: " + (purchase_date ? field_text(purchase_date) : std::string("Not specified")) + "\n";
     text += "Date Added: " + (item.find("date_added") ? field_text(item.find("date_added")) : std::string("Unknown")) +
             "\n";
+    if (const std::string grading = grading_text(item); !grading.empty())
+        text += "Grading: " + grading + "\n";
+    if (const std::string value = market_value_text(item, money, local_today()); !value.empty())
+        text += "Market Value: " + value + "\n";
     if (const auto notes = text_of(item, "notes"))
         text += "\nNotes:\n" + *notes + "\n";
     if (const auto invoice = text_of(item, "invoice"))

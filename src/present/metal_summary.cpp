@@ -5,13 +5,14 @@
 #include <cstdio>
 
 #include "json/number_text.h"
+#include "prices/valuation.h"
 
 namespace velmora {
 namespace {
 
 enum Column : size_t {
     MetalName, FineWeight, Cost, AverageCost, BreakEven, Premium, Value, Liquidation, Unrealised, RealisedThisYear,
-    RealisedAll
+    RealisedAll, Market
 };
 
 struct MetalSum {
@@ -24,7 +25,14 @@ struct MetalSum {
     PaidAndMelt bought;    // in the display currency: cost and the melt value it bought, for the percentage
     double realised_this_year = 0.0;
     double realised = 0.0;
+    double market = 0.0;  // the market values given to its holdings
+    size_t with_market = 0;
 };
+
+std::string market_cell(const MetalSum& sum, const MoneyFormat& money)
+{
+    return sum.with_market > 0 ? money.amount(sum.market) : "—";
+}
 
 
 std::string fixed(const char* format, double value)
@@ -60,7 +68,8 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
     // only when they cannot all be seen.
     table.wide_column = TableContents::kNoWideColumn;
     table.columns = {"Metal",       "Fine Weight", "Cost",        "Avg Cost",        "Break-even Spot",   "Premium Paid",
-                     "Value Now",   "Liquidation", "Unrealised Gain", "Realised This Year", "Realised in All"};
+                     "Value Now",   "Liquidation", "Unrealised Gain", "Realised This Year", "Realised in All",
+                     "Market value"};
     table.tips = {
         "The metal.",
         "Fine metal held: weight times purity times quantity, in troy ounces (pounds for copper).",
@@ -73,6 +82,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         "Value Now less Cost of what is still held.",
         "Gains and losses of this calendar year's sales of this metal.",
         "Gains and losses of every recorded sale of this metal.",
+        "The market values given to graded holdings of this metal, at the newest exchange rates; — when none has one.",
     };
 
     std::array<MetalSum, 5> sums;
@@ -85,6 +95,10 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         sum.cost += f.cost.amount;
         sum.estimated = sum.estimated || f.cost.estimated;
         sum.value += f.value;
+        if (const auto market = market_value(*f.item, value_basis(*f.item).quantity, in.currency, in.rates)) {
+            sum.market += *market;
+            ++sum.with_market;
+        }
         if (f.bought && f.bought->paid > 0) {
             sum.premium += f.cost.amount * (1.0 - f.bought->melt / f.bought->paid);
             sum.bought.paid += f.cost.amount;
@@ -126,7 +140,10 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.cells[Value] = in.money.amount(sum.value);
         row.cells[Liquidation] = in.money.amount(liquidation) + " (" + fixed("%g", buy_back_percent[m]) + "%)";
         set_gains(row, sum, in.money);
+        row.cells[Market] = market_cell(sum, in.money);
         table.rows.push_back(std::move(row));
+        all.market += sum.market;
+        all.with_market += sum.with_market;
         all.cost += sum.cost;
         all.estimated = all.estimated || sum.estimated;
         all.value += sum.value;
@@ -145,6 +162,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.cells[Value] = in.money.amount(all.value);
         row.cells[Liquidation] = in.money.amount(all_liquidation);
         set_gains(row, all, in.money);
+        row.cells[Market] = market_cell(all, in.money);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/valuation.h"
 
+#include <cmath>
+
 #include <optional>
 
 namespace velmora {
@@ -37,6 +39,21 @@ ItemValuation value_basis(const JsonValue& item)
     static const MetalPrices any_prices{fallback_usd_prices()};
     static const ExchangeRates any_rates = default_exchange_rates();
     return value_item(item, any_prices, "USD", any_rates);
+}
+
+std::optional<double> market_value(const JsonValue& item, const Number& quantity, const std::string& display_currency,
+                                   const ExchangeRates& rates)
+{
+    const JsonValue* value = item.find("numismatic_value");
+    const JsonValue* currency = item.find("numismatic_currency");
+    if (!value || !currency || !currency->is_text())
+        return std::nullopt;
+    const std::optional<Number> per_piece = Number::from_json(*value);
+    if (!per_piece || !std::isfinite(per_piece->as_double()) || per_piece->as_double() < 0)
+        return std::nullopt;
+    const double converted =
+        convert_currency(rates, *per_piece * quantity, std::string(currency->as_text()), display_currency).as_double();
+    return std::isfinite(converted) ? std::optional<double>(converted) : std::nullopt;
 }
 
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
@@ -91,6 +108,8 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
         result.metal = metal;
         result.pure_grams = (*weight * *purity * q).as_double();
         result.value = metal_value(result.pure_grams, *metal, prices);
+    } else if (const auto market = market_value(item, q, display_currency, rates)) {
+        result.value = *market;
     } else {
         result.value = result.cost;
     }

@@ -34,10 +34,17 @@ ItemValuation value_basis(const JsonValue& item);
 // (troy ounces, pounds for copper) times the price.
 double metal_value(double pure_grams, Metal metal, const MetalPrices& prices);
 
+// The market value a holding was given (its numismatic value per piece in
+// its currency, times the quantity) in the display currency; none when it
+// has none, or it is not a finite number from zero up.
+std::optional<double> market_value(const JsonValue& item, const Number& quantity, const std::string& display_currency,
+                                   const ExchangeRates& rates);
+
 // Values one holding at the current prices in the display currency: the
 // pure metal content at the metal's price, the purchase price times the
 // quantity converted into the display currency as the cost. Anything that is
-// not one of the five metals is worth what it cost.
+// not one of the five metals is worth its market value when it was given
+// one, else what it cost.
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
                          const ExchangeRates& rates);
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/grading.h"
 #include "json/json_reader.h"
 #include "store/local_time.h"
 #include "json/number_parse.h"
@@ -227,6 +228,13 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
         }
     }
 
+    // The optional grading columns, each kept only where its cell is filled.
+    std::optional<size_t> grading_position[kGradingHeadings.size()];
+    for (size_t g = 0; g < kGradingHeadings.size(); ++g)
+        for (size_t i = 0; i < header.count && !grading_position[g]; ++i)
+            if (cells.cell(header.first + i) == kGradingHeadings[g])
+                grading_position[g] = i;
+
     const std::string today = format_local_time(now, kDatePattern);
     const std::string added = format_local_time(now, kStampPattern);
     CsvImport result;
@@ -273,6 +281,21 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
             }
         }
         record.set("date_added", JsonValue::text(added));
+        for (size_t g = 0; g < kGradingHeadings.size(); ++g) {
+            const std::optional<size_t>& at = grading_position[g];
+            const std::string_view cell = at && *at < row.count ? cells.cell(row.first + *at) : "";
+            if (cell.empty())
+                continue;
+            if (std::string_view(kGradingKeys[g]) != "numismatic_value") {
+                record.set(kGradingKeys[g], JsonValue::text(cell));
+                continue;
+            }
+            const ParsedNumber number = parse_real_number(cell);
+            if (!number.ok || !(number.value.real >= 0) || !std::isfinite(number.value.real))
+                return failed("line " + std::to_string(row.line) + ", column " + kGradingHeadings[g] + ": '" +
+                              std::string(cell) + "' is not a market value");
+            record.set(kGradingKeys[g], number.value.to_json());
+        }
         result.records.push_back(std::move(record));
     }
     result.ok = true;

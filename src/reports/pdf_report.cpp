@@ -30,13 +30,6 @@ const QColor kHeaderBackground(0x4F, 0x81, 0xBD);
 const QColor kHeaderText(0xF5, 0xF5, 0xF5);
 const QColor kBodyBackground(0xDC, 0xE6, 0xF1);
 
-QFont report_font(double points, bool bold)
-{
-    QFont font(QString::fromLatin1(kFamily));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 // How the rows of one kind look: the header row or a body row.
 struct RowStyle {
@@ -314,6 +307,14 @@ std::optional<std::string> write_pdf_report(const PdfContents& contents, const s
     if (!painter.end() || QFileInfo(QString::fromStdString(path)).size() == 0)
         return "the PDF could not be written to '" + path + "'";
     return std::nullopt;
+}
+
+QFont report_font(double points, bool bold)
+{
+    QFont font(QString::fromLatin1(kFamily));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
 }
 
 }  // namespace velmora

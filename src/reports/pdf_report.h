@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +13,9 @@ namespace velmora {
 
 // Told how many table rows are drawn out of how many; returns false to stop.
 using PdfProgress = std::function<bool(size_t drawn, size_t total)>;
+
+// The reports' type: Helvetica, drawn with its metric twin Nimbus Sans.
+QFont report_font(double points, bool bold);
 
 // What write_pdf_report returns when its progress callback stopped it.
 inline constexpr const char* kPdfCancelled = "the export was cancelled";

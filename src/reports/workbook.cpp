@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/grading.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
 #include "json/number_text.h"
@@ -38,6 +39,12 @@ WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
                       "Total Purchase (" + s + ")", "Original Purchase Currency", "Original Unit Price",
                       "Purchase Date", "Date Added", "Notes", "Invoice", "Image"},
                      {}};
+    // The grading columns come last, and only when some holding has them.
+    const bool graded = std::any_of(in.items.begin(), in.items.end(), [](const JsonValue& item) {
+        return std::any_of(kGradingKeys.begin(), kGradingKeys.end(), [&item](const char* key) { return item.contains(key); });
+    });
+    if (graded)
+        collection.headings.insert(collection.headings.end(), std::begin(kGradingHeadings), std::end(kGradingHeadings));
     for (const JsonValue& item : in.items) {
         const Number quantity = item_quantity(item);
         const std::string bought_in = purchase_currency_of(item, in.currency);
@@ -62,6 +69,9 @@ WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
             SheetCell::of_text(base_name_of(item, "invoice")),
             SheetCell::of_text(base_name_of(item, "image")),
         });
+        if (graded)
+            for (const char* key : kGradingKeys)
+                collection.rows.back().push_back(item.contains(key) ? cell_of(item.find(key)) : SheetCell::of_text(""));
     }
 
     const ItemCounts counts = count_items(in.items);

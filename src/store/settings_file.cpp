@@ -104,6 +104,16 @@ bool Settings::keep_choices() const
 
 void Settings::set_keep_choices(bool on) { document_.set(kKeepChoicesKey, JsonValue::boolean(on)); }
 
+std::optional<std::string> Settings::owner_name() const
+{
+    const JsonValue* name = document_.find("owner_name");
+    if (!name || !name->is_text())
+        return std::nullopt;
+    return std::string(name->as_text());
+}
+
+void Settings::set_owner_name(const std::string& name) { document_.set("owner_name", JsonValue::text(name)); }
+
 bool Settings::discreet_mode() const
 {
     const JsonValue* on = document_.find(kDiscreetModeKey);

@@ -44,6 +44,10 @@ public:
     std::string kept_theme() const;
     void set_kept_choices(const std::string& currency, const std::string& theme);
 
+    // The owner's name on the valuation report; none until asked ("" when left out).
+    std::optional<std::string> owner_name() const;
+    void set_owner_name(const std::string& name);
+
     // Amounts masked on screen; off unless set.
     bool discreet_mode() const;
     void set_discreet_mode(bool on);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/portfolio_model.h"
 
+#include "present/grading_lines.h"
+#include "store/local_time.h"
+
 #include <QApplication>
 #include <QColor>
 
@@ -65,8 +68,14 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return QString::fromStdString(cell_text(index.row(), index.column()));
     case Qt::ToolTipRole:
-        if (!row.incomplete || !items_ || static_cast<size_t>(index.row()) >= items_->size())
+        if (!items_ || static_cast<size_t>(index.row()) >= items_->size())
             return {};
+        if (!row.incomplete) {
+            if (index.column() != ColumnName)
+                return {};
+            const std::string tip = grading_tooltip((*items_)[static_cast<size_t>(index.row())], money_, local_today());
+            return tip.empty() ? QVariant() : QVariant(plain_tooltip(QString::fromStdString(tip)));
+        }
         return plain_tooltip(QString::fromStdString(incomplete_problem((*items_)[static_cast<size_t>(index.row())])));
     case Qt::TextAlignmentRole:
         return QVariant(alignment_of(index.column()));

@@ -29,17 +29,7 @@ const char* kCollection = R"([
    "date_added": "2024-01-17 12:00:00"}
 ])";
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n = 0;
-    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << command;
-    return output;
-}
+std::string run(const std::string& command) { return run_command(command); }
 
 class Exports : public AppFixture {
 protected:

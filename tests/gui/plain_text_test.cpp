@@ -71,6 +71,10 @@ public:
     QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString save_file_named(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     std::optional<std::string> passphrase(QWidget*, const QString&, bool) override { return std::nullopt; }
+    std::optional<QString> text(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
 
     std::vector<Seen> seen;
     QStringList files;

@@ -72,6 +72,16 @@ public:
     std::function<void()> while_asking;
     std::deque<QString> files;
     std::deque<std::string> passphrases;  // none left: cancelled
+    std::deque<QString> texts;            // none left: cancelled
+    std::optional<QString> text(QWidget*, const QString& title, const QString& label, const QString&) override
+    {
+        record(u"text", title, label);
+        if (texts.empty())
+            return std::nullopt;
+        QString given = texts.front();
+        texts.pop_front();
+        return given;
+    }
 
 private:
     void record(const char16_t* kind, const QString& title, const QString& text)

@@ -103,4 +103,16 @@ std::string run_python(const std::string& script, const std::string& input)
     return output;
 }
 
+std::string run_command(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n = 0;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << command;
+    return output;
+}
+
 }  // namespace velmora::test

@@ -42,6 +42,9 @@ void with_file_size_limit(size_t bytes, const std::function<void()>& action);
 // returns what it printed; fails the test when python3 fails.
 std::string run_python(const std::string& script, const std::string& input);
 
+// What a shell command prints; the test fails when it does not succeed.
+std::string run_command(const std::string& command);
+
 // JSON text as python3's json.dumps(json.load(...), indent=2) writes it: the
 // oracle for every data file's exact form.
 std::string python_json_dump(const std::string& json);

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The valuation report: what the collection is worth as of now, for an
+// insurer or an executor.
+#include <QDialog>
+#include <QMainWindow>
+
+#include <ctime>
+#include <sstream>
+
+#include "app/velmora.h"
+#include "dialogs/export_progress.h"
+#include "platform/prompts.h"
+#include "present/price_provenance.h"
+#include "reports/valuation_pdf.h"
+
+namespace velmora {
+namespace {
+
+// The prices and rate lines of the price label's tooltip, split for the cover.
+ValuationBasis basis_of(const std::string& origins)
+{
+    ValuationBasis basis;
+    std::istringstream lines(origins);
+    for (std::string line; std::getline(lines, line);)
+        (line.find(" rate ") != std::string::npos || line.starts_with("Prices in") ? basis.rate_lines
+                                                                                  : basis.price_lines)
+            .push_back(line);
+    return basis;
+}
+
+}  // namespace
+
+void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
+{
+    QWidget* parent = dialog ? static_cast<QWidget*>(dialog) : static_cast<QWidget*>(root);
+    auto close_dialog = [dialog] {
+        if (dialog)
+            dialog->close();
+    };
+    if (holdings().empty()) {
+        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("No data to export"));
+        return close_dialog();
+    }
+    if (!export_despite_discreet_mode())
+        return close_dialog();
+    // Asked once; an empty answer leaves the name off the cover for good.
+    if (!settings_.owner_name()) {
+        const std::optional<QString> name = platform.prompts.text(
+            parent, QStringLiteral("Valuation Report"),
+            QStringLiteral("The owner's name for the report's cover (leave empty to leave it out):"), QString());
+        if (!name)
+            return close_dialog();
+        settings_.set_owner_name(name->trimmed().toStdString());
+        keep_chosen_settings();
+    }
+    const QString path = platform.prompts.save_file(parent, QStringLiteral("Save valuation report as"),
+                                                    QStringLiteral("pdf"),
+                                                    QStringLiteral("PDF files (*.pdf);;All files (*.*)"));
+    if (path.isEmpty())
+        return close_dialog();
+
+    ValuationBasis basis;
+    if (shown_prices_) {
+        const auto rate = exchange_rates.find(shown_prices_->result.currency);
+        basis = basis_of(price_origins_text(shown_prices_->result,
+                                            {rate == exchange_rates.end() ? 1.0 : rate->second, rates_date, rates_source}));
+    } else {
+        basis.price_lines.push_back("Prices: no price cycle has finished yet; the newest recorded prices are used");
+    }
+    basis.owner = settings_.owner_name().value_or("");
+    const MetalPrices prices = get_live_prices_for_chart();
+    const ValuationContents contents = valuation_contents(
+        {holdings(), prices, current_currency, exchange_rates, currency_symbol}, basis, std::time(nullptr));
+    if (!contents.ok) {
+        platform.prompts.error(root, QStringLiteral("Error"),
+                               QStringLiteral("Could not write the valuation report: ") +
+                                   QString::fromStdString(contents.error));
+        return close_dialog();
+    }
+    size_t rows = 0;
+    for (const ValuationGroup& group : contents.groups)
+        rows += group.rows.size();
+    PdfExportProgress progress(parent, page_per_holding ? 2 * rows : rows);
+    const std::optional<std::string> error =
+        write_valuation_pdf(contents, path.toStdString(), {page_per_holding, "."},
+                            [&progress](size_t drawn, size_t) { return progress.go_on(drawn); });
+    if (error && *error == kPdfCancelled) {
+        set_status(QStringLiteral("Valuation report cancelled: no file was written"));
+        return close_dialog();
+    }
+    if (error) {
+        platform.prompts.error(root, QStringLiteral("Error"),
+                               QStringLiteral("Could not write the valuation report: ") + QString::fromStdString(*error));
+        return close_dialog();
+    }
+    platform.prompts.information(root, QStringLiteral("Success"),
+                                 QStringLiteral("Valuation report saved to:\n") + path);
+    set_status(QStringLiteral("Valuation report written"));
+    close_dialog();
+}
+
+}  // namespace velmora

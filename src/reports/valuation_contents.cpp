@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/valuation_contents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "catalogue/grading.h"
+#include "json/number_text.h"
+#include "prices/valuation.h"
+#include "store/item_fields.h"
+#include "store/local_time.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kGroupNames[] = {"Gold", "Silver", "Platinum", "Palladium", "Copper", "Collectibles"};
+
+struct Sums {
+    Number pieces = Number::of_integer(0);
+    double fine_grams = 0, melt = 0, market = 0, insured = 0, cost = 0;
+    bool any_melt = false, any_market = false;
+};
+
+std::string money(const std::string& symbol, double amount) { return symbol + two_decimal(amount); }
+
+size_t group_of(const JsonValue& item)
+{
+    const std::string metal = text_of(item, "metal_type");
+    for (size_t m = 0; m < kMetalNames.size(); ++m)
+        if (metal == kMetalNames[m])
+            return m;
+    return kMetalNames.size();
+}
+
+std::string fine_text(double grams, size_t group)
+{
+    if (group == 4)
+        return two_decimal(grams / POUND_GRAMS) + " lb";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", grams / TROY_OUNCE_GRAMS);
+    return std::string(text) + " oz t";
+}
+
+std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std::string& symbol)
+{
+    return {"",
+            "Subtotal",
+            number_text(sum.pieces),
+            "",
+            "",
+            group < kMetalNames.size() ? fine_text(sum.fine_grams, group) : "",
+            "",
+            money(symbol, sum.cost),
+            "",
+            sum.any_melt ? money(symbol, sum.melt) : "—",
+            sum.any_market ? money(symbol, sum.market) : "—",
+            money(symbol, sum.insured),
+            ""};
+}
+
+}  // namespace
+
+ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now)
+{
+    ValuationContents out;
+    if (auto missing = missing_key(in.items, {"name", "metal_type", "weight", "purity", "purchase_price"})) {
+        out.error = *missing;
+        return out;
+    }
+    out.as_of = format_local_time(now, "%Y-%m-%d %H:%M");
+    std::array<Sums, 6> sums;
+    std::array<std::vector<ValuationRow>, 6> rows;
+    for (const JsonValue& item : in.items) {
+        const size_t group = group_of(item);
+        const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
+        const std::optional<double> market = market_value(item, v.quantity, in.currency, in.rates);
+        const bool metal = v.metal.has_value() && v.complete;
+        const double melt = metal ? v.value : 0.0;
+        // The higher of what the metal and the market say; without either, what it cost.
+        const double insured = metal || market ? std::max(metal ? melt : 0.0, market.value_or(0.0)) : v.cost;
+        Sums& sum = sums[group];
+        sum.pieces = sum.pieces + v.quantity;
+        sum.fine_grams += v.pure_grams;
+        sum.cost += v.cost;
+        sum.insured += insured;
+        if (metal) {
+            sum.melt += melt;
+            sum.any_melt = true;
+        }
+        if (market) {
+            sum.market += *market;
+            sum.any_market = true;
+        }
+        const GradingFields grading = grading_of(item);
+        std::string graded = grading.service;
+        for (const std::string& part : {grading.grade, grading.cert_number})
+            if (!part.empty())
+                graded += (graded.empty() ? "" : " ") + part;
+        const std::string bought_in = purchase_currency_of(item, in.currency);
+        ValuationRow row;
+        row.image = text_of(item, "image");
+        row.name = text_of(item, "name");
+        row.pieces = number_text(v.quantity);
+        row.weight = text_of(item, "weight") + " g";
+        row.purity = text_of(item, "purity");
+        row.fine_weight = group < kMetalNames.size() ? fine_text(v.pure_grams, group) : "—";
+        row.purchase_date = item.contains("purchase_date") ? text_of(item, "purchase_date") : "Not specified";
+        row.purchase_price = bought_in + " " + two_decimal(number_of(item, "purchase_price").as_double()) + " each";
+        row.grading = graded.empty() ? "—" : graded;
+        row.melt = metal ? money(in.symbol, melt) : "—";
+        row.market = market ? money(in.symbol, *market) : "—";
+        if (market && grading.valued_on.size() == 10)
+            row.market += " (" + grading.valued_on + ")";
+        row.insured = money(in.symbol, insured);
+        row.invoice = item.contains("invoice") ? base_name_of(item, "invoice") : "—";
+        rows[group].push_back(std::move(row));
+    }
+
+    Sums all;
+    for (size_t g = 0; g < rows.size(); ++g) {
+        if (rows[g].empty())
+            continue;
+        out.groups.push_back({kGroupNames[g], std::move(rows[g]), subtotal_cells(sums[g], g, in.symbol)});
+        all.pieces = all.pieces + sums[g].pieces;
+        all.melt += sums[g].melt;
+        all.market += sums[g].market;
+        all.insured += sums[g].insured;
+        all.cost += sums[g].cost;
+    }
+    out.melt = all.melt;
+    out.market = all.market;
+    out.insured = all.insured;
+    out.cost = all.cost;
+
+    if (!basis.owner.empty())
+        out.cover.push_back("Owner: " + basis.owner);
+    out.cover.push_back("Valuation as of " + out.as_of + ", in " + in.currency);
+    out.cover.insert(out.cover.end(), basis.price_lines.begin(), basis.price_lines.end());
+    out.cover.insert(out.cover.end(), basis.rate_lines.begin(), basis.rate_lines.end());
+
+    out.totals.emplace_back("Holdings", std::to_string(in.items.size()));
+    out.totals.emplace_back("Pieces", number_text(all.pieces));
+    for (size_t m = 0; m < kMetalNames.size(); ++m)
+        if (!out.groups.empty() && sums[m].fine_grams > 0)
+            out.totals.emplace_back(std::string("Fine ") + kMetalNames[m], fine_text(sums[m].fine_grams, m));
+    out.totals.emplace_back("Melt value", money(in.symbol, all.melt));
+    out.totals.emplace_back("Market value", money(in.symbol, all.market));
+    out.totals.emplace_back("Insured value", money(in.symbol, all.insured));
+    out.totals.emplace_back("Purchase cost", money(in.symbol, all.cost));
+    out.ok = true;
+    return out;
+}
+
+}  // namespace velmora

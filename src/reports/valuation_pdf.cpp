@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/valuation_pdf.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <array>
+
+#include "store/file_io.h"
+
+namespace velmora {
+namespace {
+
+constexpr double kMarginMillimetres = 12;
+constexpr double kThumbnailPoints = 36;  // half an inch: a coin is told from a bar
+constexpr size_t kColumns = kValuationColumns.size();
+// Shares of the table's width, column by column.
+constexpr std::array<double, kColumns> kShares = {0.05, 0.15, 0.04,  0.065, 0.045, 0.065, 0.065,
+                                                  0.1,  0.1,  0.075, 0.095, 0.075, 0.075};
+const QColor kHeaderBackground(0x4F, 0x81, 0xBD);
+const QColor kSubtotalBackground(0xDC, 0xE6, 0xF1);
+
+QFont font_of(double points, bool bold) { return report_font(points, bold); }
+
+// A picture read at the size it is drawn, never whole at full size; a null
+// image when it is missing or cannot be read.
+QImage scaled_picture(const QString& path, QSize box)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (!full.isValid() || full.isEmpty())
+        return {};
+    reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+class ValuationPages {
+public:
+    ValuationPages(QPdfWriter& writer, QPainter& painter, const ValuationContents& contents,
+                   const ValuationPdfOptions& options)
+        : writer_(writer), painter_(painter), contents_(contents), options_(options),
+          scale_(writer.resolution() / 72.0), page_(writer.pageLayout().paintRectPixels(writer.resolution()))
+    {
+        double x = 0;
+        for (size_t c = 0; c < kColumns; ++c) {
+            left_[c] = x;
+            x += kShares[c] * page_.width();
+        }
+    }
+
+    double pt(double points) const { return points * scale_; }
+
+    void cover()
+    {
+        text_line(QStringLiteral("Valuation Report"), font_of(22, true), Qt::AlignHCenter, 14);
+        for (const std::string& line : contents_.cover)
+            text_line(QString::fromStdString(line), font_of(10, false), Qt::AlignLeft, 3);
+        y_ += pt(12);
+        const QFont label = font_of(11, false);
+        const QFont figure = font_of(11, true);
+        const double row = QFontMetricsF(figure, &writer_).height() + pt(4);
+        for (const auto& [name, value] : contents_.totals) {
+            painter_.setFont(label);
+            painter_.drawText(QRectF(0, y_, page_.width() * 0.3, row), Qt::AlignLeft | Qt::AlignVCenter,
+                              QString::fromStdString(name));
+            painter_.setFont(figure);
+            painter_.drawText(QRectF(page_.width() * 0.3, y_, page_.width() * 0.2, row),
+                              Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(value));
+            y_ += row;
+        }
+    }
+
+    // Every group's rows; false when the progress says stop.
+    bool holdings(const PdfProgress& progress, size_t total)
+    {
+        size_t drawn = 0;
+        for (const ValuationGroup& group : contents_.groups) {
+            new_page();
+            text_line(QString::fromStdString(group.heading), font_of(14, true), Qt::AlignLeft, 6);
+            header();
+            for (const ValuationRow& row : group.rows) {
+                if (progress && drawn % 50 == 0 && !progress(drawn, total))
+                    return false;
+                holding(row);
+                ++drawn;
+            }
+            cells(group.subtotal, font_of(8, true), kSubtotalBackground, pt(16));
+        }
+        if (!options_.page_per_holding)
+            return true;
+        for (const ValuationGroup& group : contents_.groups)
+            for (const ValuationRow& row : group.rows) {
+                if (progress && drawn % 50 == 0 && !progress(drawn, total))
+                    return false;
+                holding_page(group.heading, row);
+                ++drawn;
+            }
+        return true;
+    }
+
+    void finish() { footer(); }
+
+private:
+    void text_line(const QString& text, const QFont& font, Qt::Alignment align, double space_after)
+    {
+        painter_.setFont(font);
+        painter_.setPen(Qt::black);
+        const double height = QFontMetricsF(font, &writer_).height();
+        painter_.drawText(QRectF(0, y_, page_.width(), height), align | Qt::AlignTop, text);
+        y_ += height + pt(space_after);
+    }
+
+    void footer()
+    {
+        painter_.setFont(font_of(8, false));
+        painter_.setPen(Qt::darkGray);
+        const double height = QFontMetricsF(font_of(8, false), &writer_).height();
+        const QRectF line(0, page_.height() - height, page_.width(), height);
+        painter_.drawText(line, Qt::AlignLeft,
+                          QStringLiteral("Valuation as of %1").arg(QString::fromStdString(contents_.as_of)));
+        painter_.drawText(line, Qt::AlignRight, QStringLiteral("Page %1").arg(page_number_));
+        painter_.setPen(Qt::black);
+    }
+
+    double bottom() const { return page_.height() - pt(18); }
+
+    void new_page()
+    {
+        footer();
+        writer_.newPage();
+        ++page_number_;
+        y_ = 0;
+    }
+
+    void header()
+    {
+        std::vector<std::string> names(kValuationColumns.begin(), kValuationColumns.end());
+        painter_.setPen(Qt::white);
+        cells(names, font_of(8, true), kHeaderBackground, pt(16), Qt::white);
+        painter_.setPen(Qt::black);
+    }
+
+    void cells(const std::vector<std::string>& texts, const QFont& font, const QColor& background, double height,
+               const QColor& ink = Qt::black)
+    {
+        if (y_ + height > bottom()) {
+            new_page();
+            header();
+        }
+        painter_.fillRect(QRectF(0, y_, page_.width(), height), background);
+        painter_.setFont(font);
+        painter_.setPen(ink);
+        const QFontMetricsF metrics(font, &writer_);
+        for (size_t c = 0; c < kColumns && c < texts.size(); ++c) {
+            const double width = kShares[c] * page_.width() - pt(4);
+            const QString text = QString::fromStdString(texts[c]);
+            // A text too wide for its column takes the lines the row has, broken between words where it can.
+            const int wrap = metrics.horizontalAdvance(text) <= width ? 0
+                             : text.contains(QLatin1Char(' '))        ? int(Qt::TextWordWrap)
+                                                                      : int(Qt::TextWrapAnywhere);
+            painter_.drawText(QRectF(left_[c] + pt(2), y_, width, height), Qt::AlignLeft | Qt::AlignVCenter | wrap,
+                              text);
+        }
+        painter_.setPen(Qt::black);
+        y_ += height;
+    }
+
+    void picture(const std::string& relative, const QRectF& box, const QFont& font)
+    {
+        const QImage image = relative.empty() ? QImage()
+                                              : scaled_picture(QString::fromStdString(options_.data_folder + "/" +
+                                                                                      relative),
+                                                               box.size().toSize());
+        if (image.isNull()) {
+            painter_.setPen(QPen(Qt::gray, 0, Qt::DashLine));
+            painter_.drawRect(box);
+            painter_.setFont(font);
+            painter_.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
+                              relative.empty() ? QStringLiteral("No picture") : QStringLiteral("Picture unreadable"));
+            painter_.setPen(Qt::black);
+            return;
+        }
+        const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        painter_.drawImage(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size), image);
+    }
+
+    void holding(const ValuationRow& row)
+    {
+        const double height = pt(kThumbnailPoints + 4);
+        if (y_ + height > bottom()) {
+            new_page();
+            header();
+        }
+        picture(row.image, QRectF(left_[0] + pt(2), y_ + pt(2), pt(kThumbnailPoints), pt(kThumbnailPoints)),
+                font_of(5, false));
+        const std::vector<std::string> texts = {"",           row.name,       row.pieces,  row.weight, row.purity,
+                                                row.fine_weight, row.purchase_date, row.purchase_price, row.grading,
+                                                row.melt,     row.market,     row.insured, row.invoice};
+        const double top = y_;
+        cells(texts, font_of(8, false), Qt::transparent, height);
+        painter_.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 0));
+        painter_.drawLine(QPointF(0, top + height), QPointF(page_.width(), top + height));
+        painter_.setPen(Qt::black);
+    }
+
+    void holding_page(const std::string& heading, const ValuationRow& row)
+    {
+        new_page();
+        text_line(QString::fromStdString(row.name), font_of(16, true), Qt::AlignLeft, 8);
+        const QRectF box(0, y_, page_.width() * 0.55, bottom() - y_);
+        picture(row.image, box, font_of(14, false));
+        const double x = page_.width() * 0.6;
+        const std::pair<const char*, const std::string*> lines[] = {
+            {"Metal", &heading},          {"Pieces", &row.pieces},          {"Weight", &row.weight},
+            {"Purity", &row.purity},      {"Fine weight", &row.fine_weight}, {"Bought", &row.purchase_date},
+            {"Price paid", &row.purchase_price}, {"Grading", &row.grading},     {"Melt value", &row.melt},
+            {"Market value", &row.market}, {"Insured value", &row.insured},   {"Invoice", &row.invoice}};
+        const QFont font = font_of(11, false);
+        const double line = QFontMetricsF(font, &writer_).height() + pt(4);
+        double y = y_;
+        painter_.setFont(font);
+        for (const auto& [label, value] : lines) {
+            painter_.drawText(QRectF(x, y, page_.width() - x, line), Qt::AlignLeft | Qt::AlignVCenter,
+                              QStringLiteral("%1: %2").arg(QString::fromLatin1(label), QString::fromStdString(*value)));
+            y += line;
+        }
+    }
+
+    QPdfWriter& writer_;
+    QPainter& painter_;
+    const ValuationContents& contents_;
+    const ValuationPdfOptions& options_;
+    double scale_;
+    QRect page_;
+    std::array<double, kColumns> left_{};
+    double y_ = 0;
+    int page_number_ = 1;
+};
+
+}  // namespace
+
+std::optional<std::string> write_valuation_pdf(const ValuationContents& contents, const std::string& path,
+                                               const ValuationPdfOptions& options, const PdfProgress& progress)
+{
+    TempFileBeside temporary(path);
+    if (!temporary.ok())
+        return temporary.error();
+    size_t total = 0;
+    for (const ValuationGroup& group : contents.groups)
+        total += group.rows.size();
+    if (options.page_per_holding)
+        total *= 2;
+    {
+        QPdfWriter writer(QString::fromStdString(temporary.path()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+                              QPageLayout::Millimeter);
+        writer.setTitle(QStringLiteral("Valuation Report"));
+        writer.setCreator(QStringLiteral("Velmora"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return "the PDF could not be written to '" + path + "'";
+        ValuationPages pages(writer, painter, contents, options);
+        pages.cover();
+        if (!pages.holdings(progress, total)) {
+            painter.end();
+            return std::string(kPdfCancelled);
+        }
+        pages.finish();
+        if (!painter.end() || QFileInfo(QString::fromStdString(temporary.path())).size() == 0)
+            return "the PDF could not be written to '" + path + "'";
+    }
+    if (FileResult committed = temporary.commit(); !committed.ok)
+        return committed.error;
+    return std::nullopt;
+}
+
+}  // namespace velmora

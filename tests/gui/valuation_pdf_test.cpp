@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The valuation report as a PDF, read back with poppler's tools, and from
+// the export dialog.
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+
+#include <filesystem>
+
+#include "dialogs/export_dialog.h"
+#include "gui/app_fixture.h"
+#include "reports/valuation_pdf.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command) { return run_command(command); }
+
+// Three holdings: a good picture, a broken one, none.
+constexpr const char* kThree = R"([
+  {"id": 1, "name": "Gold Bar", "metal_type": "Gold", "quantity": 2, "weight": 31.1035, "purity": 1.0,
+   "purchase_price": 3000.0, "purchase_currency": "USD", "purchase_date": "2024-01-15",
+   "date_added": "2024-01-15 10:00:00", "image": "item_images/bar.png", "invoice": "invoices/bar.pdf"},
+  {"id": 2, "name": "Eagle", "metal_type": "Gold", "quantity": 1, "weight": 31.1035, "purity": 1.0,
+   "purchase_price": 2500.0, "purchase_currency": "USD", "date_added": "2024-01-15 10:00:00",
+   "image": "item_images/broken.jpg", "grading_service": "PCGS", "grade": "MS-70", "cert_number": "41234567",
+   "numismatic_value": 6000.0, "numismatic_currency": "USD", "valued_on": "2026-06-01"},
+  {"id": 3, "name": "Roo", "metal_type": "Silver", "quantity": 10, "weight": 31.1035, "purity": 0.999,
+   "purchase_price": 40.0, "purchase_currency": "NZD", "date_added": "2024-01-15 10:00:00"}])";
+
+class ValuationPdf : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories("item_images");
+        QImage picture(2400, 1600, QImage::Format_RGB32);  // a camera's size: drawn scaled down
+        picture.fill(QColor(0xD4, 0xAF, 0x37));
+        ASSERT_TRUE(picture.save(QStringLiteral("item_images/bar.png")));
+        write_file("item_images/broken.jpg", "not a picture at all");
+        write_file("bullion_collection.json", kThree);
+        start();
+    }
+    ValuationContents contents()
+    {
+        MetalPrices prices;
+        prices.prices = {Number::of_real(4000), Number::of_real(50), Number::of_real(2000), Number::of_real(1500),
+                         Number::of_real(6)};
+        static const ExchangeRates rates{{"USD", 1.0}, {"NZD", 2.0}};
+        static const std::string currency = "NZD", symbol = "$";
+        return valuation_contents({app->collection.lists.bullion_items, prices, currency, rates, symbol},
+                                  ValuationBasis{"A. Collector", {"Gold 4000.00 NZD/oz"}, {}}, 1766000000);
+    }
+};
+
+TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
+{
+    const std::string path = (dir.path() / "valuation.pdf").string();
+    ASSERT_FALSE(write_valuation_pdf(contents(), path, {false, dir.path().string()}).has_value());
+    const std::string cover = run("pdftotext -layout -f 1 -l 1 '" + path + "' -");
+    for (const char* text : {"Valuation Report", "Owner: A. Collector", "Insured value", "$20499.50",
+                             "Melt value", "$12499.50", "Market value", "$12000.00", "Purchase cost", "$17400.00"})
+        EXPECT_NE(cover.find(text), std::string::npos) << text << "\n" << cover;
+    const std::string all = run("pdftotext -layout '" + path + "' -");
+    for (const char* text : {"Gold Bar", "PCGS MS-70", "41234567", "unreadable", "No picture", "Subtotal",
+                             "Valuation as of", "Page 2", "bar.pdf"})
+        EXPECT_NE(all.find(text), std::string::npos) << text;
+    // One picture drawn, scaled down: nowhere near its 2400 pixels.
+    const std::string images = run("pdfimages -list '" + path + "'");
+    size_t lines = 0;
+    for (size_t at = images.find('\n'); at != std::string::npos; at = images.find('\n', at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << images;  // two heading lines and one image
+    EXPECT_EQ(images.find("2400"), std::string::npos) << images;
+
+    // A page per holding adds one page each.
+    const std::string pages = run("pdfinfo '" + path + "' | grep Pages");
+    ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, dir.path().string()}).has_value());
+    const std::string more = run("pdfinfo '" + path + "' | grep Pages");
+    EXPECT_EQ(std::stoi(more.substr(more.find(':') + 1)), std::stoi(pages.substr(pages.find(':') + 1)) + 3);
+}
+
+TEST_F(ValuationPdf, CancelLeavesNothingAndTheDialogAsksTheOwnerOnce)
+{
+    const std::string path = (dir.path() / "cancelled.pdf").string();
+    EXPECT_EQ(write_valuation_pdf(contents(), path, {}, [](size_t, size_t) { return false; }),
+              std::string(kPdfCancelled));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("cancelled"), std::string::npos) << entry.path();
+
+    const std::string saved = (dir.path() / "report.pdf").string();
+    for (int round = 0; round < 2; ++round) {
+        flush_deletes();
+        app->show_export_dialog();
+        auto* dialog = root->findChild<ExportDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        prompts.texts = {QStringLiteral("A. Collector")};
+        prompts.files = {QString::fromStdString(saved)};
+        const size_t asked_before = std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                                                  [](const auto& s) { return s.kind == QStringLiteral("text"); });
+        dialog->findChild<QPushButton*>(QStringLiteral("export_valuation_button"))->click();
+        const size_t asked = std::count_if(prompts.shown.begin(), prompts.shown.end(),
+                                           [](const auto& s) { return s.kind == QStringLiteral("text"); });
+        EXPECT_EQ(asked - asked_before, round == 0 ? 1u : 0u) << round;
+        EXPECT_EQ(last_box(), QStringLiteral("Success / Valuation report saved to:\n") + QString::fromStdString(saved));
+    }
+    EXPECT_NE(run("pdftotext '" + saved + "' -").find("Owner: A. Collector"), std::string::npos);
+    EXPECT_NE(read_file("settings.json").find("\"owner_name\": \"A. Collector\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::test
