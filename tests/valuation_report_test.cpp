@@ -70,6 +70,10 @@ TEST(ValuationReport, TotalsOfSixHoldingsInThreeCurrencies)
     EXPECT_EQ(collectibles.heading, "Collectibles");
     EXPECT_EQ(collectibles.rows[0].melt, "—");
     EXPECT_EQ(collectibles.rows[0].market, "$1500.00");
+    // A value over three years old says so.
+    const ValuationContents later = valuation_contents({items, prices, currency, rates, symbol}, basis, 1766000000 +
+                                                        std::time_t{4} * 365 * 24 * 3600);
+    EXPECT_EQ(later.groups[0].rows[1].market, "$12000.00 (⚠ valued 2026-06-01)");
     EXPECT_EQ(collectibles.rows[1].insured, "$50.00");
 }
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/grading.h"
 #include "json/number_text.h"
+#include "present/grading_lines.h"
 #include "prices/valuation.h"
 #include "store/item_fields.h"
 #include "store/local_time.h"
@@ -69,6 +70,7 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         return out;
     }
     out.as_of = format_local_time(now, "%Y-%m-%d %H:%M");
+    const std::string today = format_local_time(now, kDatePattern);
     std::array<Sums, 6> sums;
     std::array<std::vector<ValuationRow>, 6> rows;
     for (const JsonValue& item : in.items) {
@@ -111,7 +113,8 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         row.melt = metal ? money(in.symbol, melt) : "—";
         row.market = market ? money(in.symbol, *market) : "—";
         if (market && grading.valued_on.size() == 10)
-            row.market += " (" + grading.valued_on + ")";
+            row.market += valuation_is_stale(item, today) ? " (⚠ valued " + grading.valued_on + ")"
+                                                          : " (" + grading.valued_on + ")";
         row.insured = money(in.symbol, insured);
         row.invoice = item.contains("invoice") ? base_name_of(item, "invoice") : "—";
         rows[group].push_back(std::move(row));

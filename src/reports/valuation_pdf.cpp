@@ -81,8 +81,14 @@ public:
     bool holdings(const PdfProgress& progress, size_t total)
     {
         size_t drawn = 0;
+        bool first = true;
         for (const ValuationGroup& group : contents_.groups) {
-            new_page();
+            // A group starts on the page the last one ended on when its heading, header and a row fit.
+            if (first || y_ + pt(20 + 16 + kThumbnailPoints + 4) > bottom())
+                new_page();
+            else
+                y_ += pt(14);
+            first = false;
             text_line(QString::fromStdString(group.heading), font_of(14, true), Qt::AlignLeft, 6);
             header();
             for (const ValuationRow& row : group.rows) {
