@@ -10,6 +10,7 @@
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
 #include "reports/valuation_pdf.h"
+#include "support/six_holdings.h"
 
 namespace velmora::test {
 namespace {
@@ -79,6 +80,33 @@ TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
     ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, dir.path().string()}).has_value());
     const std::string more = run("pdfinfo '" + path + "' | grep Pages");
     EXPECT_EQ(std::stoi(more.substr(more.find(':') + 1)), std::stoi(pages.substr(pages.find(':') + 1)) + 3);
+}
+
+// The hand-computed case of six holdings in three currencies, read back from the PDF.
+TEST_F(ValuationPdf, SixHoldingsInThreeCurrenciesReadBack)
+{
+    const RecordList items = parse_list(kSixHoldings);
+    const MetalPrices prices = six_holdings_prices();
+    const ExchangeRates rates = six_holdings_rates();
+    const std::string currency = "NZD", symbol = "$";
+    const ValuationContents six =
+        valuation_contents({items, prices, currency, rates, symbol}, ValuationBasis{}, 1766000000);
+    const std::string path = (dir.path() / "six.pdf").string();
+    ASSERT_FALSE(write_valuation_pdf(six, path, {false, dir.path().string()}).has_value());
+    const std::string cover = run("pdftotext -layout -f 1 -l 1 '" + path + "' -");
+    const std::pair<const char*, const char*> totals[] = {
+        {"Pieces", "17"},           {"Fine Gold", "3.000 oz t"},     {"Fine Silver", "9.990 oz t"},
+        {"Melt value", "$14497.50"}, {"Market value", "$17250.00"}, {"Insured value", "$25799.50"},
+        {"Purchase cost", "$20350.00"}};
+    for (const auto& [label, figure] : totals) {
+        const size_t at = cover.find(label);
+        ASSERT_NE(at, std::string::npos) << label << "\n" << cover;
+        const std::string line = cover.substr(at, cover.find('\n', at) - at);
+        EXPECT_NE(line.find(figure), std::string::npos) << line;
+    }
+    const std::string all = run("pdftotext -layout '" + path + "' -");
+    for (const char* subtotal : {"$17000.00", "$12000.00", "$20000.00"})  // gold: cost, market, insured
+        EXPECT_NE(all.find(subtotal), std::string::npos) << subtotal;
 }
 
 TEST_F(ValuationPdf, CancelLeavesNothingAndTheDialogAsksTheOwnerOnce)
