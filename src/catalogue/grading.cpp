@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "json/number_parse.h"
-#include "json/number_text.h"
+#include "store/item_record.h"
 #include "store/local_time.h"
 
 namespace velmora {
@@ -15,27 +15,6 @@ namespace {
 constexpr std::array<std::string_view, 14> kGradePrefixes = {"MS", "PF", "PR", "SP", "AU", "XF", "EF",
                                                              "VF", "VG", "AG", "FR", "PO", "F",  "G"};
 
-std::string text_at(const JsonValue& record, const char* key)
-{
-    const JsonValue* value = record.find(key);
-    if (!value)
-        return {};
-    if (value->is_text())
-        return std::string(value->as_text());
-    if (value->is_number())
-        return number_text(Number::from_json(*value).value_or(Number::of_real(0)));
-    return {};
-}
-
-std::string trimmed(std::string_view text)
-{
-    size_t start = 0, end = text.size();
-    while (start < end && std::isspace(static_cast<unsigned char>(text[start])))
-        ++start;
-    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return std::string(text.substr(start, end - start));
-}
 
 bool is_service(const std::string& text, const char* service)
 {
@@ -51,8 +30,8 @@ bool is_service(const std::string& text, const char* service)
 
 GradingFields grading_of(const JsonValue& record)
 {
-    return {text_at(record, "grading_service"), text_at(record, "grade"),         text_at(record, "cert_number"),
-            text_at(record, "numismatic_value"), text_at(record, "numismatic_currency"), text_at(record, "valued_on")};
+    return {field_text(record.find("grading_service")), field_text(record.find("grade")),         field_text(record.find("cert_number")),
+            field_text(record.find("numismatic_value")), field_text(record.find("numismatic_currency")), field_text(record.find("valued_on"))};
 }
 
 std::optional<int> grade_number(std::string_view grade)
@@ -81,24 +60,24 @@ std::optional<int> grade_number(std::string_view grade)
 GradingCheck check_grading(const GradingFields& in, const std::string& today)
 {
     GradingCheck check;
-    const std::string cert = trimmed(in.cert_number);
+    const std::string cert = trim_white_space(in.cert_number);
     for (const char c : cert)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') {
             check.error = "Certificate Number may hold only letters, digits and dashes";
             return check;
         }
-    const std::string value = trimmed(in.value);
+    const std::string value = trim_white_space(in.value);
     if (!value.empty()) {
         const ParsedNumber parsed = parse_real_number(value);
         if (!parsed.ok || !std::isfinite(parsed.value.as_double()) || parsed.value.as_double() < 0) {
             check.error = "Market Value must be a number not below zero";
             return check;
         }
-        if (trimmed(in.currency).empty()) {
+        if (trim_white_space(in.currency).empty()) {
             check.error = "Market Value needs its currency";
             return check;
         }
-        const std::string typed = trimmed(in.valued_on);
+        const std::string typed = trim_white_space(in.valued_on);
         const std::string day = typed.empty() ? today : typed;
         if (!is_calendar_date(day) || day > today) {
             check.error = "Valued On must be a date written YYYY-MM-DD, not after today";
@@ -106,11 +85,11 @@ GradingCheck check_grading(const GradingFields& in, const std::string& today)
         }
         check.value = parsed.value.as_double();
         check.valued_on = day;
-    } else if (!trimmed(in.valued_on).empty()) {
+    } else if (!trim_white_space(in.valued_on).empty()) {
         check.error = "Valued On needs a Market Value";
         return check;
     }
-    const std::string grade = trimmed(in.grade);
+    const std::string grade = trim_white_space(in.grade);
     if (!grade.empty() && !grade_number(grade))
         check.question = "The grade \"" + grade +
                          "\" does not read as a grade on the 1–70 scale (such as MS-70 or AU-58). Save it as it is?";
@@ -120,7 +99,7 @@ GradingCheck check_grading(const GradingFields& in, const std::string& today)
 
 void apply_grading(JsonValue& record, const GradingFields& in, const GradingCheck& checked)
 {
-    const std::string texts[] = {trimmed(in.service), trimmed(in.grade), trimmed(in.cert_number)};
+    const std::string texts[] = {trim_white_space(in.service), trim_white_space(in.grade), trim_white_space(in.cert_number)};
     for (size_t i = 0; i < 3; ++i) {
         if (texts[i].empty())
             record.remove(kGradingKeys[i]);
@@ -133,7 +112,7 @@ void apply_grading(JsonValue& record, const GradingFields& in, const GradingChec
         return;
     }
     record.set("numismatic_value", JsonValue::real(*checked.value));
-    record.set("numismatic_currency", JsonValue::text(trimmed(in.currency)));
+    record.set("numismatic_currency", JsonValue::text(trim_white_space(in.currency)));
     record.set("valued_on", JsonValue::text(checked.valued_on));
 }
 
@@ -164,8 +143,8 @@ std::optional<std::string> verify_url(const JsonValue& record) { return verify_u
 
 std::optional<std::string> verify_url(const GradingFields& fields)
 {
-    const std::string cert = trimmed(fields.cert_number);
-    const std::string service = trimmed(fields.service);
+    const std::string cert = trim_white_space(fields.cert_number);
+    const std::string service = trim_white_space(fields.service);
     if (cert.empty())
         return std::nullopt;
     if (is_service(service, "PCGS"))

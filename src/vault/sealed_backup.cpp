@@ -13,6 +13,7 @@
 #include "store/attachments.h"
 #include "store/collection_ops.h"
 #include "store/local_time.h"
+#include "vault/byte_order.h"
 
 namespace velmora {
 namespace fs = std::filesystem;
@@ -23,20 +24,6 @@ constexpr char kEndMark = 'E';
 constexpr size_t kLongestName = 4096;
 constexpr size_t kPiece = 64 * 1024;
 constexpr const char* kUnsealedPrefix = ".velmora-unsealed-";
-
-void put_le(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-std::uint64_t get_le(const char* in, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
-    return value;
-}
 
 bool is_regular(const std::string& path)
 {
@@ -114,20 +101,6 @@ bool make_parents(const std::string& folder, std::string_view name, std::string&
             error = describe_file_error("Cannot create folder", errno, at);
             return false;
         }
-    }
-    return true;
-}
-
-bool write_all(int fd, const char* data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t wrote = ::write(fd, data, n);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote < 0)
-            return false;
-        data += wrote;
-        n -= static_cast<size_t>(wrote);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "store/file_io.h"
+#include "vault/byte_order.h"
 
 namespace velmora {
 namespace {
@@ -20,20 +21,6 @@ constexpr std::uint32_t kLargestChunk = 16u << 20;
 constexpr std::uint64_t kMostKdfMemory = std::uint64_t{4} << 30;
 constexpr std::uint64_t kMostKdfPasses = 64;
 
-void put_le(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
-}
-
-std::uint64_t get_le(std::string_view in, size_t at, int bytes)
-{
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value |= std::uint64_t{static_cast<unsigned char>(in[at + i])} << (8 * i);
-    return value;
-}
-
 Stream* stream_of(std::vector<unsigned char>& state) { return reinterpret_cast<Stream*>(state.data()); }
 
 // The key for a header, wiped by the caller; false when the KDF cannot run
@@ -43,22 +30,6 @@ bool derive_key(std::string_view passphrase, const SealHeader& header, unsigned 
     return crypto_pwhash(key, sizeof key, passphrase.data(), passphrase.size(), header.salt.data(),
                          header.kdf.passes, static_cast<size_t>(header.kdf.memory_bytes),
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
-}
-
-bool write_all(int fd, const unsigned char* data, size_t n, std::string& error)
-{
-    while (n > 0) {
-        const ssize_t wrote = ::write(fd, data, n);
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::string("Cannot write the backup: ") + std::strerror(errno);
-            return false;
-        }
-        data += wrote;
-        n -= static_cast<size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace
@@ -102,18 +73,18 @@ std::optional<SealHeader> parse_seal_header(std::string_view bytes, SealFault& f
         error = "The file ends inside its header.";
         return std::nullopt;
     }
-    if (get_le(bytes, 8, 2) != kSealVersion) {
-        error = "The backup was written in format " + std::to_string(get_le(bytes, 8, 2)) +
+    if (get_le(bytes.data() + 8, 2) != kSealVersion) {
+        error = "The backup was written in format " + std::to_string(get_le(bytes.data() + 8, 2)) +
                 ", which this version cannot read.";
         return std::nullopt;
     }
     SealHeader header;
-    header.chunk_bytes = static_cast<std::uint32_t>(get_le(bytes, 12, 4));
-    header.kdf.passes = get_le(bytes, 16, 8);
-    header.kdf.memory_bytes = get_le(bytes, 24, 8);
+    header.chunk_bytes = static_cast<std::uint32_t>(get_le(bytes.data() + 12, 4));
+    header.kdf.passes = get_le(bytes.data() + 16, 8);
+    header.kdf.memory_bytes = get_le(bytes.data() + 24, 8);
     std::memcpy(header.salt.data(), bytes.data() + 32, header.salt.size());
     std::memcpy(header.stream.data(), bytes.data() + 48, header.stream.size());
-    if (get_le(bytes, 10, 2) != crypto_pwhash_ALG_ARGON2ID13 || !kdf_params_acceptable(header.kdf) ||
+    if (get_le(bytes.data() + 10, 2) != crypto_pwhash_ALG_ARGON2ID13 || !kdf_params_acceptable(header.kdf) ||
         header.chunk_bytes == 0 || header.chunk_bytes > kLargestChunk) {
         error = "The header's key parameters are out of bounds.";
         return std::nullopt;
@@ -143,7 +114,8 @@ SealWriter::SealWriter(int fd, std::string_view passphrase, const KdfParams& kdf
     header_ = header.bytes();
     pending_.reserve(chunk_bytes_);
     sealed_.resize(chunk_bytes_ + kTagBytes);
-    write_all(fd_, reinterpret_cast<const unsigned char*>(header_.data()), header_.size(), error_);
+    if (!write_all(fd_, header_.data(), header_.size()))
+        error_ = std::string("Cannot write the backup: ") + std::strerror(errno);
 }
 
 SealWriter::~SealWriter()
@@ -160,7 +132,10 @@ bool SealWriter::push(bool final)
         pending_.size(), reinterpret_cast<const unsigned char*>(header_.data()), header_.size(),
         final ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : crypto_secretstream_xchacha20poly1305_TAG_MESSAGE);
     pending_.clear();
-    return write_all(fd_, sealed_.data(), static_cast<size_t>(length), error_);
+    if (write_all(fd_, sealed_.data(), static_cast<size_t>(length)))
+        return true;
+    error_ = std::string("Cannot write the backup: ") + std::strerror(errno);
+    return false;
 }
 
 bool SealWriter::write(std::string_view plain)
