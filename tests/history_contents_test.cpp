@@ -224,7 +224,7 @@ TEST(HistoryTable, HoldingsAndTotalsWithPremiumsAndReturns)
     EXPECT_EQ(total.kind, Kind::CollectionTotal);
     EXPECT_EQ((std::array<std::string, 5>{total.cells[0], total.cells[2], total.cells[3], total.cells[4],
                                           total.cells[5]}),
-              (std::array<std::string, 5>{"Collection total", "≈$6660.00", "$8700.00", "$+2040.00", "-5.0%"}));
+              (std::array<std::string, 5>{"Collection total", "≈$6660.00", "$8700.00", "$+2040.00", "≈-5.0%"}));
     root_of_flows(total, {{"2024-01-02", -6080}, {"2026-12-01", -400}, {"2025-12-15", -100}, {"2025-12-16", -80},
                           {kToday.c_str(), 8700}});
 }

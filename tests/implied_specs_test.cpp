@@ -80,8 +80,9 @@ TEST(ImpliedSpecs, TheHintOfACustomItemOrACatalogueName)
     EXPECT_EQ(hint_text(*hint, "31.1", "0.9999"), "Perth Mint 1/2oz Gold Kangaroo: 15.5518 g, purity 0.9999");
     EXPECT_EQ(hint_text(*hint, "15.55", "0.9999"), "✔ matches");  // within 0.2 %
     hint = pick_hint("US Mint 1oz Gold Eagle", "Gold", items);
-    EXPECT_EQ(hint_text(*hint, "31.1", "0.9999"), "US Mint 1oz Gold Eagle: 31.1035 g, purity 0.9167");
-    EXPECT_EQ(hint_text(*hint, "31.1", "0.9167"), "✔ matches");
+    EXPECT_EQ(hint_text(*hint, "31.1", "0.9999"), "US Mint 1oz Gold Eagle: 33.931 g (1 oz fine), purity 0.9167");
+    EXPECT_EQ(hint_text(*hint, "33.93", "0.9167"), "✔ matches");
+    EXPECT_NE(hint_text(*hint, "31.1", "0.9167"), "✔ matches");  // 0.917 oz of gold is not the coin
     hint = pick_hint("NZ Mint 1kg Silver Bar", "Silver", items);  // a bar: no usual purity
     EXPECT_EQ(hint_text(*hint, "31.1", "0.999"), "NZ Mint 1kg Silver Bar: 1000 g");
     EXPECT_EQ(hint_text(*hint, "1000", "0.5"), "✔ matches");
@@ -89,6 +90,76 @@ TEST(ImpliedSpecs, TheHintOfACustomItemOrACatalogueName)
     EXPECT_EQ(hint->purity, "0.999");
     EXPECT_FALSE(pick_hint("Star Wars Silver Coin", "Collectible", items));
     EXPECT_FALSE(pick_hint("", "Gold", items));
+}
+
+// Published gross weights: a 22-carat coin whose name states its fine content
+// weighs more than it states; 0.999+ coins and bars weigh what they state.
+TEST(ImpliedSpecs, CoinsWeighWhatTheirMintsPublish)
+{
+    const struct {
+        const char* name;
+        const char* metal;
+        double published_grams;
+        double purity;
+    } coins[] = {
+        {"US Mint 1oz Gold Eagle", "Gold", 33.931, 0.9167},
+        {"US Mint 1/2oz Gold Eagle", "Gold", 16.966, 0.9167},
+        {"US Mint 1/4oz Gold Eagle", "Gold", 8.483, 0.9167},
+        {"US Mint 1/10oz Gold Eagle", "Gold", 3.393, 0.9167},
+        {"South African Mint 1oz Krugerrand", "Gold", 33.930, 0.9167},
+        {"South African Mint 1/10oz Krugerrand", "Gold", 3.393, 0.9167},
+        {"Royal Mint Gold Sovereign", "Gold", 7.988, 0.9167},
+        {"Royal Mint Half Sovereign", "Gold", 3.994, 0.9167},
+        {"Royal Mint 2010 1oz Gold Britannia", "Gold", 34.050, 0.9167},
+        {"Royal Mint 1oz Gold Britannia", "Gold", 31.103, 0.9999},
+        {"Royal Canadian Mint 1oz Gold Maple", "Gold", 31.110, 0.9999},
+        {"Austrian Mint 1oz Gold Philharmonic", "Gold", 31.103, 0.9999},
+        {"Perth Mint 1oz Gold Kangaroo", "Gold", 31.110, 0.9999},
+        {"US Mint 1oz Silver Eagle", "Silver", 31.103, 0.999},
+        {"Royal Mint 1oz Silver Britannia", "Silver", 31.210, 0.999},
+        {"Perth Mint 1oz Silver Kookaburra", "Silver", 31.135, 0.9999},
+        {"US Mint 1oz Platinum Eagle", "Platinum", 31.120, 0.9995},
+        {"US Mint 1oz Palladium Eagle", "Palladium", 31.120, 0.9995},
+    };
+    for (const auto& coin : coins) {
+        const auto implied = weight_implied(coin.name, coin.metal);
+        ASSERT_TRUE(implied) << coin.name;
+        EXPECT_NEAR(implied->grams / coin.published_grams, 1.0, 0.005) << coin.name;
+        const auto purity = usual_purity(coin.name, coin.metal);
+        ASSERT_TRUE(purity) << coin.name;
+        EXPECT_NEAR(*purity, coin.purity, 1e-4) << coin.name;
+        // The hint's two fields value the coin at its fine content.
+        const auto hint = pick_hint(coin.name, coin.metal, {});
+        ASSERT_TRUE(hint) << coin.name;
+        EXPECT_NEAR(std::stod(hint->weight) * std::stod(hint->purity) / (coin.published_grams * coin.purity), 1.0, 0.005)
+            << coin.name;
+    }
+    // A silver Eagle states its weight; only gold's fine content is grossed up.
+    EXPECT_TRUE(weight_implied("US Mint 1oz Silver Eagle", "Silver")->basis.empty());
+    EXPECT_EQ(weight_implied("US Mint 1oz Gold Eagle", "Gold")->stated, "1 oz fine (33.931 g)");
+    EXPECT_EQ(weight_implied("Royal Mint Gold Sovereign", "Gold")->stated, "a Sovereign (7.988 g)");
+}
+
+TEST(ImpliedSpecs, AWeightTheNameContradictsIsQuestioned)
+{
+    const struct {
+        const char* name;
+        const char* metal;
+        double weight;
+        std::optional<std::string> question;
+    } cases[] = {
+        {"NZ Mint 1kg Copper Bar", "Copper", 31.1,
+         "The name says 1 kg (1000 g); the weight is 31.1 g. Save anyway?"},
+        {"US Mint 1oz Gold Eagle", "Gold", 31.1035,
+         "The name says 1 oz fine (33.931 g); the weight is 31.1035 g. Save anyway?"},
+        {"US Mint 1oz Gold Eagle", "Gold", 33.93, std::nullopt},
+        {"NZ Mint 1kg Copper Bar", "Copper", 985, std::nullopt},  // within 2 %
+        {"NZ Mint 1kg Copper Bar", "Copper", 979, "The name says 1 kg (1000 g); the weight is 979 g. Save anyway?"},
+        {"Perth Mint 1/2oz Gold Kangaroo", "Gold", 15.55, std::nullopt},
+        {"Star Wars Silver Coin", "Collectible", 31.1, std::nullopt},  // the name says nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(weight_differs_text(c.name, c.metal, c.weight), c.question) << c.name << " " << c.weight;
 }
 
 }  // namespace

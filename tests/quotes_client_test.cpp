@@ -142,20 +142,23 @@ TEST_F(QuotesClientTest, RateLimitKeepsLaterCallsAway)
 
 class FetchPricesTest : public QuotesClientTest {
 protected:
-    PriceResult fetch(const std::string& modes, const std::string& currency)
+    // closes: the daily archive's newest, which the quotes are measured by.
+    PriceResult fetch(const std::string& modes, const std::string& currency,
+                      const std::array<std::optional<double>, 5>& closes)
     {
         server.set_modes(modes);
         PriceSources sources;
         sources.quotes_url = server.url();
         SourceClients clients(sources);
-        return fetch_prices(clients, {currency, default_exchange_rates(), {}, false});
+        return fetch_prices(clients, {currency, default_exchange_rates(), closes, false});
     }
 };
 
 TEST_F(FetchPricesTest, ConvertsTheFiveClosesFromUsd)
 {
     const PriceResult result = fetch(
-        R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "ok:1000", "HG=F": "ok:4"})", "NZD");
+        R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "ok:1000", "HG=F": "ok:4"})", "NZD",
+        {2000.0, 25.0, 900.0, 1000.0, 4.0});
     EXPECT_TRUE(result.record);
     EXPECT_EQ(result.currency, "NZD");
     const double expected[] = {2000 / 1.0 * 1.65, 25 / 1.0 * 1.65, 900 / 1.0 * 1.65, 1000 / 1.0 * 1.65,
@@ -171,7 +174,7 @@ TEST_F(FetchPricesTest, ConvertsTheFiveClosesFromUsd)
 
 TEST_F(FetchPricesTest, NoRowsTakesTheFallback)
 {
-    const PriceResult result = fetch(R"({"GC=F": "norows", "*": "ok:10"})", "USD");
+    const PriceResult result = fetch(R"({"GC=F": "norows", "*": "ok:10"})", "USD", {std::nullopt, 10.0, 10.0, 10.0, 10.0});
     EXPECT_TRUE(result.record);
     ASSERT_TRUE(result.prices[0].is_integer);
     EXPECT_EQ(result.prices[0].integer, 1950);
@@ -181,7 +184,7 @@ TEST_F(FetchPricesTest, NoRowsTakesTheFallback)
 TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
 {
     ::testing::internal::CaptureStdout();
-    const PriceResult result = fetch(R"({"PA=F": "fail", "*": "ok:10"})", "NZD");
+    const PriceResult result = fetch(R"({"PA=F": "fail", "*": "ok:10"})", "NZD", {10.0, 10.0, 10.0, 10.0, 10.0});
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.record);
     // The spot service (a closed port here) was asked in its place.
@@ -195,7 +198,7 @@ TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
 TEST_F(FetchPricesTest, DeeplyNestedAnswerIsAFailedCallAndNothingToRecord)
 {
     ::testing::internal::CaptureStdout();
-    const PriceResult result = fetch(R"({"SI=F": "deep", "*": "ok:10"})", "USD");
+    const PriceResult result = fetch(R"({"SI=F": "deep", "*": "ok:10"})", "USD", {10.0, 10.0, 10.0, 10.0, 10.0});
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.record);
     EXPECT_EQ(printed.rfind("Error getting prices: SI=F: the answer is not JSON: nesting deeper than 512 levels", 0), 0u)

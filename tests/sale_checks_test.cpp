@@ -33,25 +33,26 @@ TEST(SaleChecks, EachSaleThatCannotBeCountedIsListedWithItsReasonAndCountedNowhe
     const struct {
         std::string sale;
         const char* reason;
+        bool correctable;  // its pieces and holding are whole: Edit Sale can put it right
     } cases[] = {
-        {sale_with(R"("quantity": 2,)", R"("quantity": -2,)"), "the pieces sold (-2) are not a whole number from 1 up"},
-        {sale_with(R"("quantity": 2,)", R"("quantity": 7,)"), "7 pieces sold of a holding of 5"},
-        {sale_with(R"("quantity": 2,)", R"("quantity": 2.5,)"), "the pieces sold (2.5) are not a whole number from 1 up"},
-        {sale_with(R"("quantity": 2,)", ""), "the pieces sold are missing"},
+        {sale_with(R"("quantity": 2,)", R"("quantity": -2,)"), "the pieces sold (-2) are not a whole number from 1 up", false},
+        {sale_with(R"("quantity": 2,)", R"("quantity": 7,)"), "7 pieces sold of a holding of 5", false},
+        {sale_with(R"("quantity": 2,)", R"("quantity": 2.5,)"), "the pieces sold (2.5) are not a whole number from 1 up", false},
+        {sale_with(R"("quantity": 2,)", ""), "the pieces sold are missing", false},
         {sale_with(R"("sale_price": 40.0,)", R"("sale_price": NaN,)"),
-         "the sale price (NaN) is not an amount from 0 to 1000000000000"},
-        {sale_with(R"("sale_price": 40.0,)", ""), "the sale price is missing"},
+         "the sale price (NaN) is not an amount from 0 to 1000000000000", true},
+        {sale_with(R"("sale_price": 40.0,)", ""), "the sale price is missing", true},
         {sale_with(R"("sale_price": 40.0,)", R"("sale_price": "40",)"),
-         "the sale price (\"40\") is not an amount from 0 to 1000000000000"},
+         "the sale price (\"40\") is not an amount from 0 to 1000000000000", true},
         {sale_with(R"("sale_fee": 1.0,)", R"("sale_fee": -1e6,)"),
-         "the sale fee (-1000000.0) is not an amount from 0 to 1000000000000"},
+         "the sale fee (-1000000.0) is not an amount from 0 to 1000000000000", true},
         {sale_with(R"("sale_date": "2026-03-02")", R"("sale_date": "2026-02-30")"),
-         "the sale date (\"2026-02-30\") is not a day on the calendar"},
+         "the sale date (\"2026-02-30\") is not a day on the calendar", true},
         {sale_with(R"("sale_currency": "USD")", R"("sale_currency": "XXX")"),
-         "the sale currency (\"XXX\") is not one Velmora knows"},
-        {sale_with(R"("sale_currency": "USD",)", ""), "the sale currency is missing"},
-        {sale_with(R"("item": {)", R"("item": 5, "was": {)"), "the holding the pieces came from is missing"},
-        {"[1, 2]", "the record is a list, not a sale"},
+         "the sale currency (\"XXX\") is not one Velmora knows", true},
+        {sale_with(R"("sale_currency": "USD",)", ""), "the sale currency is missing", true},
+        {sale_with(R"("item": {)", R"("item": 5, "was": {)"), "the holding the pieces came from is missing", false},
+        {"[1, 2]", "the record is a list, not a sale", false},
     };
     const DailyArchive archive = test::archive_of({{"SI=F", {{"2026-03-01", 20.0}, {"2026-03-03", 22.0}}}});
     const ExchangeRates usd_only{{"USD", 1.0}};
@@ -83,8 +84,15 @@ TEST(SaleChecks, EachSaleThatCannotBeCountedIsListedWithItsReasonAndCountedNowhe
         EXPECT_FALSE(table.rows[3].muted);
         const TableRow& listed = table.rows.back();
         EXPECT_TRUE(listed.muted);
-        EXPECT_FALSE(listed.record);
-        EXPECT_EQ(listed.notes[1], std::string("Not counted: ") + c.reason + ". Correct it in sales.json.");
+        EXPECT_EQ(sale_correctable(sales[1]), c.correctable);
+        if (c.correctable) {
+            EXPECT_EQ(listed.record, 1u);  // its menu offers Edit Sale and Delete Sale
+            EXPECT_EQ(listed.notes[1],
+                      std::string("Not counted: ") + c.reason + ". Correct it with ✏️ Edit Sale, or delete it.");
+        } else {
+            EXPECT_FALSE(listed.record);
+            EXPECT_EQ(listed.notes[1], std::string("Not counted: ") + c.reason + ". Correct it in sales.json.");
+        }
 
         // The chart counts the two good sales' pieces and none of the bad one's.
         const std::vector<DayWorth> worth = worth_by_day({{}, sales, archive, "USD", usd_only});

@@ -8,6 +8,7 @@
 
 #include "collection/collection.h"
 #include "collection/sale_corrections.h"
+#include "ledger/sale_checks.h"
 #include "store/data_files.h"
 #include "support/temp_work_dir.h"
 
@@ -208,16 +209,34 @@ TEST(PiecesBack, AHoldingIsFoundOnlyWhereItIsCertain)
     }
 }
 
-TEST_F(CorrectingSales, ASaleThatCannotBeCountedIsNeitherEditedNorDeleted)
+// A greyed sale whose pieces and holding are whole is put right from the
+// window: the edit's checks make it countable; a delete brings its pieces back.
+// One whose pieces are no whole number is left for a hand edit.
+TEST_F(CorrectingSales, ASaleThatCannotBeCountedIsCorrectedWhereItsPiecesAreWhole)
 {
-    write_file(paths.sales_file, R"([{"sale_id": 1, "sale_date": "2026-02-30", "quantity": 2, "sale_price": 40.0,
-      "sale_currency": "AUD", "item": {"id": 9, "name": "Roo", "quantity": 5}}])");
+    const std::string bad_day = R"({"sale_id": 1, "sale_date": "2026-02-30", "quantity": 2, "sale_price": 40.0,
+      "sale_currency": "AUD", "item": {"id": 4, "name": "Koala", "quantity": 5, "purchase_price": 30,
+      "purchase_date": "2024-02-20", "date_added": "2024-05-01 10:00:00"}})";
+    const std::string no_pieces = R"({"sale_id": 2, "sale_date": "2026-02-20", "quantity": "two", "sale_price": 40.0,
+      "sale_currency": "AUD", "item": {"id": 9, "name": "Roo", "quantity": 5}})";
+    write_file(paths.sales_file, "[" + bad_day + ", " + no_pieces + "]");
     collection.load();
-    EXPECT_FALSE(collection.delete_sale(0));
-    EXPECT_FALSE(collection.edit_sale(0, sale_of(1, "2026-02-28", 40, 0)));
+    ASSERT_TRUE(sale_problem(collection.lists.sales[0]));
+    EXPECT_TRUE(sale_correctable(collection.lists.sales[0]));
+    EXPECT_FALSE(sale_correctable(collection.lists.sales[1]));
     EXPECT_FALSE(collection.delete_sale(1));
+    EXPECT_FALSE(collection.edit_sale(1, sale_of(1, "2026-02-20", 40, 0)));
+
+    ASSERT_TRUE(collection.edit_sale(0, sale_of(2, "2026-02-28", 40, 0)));
+    EXPECT_FALSE(sale_problem(collection.lists.sales[0]));
+    EXPECT_EQ(collection.lists.sales[0].find("sale_date")->as_text(), "2026-02-28");
+    EXPECT_EQ(collection.lists.bullion_items.size(), 3u);  // the two pieces came back and were sold again
+    ASSERT_TRUE(collection.undo());
+    ASSERT_TRUE(collection.delete_sale(0));
+    ASSERT_EQ(collection.lists.bullion_items.size(), 4u);
+    EXPECT_EQ(collection.lists.bullion_items.back().find("name")->as_text(), "Koala");
+    EXPECT_EQ(pieces_held(collection.lists.bullion_items.back()), 2);
     EXPECT_EQ(collection.lists.sales.size(), 1u);
-    EXPECT_EQ(collection.lists.bullion_items.size(), 3u);
 }
 
 }  // namespace

@@ -199,21 +199,28 @@ TEST(SalesFee, AFeeLeftWholeByAnEarlierVersionIsMendedOnLoadOnlyWhereCertain)
                R"(, "purchase_price": 30, "purchase_date": "2024-02-20", "date_added": "2024-02-20 10:00:00",
                   "purchase_fee": 25})";
     };
-    auto sale = [](int pieces, const std::string& item) {
-        return R"({"sale_id": 1, "sale_date": "2025-03-01", "quantity": )" + std::to_string(pieces) +
+    auto sale_on = [](const std::string& day, const std::string& pieces, const std::string& item) {
+        return R"({"sale_id": 1, "sale_date": ")" + day + R"(", "quantity": )" + pieces +
                R"(, "sale_price": 40.0, "sale_currency": "GBP", "sale_fee": 0.0, "item": )" + item + "}";
     };
+    auto sale = [&](int pieces, const std::string& item) { return sale_on("2025-03-01", std::to_string(pieces), item); };
     const std::string two_sales = "[" + sale(4, snapshot(10)) + ", " + sale(2, snapshot(6)) + "]";
     const struct {
         const char* what;
         std::string items;
         std::string sales;
         size_t mended;
+        size_t unsure;  // named in the start note
     } cases[] = {
-        {"one holding, two sales", "[" + holding + "]", two_sales, 1},
-        {"two holdings alike", "[" + holding + ", " + holding + "]", two_sales, 0},
-        {"pieces that do not add up", "[" + holding + "]", "[" + sale(3, snapshot(10)) + ", " + sale(2, snapshot(6)) + "]", 0},
-        {"a chain that ended in a whole sale", "[]", "[" + sale(4, snapshot(10)) + ", " + sale(6, snapshot(6)) + "]", 1},
+        {"one holding, two sales", "[" + holding + "]", two_sales, 1, 0},
+        {"two holdings alike", "[" + holding + ", " + holding + "]", two_sales, 0, 1},
+        {"pieces that do not add up", "[" + holding + "]", "[" + sale(3, snapshot(10)) + ", " + sale(2, snapshot(6)) + "]", 1, 1},
+        {"a chain that ended in a whole sale", "[]", "[" + sale(4, snapshot(10)) + ", " + sale(6, snapshot(6)) + "]", 1, 0},
+        // A sale that cannot be counted no longer keeps the whole fee in the rest of its chain.
+        {"a sale on a day not on the calendar", "[" + holding + "]",
+         "[" + sale_on("2025-02-30", "4", snapshot(10)) + ", " + sale(2, snapshot(6)) + "]", 1, 0},
+        {"a sale of no whole number of pieces", "[" + holding + "]",
+         "[" + sale_on("2025-03-01", "\"four\"", snapshot(10)) + ", " + sale(2, snapshot(6)) + "]", 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +231,7 @@ TEST(SalesFee, AFeeLeftWholeByAnEarlierVersionIsMendedOnLoadOnlyWhereCertain)
         Collection collection(paths);
         collection.load();
         EXPECT_EQ(collection.fees_mended, c.mended);
+        EXPECT_EQ(collection.fees_unsure.size(), c.unsure);
         if (c.mended == 0)
             continue;
         const RecordList& sales = collection.lists.sales;
@@ -352,11 +360,12 @@ TEST(SalesTable, RealisedGainsDaysHeldAndYearTotals)
     const std::vector<std::vector<std::string>> rows = {
         {"2025-06-01", "Maple", "3", "$8950.00", "$8688.00", "$+262.00", "457", "✓ over a year"},
         {"", "2025 total", "3", "$8950.00", "$8688.00", "$+262.00", "", ""},
-        {"2026-12-01", "Krugerrand", "1", "≈$3975.00", "≈$3750.00", "$+225.00", "183", ""},
+        // A total built from an estimated figure is an estimate too.
+        {"2026-12-01", "Krugerrand", "1", "≈$3975.00", "≈$3750.00", "≈$+225.00", "183", ""},
         {"2026-12-14", "Britannia", "1", "$4342.11", "$3880.43", money(britannia_proceeds - britannia_cost), "560",
          "✓ over a year"},
-        {"", "2026 total", "2", "$8317.11", "$7630.43", money(year_2026), "", ""},
-        {"", "All sales total", "5", "$17267.11", "$16318.43", money(262 + year_2026), "", ""},
+        {"", "2026 total", "2", "≈$8317.11", "≈$7630.43", "≈" + money(year_2026), "", ""},
+        {"", "All sales total", "5", "≈$17267.11", "≈$16318.43", "≈" + money(262 + year_2026), "", ""},
     };
     ASSERT_EQ(table.rows.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i)

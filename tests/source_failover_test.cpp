@@ -22,6 +22,8 @@ using test::FakeQuotesServer;
 
 constexpr const char* kSpotPrices =
     R"("spot:XAU": "spot:4000", "spot:XAG": "spot:50", "spot:XPT": "spot:1500", "spot:XPD": "spot:1200", "spot:HG": "spot:5")";
+// The daily archive's newest closes, near the spot prices above.
+const std::array<std::optional<double>, 5> kCloses = {3990.0, 49.5, 1490.0, 1210.0, 4.9};
 
 class Sources : public ::testing::Test {
 protected:
@@ -55,7 +57,7 @@ protected:
 TEST_F(Sources, QuotesServiceDownGivesTheSpotPricesInTheSameCycle)
 {
     server.set_modes(std::string(R"({"*": "fail", )") + kSpotPrices + "}");
-    const PriceResult result = cycle({}, "NZD");
+    const PriceResult result = cycle(kCloses, "NZD");
     ASSERT_TRUE(result.record) << printed;
     const double spot[] = {4000, 50, 1500, 1200, 5};
     for (size_t i = 0; i < 5; ++i) {
@@ -76,7 +78,7 @@ TEST_F(Sources, QuotesServiceDownGivesTheSpotPricesInTheSameCycle)
 TEST_F(Sources, AMetalTheQuotesServiceLacksComesFromTheSpotServiceAlone)
 {
     server.set_modes(std::string(R"({"SI=F": "norows", "*": "ok:100", )") + kSpotPrices + "}");
-    const PriceResult result = cycle();
+    const PriceResult result = cycle({100.0, 50.0, 100.0, 100.0, 100.0});
     ASSERT_TRUE(result.record);
     EXPECT_EQ(result.prices[0].as_double(), 100.0);
     EXPECT_EQ(result.origins[0].source, "quotes service");
@@ -89,7 +91,7 @@ TEST_F(Sources, ARateLimitStormOpensTheCircuitAndAnAnswerClosesIt)
 {
     server.set_modes(std::string(R"({"*": "ratelimit:0", )") + kSpotPrices + "}");
     for (int i = 0; i < SourceHealth::kFailuresToOpen; ++i)
-        ASSERT_TRUE(cycle().record) << i;  // each from the spot service
+        ASSERT_TRUE(cycle(kCloses).record) << i;  // each from the spot service
     EXPECT_EQ(requests_to("/v8/finance/chart/"), 5u);  // one 429 per cycle, then the next source
     const SourceState open = sources.of(PriceSource::quotes).state();
     EXPECT_GE(open.open_until, std::time(nullptr) + 59);
@@ -104,7 +106,7 @@ TEST_F(Sources, SourcesTurnedOffAreNotAsked)
 {
     server.set_modes(std::string(R"({"*": "ok:100", )") + kSpotPrices + "}");
     sources.of(PriceSource::quotes).set_enabled(false);
-    PriceResult result = cycle();
+    PriceResult result = cycle(kCloses);
     ASSERT_TRUE(result.record);
     EXPECT_EQ(result.origins[0].source, "spot price service");
     EXPECT_EQ(requests_to("/v8/finance/chart/"), 0u);
@@ -149,7 +151,7 @@ TEST_F(Sources, ACycleWaitsForOneTimeOutAtMostWhateverItTries)
     // A quotes service that never answers still leaves the spot service time.
     server.set_modes(std::string(R"({"*": "slow:5", )") + kSpotPrices + "}");
     const auto again = std::chrono::steady_clock::now();
-    const PriceResult failed_over = cycle();
+    const PriceResult failed_over = cycle(kCloses);
     EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(1800));
     ASSERT_TRUE(failed_over.record) << printed;
     EXPECT_EQ(failed_over.prices[0].as_double(), 4000.0);
@@ -201,7 +203,7 @@ TEST(QuoteGuardTest, SuspiciousQuotesAreHeldUntilConfirmedOrRepeated)
 TEST(QuoteGuardTest, WithoutACloseTheLastPriceIsTheMeasure)
 {
     QuoteGuard guard;
-    EXPECT_EQ(guard.judge(2, 1000, std::nullopt, std::nullopt).verdict, QuoteVerdict::accepted);
+    EXPECT_EQ(guard.judge(2, 1000, std::nullopt, 1005.0).verdict, QuoteVerdict::confirmed);  // a first quote
     EXPECT_EQ(guard.judge(2, 1110, std::nullopt, std::nullopt).verdict, QuoteVerdict::accepted);  // +11 %
     const QuoteJudgement held = guard.judge(2, 1300, std::nullopt, std::nullopt);
     EXPECT_EQ(held.note, "Platinum quote held: +17.1 % from the last price, waiting for a second source");
@@ -212,7 +214,7 @@ TEST(QuoteGuardTest, WhatIsNoPriceIsNeverBelieved)
 {
     for (const double bad : {0.0, -5.0, std::nan(""), HUGE_VAL}) {
         QuoteGuard guard;
-        guard.judge(0, 4000, std::nullopt, std::nullopt);
+        guard.judge(0, 4000, std::nullopt, 4000.0);
         for (int cycle = 0; cycle < 4; ++cycle) {
             const QuoteJudgement held = guard.judge(0, bad, std::nullopt, std::nullopt);
             EXPECT_EQ(held.verdict, QuoteVerdict::held) << bad;
@@ -246,6 +248,74 @@ TEST_F(Sources, ATickIsHeldThenConfirmedBySecondSourceInTheCycle)
     EXPECT_EQ(sources.guard.confirmed_count(), 1);
 }
 
+// A new folder has no daily close and no price believed: its first quote of
+// each metal waits for the spot service's word or the next cycle's, so a
+// +40 % tick is never the first snapshot.
+TEST_F(Sources, AFirstQuoteIsRecordedOnlyOnceConfirmed)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> cycles;  // the modes of each cycle
+        std::vector<std::optional<double>> gold;  // recorded gold per cycle; none: nothing recorded
+    } cases[] = {
+        {"the spot service disagrees, then agrees",
+         {R"({"GC=F": "ok:5600", "*": "ok:10", "spot:XAU": "spot:4000", "spot:*": "spot:10"})",
+          R"({"GC=F": "ok:4010", "*": "ok:10", "spot:XAU": "spot:4000", "spot:*": "spot:10"})"},
+         {std::nullopt, 4010.0}},
+        {"the spot service confirms at once",
+         {R"({"GC=F": "ok:4010", "*": "ok:10", "spot:XAU": "spot:4000", "spot:*": "spot:10"})"}, {4010.0}},
+        {"no second source: the tick is not repeated",
+         {R"({"GC=F": "ok:5600", "*": "ok:10"})", R"({"GC=F": "ok:4000", "*": "ok:10"})",
+          R"({"GC=F": "ok:4000", "*": "ok:10"})"},
+         {std::nullopt, std::nullopt, 4000.0}},
+        {"no second source: the next cycle repeats it",
+         {R"({"*": "ok:10"})", R"({"*": "ok:10"})"}, {std::nullopt, 10.0}},
+    };
+    for (const auto& c : cases) {
+        PriceSources fresh;
+        fresh.quotes_url = fresh.spot_url = server.url();
+        for (size_t n = 0; n < c.cycles.size(); ++n) {
+            server.set_modes(c.cycles[n]);
+            SourceClients clients(fresh);
+            ::testing::internal::CaptureStdout();
+            const PriceResult result = fetch_prices(clients, {"USD", default_exchange_rates(), {}, false});
+            ::testing::internal::GetCapturedStdout();
+            ASSERT_EQ(result.record, c.gold[n].has_value()) << c.name << ", cycle " << n;
+            if (c.gold[n]) {
+                EXPECT_EQ(result.prices[0].as_double(), *c.gold[n]) << c.name;
+                EXPECT_EQ(result.origins[0].source, "quotes service") << c.name;
+            } else {
+                ASSERT_FALSE(result.held_notes.empty()) << c.name;  // the status line says why
+            }
+        }
+    }
+}
+
+TEST_F(Sources, TheStatusLineNamesTheFirstQuotesThatWait)
+{
+    server.set_modes(R"({"*": "ok:10"})");  // the spot service answers 404
+    const PriceResult result = cycle();
+    EXPECT_FALSE(result.record);
+    const std::vector<std::string> notes = {
+        "First quotes held until a second source or the next cycle confirms them: Gold, Silver, Platinum, "
+        "Palladium, Copper"};
+    EXPECT_EQ(result.held_notes, notes);
+    EXPECT_TRUE(cycle().record);
+}
+
+// A spot answer kept from an earlier cycle is the same answer, not a second
+// opinion: it confirms no first quote.
+TEST(QuoteGuardTest, AKeptAnswerDoesNotConfirmAFirstQuote)
+{
+    QuoteGuard guard;
+    EXPECT_EQ(guard.judge(0, 4000, std::nullopt, std::nullopt).verdict, QuoteVerdict::held);
+    const QuoteJudgement kept = guard.judge(0, 4000, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(kept.verdict, QuoteVerdict::held);
+    EXPECT_FALSE(kept.usd);
+    EXPECT_TRUE(kept.first);
+    EXPECT_EQ(guard.judge(0, 4000, std::nullopt, std::nullopt).verdict, QuoteVerdict::confirmed);
+}
+
 TEST_F(Sources, PricesThatAreNoPricesFromEitherSource)
 {
     const struct {
@@ -260,11 +330,12 @@ TEST_F(Sources, PricesThatAreNoPricesFromEitherSource)
     for (const auto& c : cases) {
         PriceSources fresh;
         fresh.quotes_url = fresh.spot_url = server.url();
-        fresh.guard.judge(0, 3900, std::nullopt, std::nullopt);  // the price standing from a cycle before
+        fresh.guard.judge(0, 3900, std::nullopt, 3900.0);  // the price standing from a cycle before
         server.set_modes(std::string(R"({"GC=F": ")") + c.quote + R"(", "*": "ok:10", "spot:XAU": ")" + c.spot + "\"}");
         SourceClients clients(fresh);
         ::testing::internal::CaptureStdout();
-        const PriceResult result = fetch_prices(clients, {"USD", default_exchange_rates(), {}, false});
+        const PriceResult result =
+            fetch_prices(clients, {"USD", default_exchange_rates(), {std::nullopt, 10.0, 10.0, 10.0, 10.0}, false});
         ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(result.record, c.gold.has_value()) << c.quote << " " << c.spot;
         if (c.gold) {

@@ -26,6 +26,7 @@
 #include "present/about_texts.h"
 #include "present/portfolio_contents.h"
 #include "views/portfolio_tab.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 namespace {
@@ -43,6 +44,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
       })
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromUtf8(kDeveloperCredit));
+    install_wheel_guard();
     // 1400 by 950, or the screen's size where it is smaller (a small
     // screen, or a scale factor of 2).
     QSize size(1400, 950);
@@ -131,6 +133,10 @@ void Velmora::load_all_data()
                                               "to the pieces)")
                                    .arg(collection.fees_mended);
         start_note_ = start_note_.isEmpty() ? mended : start_note_ + QStringLiteral(" | ") + mended;
+    }
+    for (const std::string& unsure : collection.fees_unsure) {
+        const QString note = QStringLiteral("⚠ Dealer fee of ") + QString::fromStdString(unsure);
+        start_note_ = start_note_.isEmpty() ? note : start_note_ + QStringLiteral(" | ") + note;
     }
     count_uncounted_sales();
     update_undo_actions();

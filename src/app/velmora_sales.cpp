@@ -65,7 +65,7 @@ void Velmora::show_sales_menu(int row, const QPoint& global_position)
 
 void Velmora::edit_sale(size_t sale_index)
 {
-    if (sale_index >= collection.lists.sales.size() || sale_problem(collection.lists.sales[sale_index]))
+    if (sale_index >= collection.lists.sales.size() || !sale_correctable(collection.lists.sales[sale_index]))
         return;
     auto* dialog = new RecordSaleDialog(dialog_context(), SaleToEdit{sale_index});
     dialog->show();
@@ -74,7 +74,7 @@ void Velmora::edit_sale(size_t sale_index)
 void Velmora::delete_sale(size_t sale_index)
 {
     const RecordList& sales = collection.lists.sales;
-    if (sale_index >= sales.size() || sale_problem(sales[sale_index]))
+    if (sale_index >= sales.size() || !sale_correctable(sales[sale_index]))
         return;
     const QString question = QString::fromStdString(delete_sale_question(holdings(), sales[sale_index]));
     if (!platform.prompts.question(root, QStringLiteral("Delete Sale"), question))

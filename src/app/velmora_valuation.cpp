@@ -9,6 +9,7 @@
 
 #include "app/velmora.h"
 #include "dialogs/export_progress.h"
+#include "ledger/holding_figures.h"
 #include "platform/prompts.h"
 #include "present/price_provenance.h"
 #include "reports/valuation_pdf.h"
@@ -69,8 +70,12 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
     }
     basis.owner = settings_.owner_name().value_or("");
     const MetalPrices prices = get_live_prices_for_chart();
-    const ValuationContents contents = valuation_contents(
-        {holdings(), prices, current_currency, exchange_rates, currency_symbol}, basis, std::time(nullptr));
+    // The cost as the History tab counts it, at the same rates.
+    const ValuedNow ledger_now =
+        valued_now(collection.daily_archive, prices, current_currency, {exchange_rates, rates_date, {}});
+    const ValuationContents contents =
+        valuation_contents({holdings(), prices, current_currency, exchange_rates, currency_symbol}, basis,
+                           std::time(nullptr), LedgerRates{collection.daily_archive, ledger_now.rates});
     if (!contents.ok) {
         platform.prompts.error(root, QStringLiteral("Error"),
                                QStringLiteral("Could not write the valuation report: ") +

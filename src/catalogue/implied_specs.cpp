@@ -47,8 +47,13 @@ std::optional<double> number_at(const std::string& text, size_t& at)
     return value;
 }
 
-// The grams of one unit named at text[at], the whole word only.
-std::optional<double> unit_at(const std::string& text, size_t at)
+struct Unit {
+    double grams;
+    const char* shown;  // the unit as a hint writes it
+};
+
+// The unit named at text[at], the whole word only.
+std::optional<Unit> unit_at(const std::string& text, size_t at)
 {
     size_t end = at;
     while (end < text.size() && is_letter(text[end]))
@@ -56,15 +61,75 @@ std::optional<double> unit_at(const std::string& text, size_t at)
     const std::string word = text.substr(at, end - at);
     static const struct {
         const char* word;
-        double grams;
-    } units[] = {{"oz", kTroyOunceGrams},  {"ozt", kTroyOunceGrams}, {"ounce", kTroyOunceGrams},
-                 {"ounces", kTroyOunceGrams}, {"g", 1},            {"gm", 1},
-                 {"gram", 1},             {"grams", 1},          {"kg", 1000},
-                 {"kilo", 1000},          {"kilos", 1000},       {"kilogram", 1000}};
+        Unit unit;
+    } units[] = {{"oz", {kTroyOunceGrams, "oz"}},     {"ozt", {kTroyOunceGrams, "oz"}},
+                 {"ounce", {kTroyOunceGrams, "oz"}},  {"ounces", {kTroyOunceGrams, "oz"}},
+                 {"g", {1, "g"}},                     {"gm", {1, "g"}},
+                 {"gram", {1, "g"}},                  {"grams", {1, "g"}},
+                 {"kg", {1000, "kg"}},                {"kilo", {1000, "kg"}},
+                 {"kilos", {1000, "kg"}},             {"kilogram", {1000, "kg"}}};
     for (const auto& unit : units)
         if (word == unit.word)
-            return unit.grams;
+            return unit.unit;
     return std::nullopt;
+}
+
+struct NamedWeight {
+    double grams = 0;
+    bool ounces = false;
+    std::string stated;  // "1/2 oz", "1 kg"
+};
+
+// Every weight the name states, as number and unit: not the "2" of "F2" or
+// "2024"'s tail.
+std::vector<NamedWeight> named_weights(const std::string& text)
+{
+    std::vector<NamedWeight> found;
+    for (size_t at = 0; at < text.size();) {
+        if (!is_digit(text[at]) || (at > 0 && (is_letter(text[at - 1]) || is_digit(text[at - 1]) || text[at - 1] == '.'))) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        const auto value = number_at(text, end);
+        size_t unit_start = end;
+        while (unit_start < text.size() && text[unit_start] == ' ')
+            ++unit_start;
+        const auto unit = value ? unit_at(text, unit_start) : std::nullopt;
+        if (value && unit && *value > 0)
+            found.push_back({*value * unit->grams, unit->grams == kTroyOunceGrams,
+                             text.substr(at, end - at) + " " + unit->shown});
+        at = end > at ? end : at + 1;
+    }
+    return found;
+}
+
+bool has_word(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// A year standing alone in the name, 1987 to 2012: a Gold Britannia struck
+// then is 22 carat.
+bool names_year_before_2013(const std::string& text)
+{
+    for (size_t at = 0; at + 4 <= text.size(); ++at) {
+        if ((at > 0 && is_digit(text[at - 1])) || (at + 4 < text.size() && is_digit(text[at + 4])))
+            continue;
+        if (!is_digit(text[at]) || !is_digit(text[at + 1]) || !is_digit(text[at + 2]) || !is_digit(text[at + 3]))
+            continue;
+        const int year = std::atoi(text.substr(at, 4).c_str());
+        if (year >= 1987 && year <= 2012)
+            return true;
+    }
+    return false;
+}
+
+// Crown gold, 22 carat: eleven parts in twelve.
+constexpr double kCrownGold = 11.0 / 12.0;
+
+// Gold coins whose name states the fine content rather than the weight.
+bool states_fine_gold(const std::string& text, const std::string& metal)
+{
+    return metal == "gold" && (has_word(text, "eagle") || has_word(text, "krugerrand") ||
+                               (has_word(text, "britannia") && names_year_before_2013(text)));
 }
 
 std::string number_text(double value, int decimals)
@@ -96,41 +161,65 @@ bool close_to(const std::string& field, const std::string& wanted, double tolera
 
 std::optional<double> weight_named(std::string_view name)
 {
-    const std::string text = lower(name);
-    std::vector<double> found;
-    for (size_t at = 0; at < text.size();) {
-        // A number that starts a word: not the "2" of "F2" or "2024"'s tail.
-        if (!is_digit(text[at]) || (at > 0 && (is_letter(text[at - 1]) || is_digit(text[at - 1]) || text[at - 1] == '.'))) {
-            ++at;
-            continue;
-        }
-        size_t end = at;
-        const auto value = number_at(text, end);
-        size_t unit = end;
-        while (unit < text.size() && text[unit] == ' ')
-            ++unit;
-        const auto grams = value ? unit_at(text, unit) : std::nullopt;
-        if (value && grams && *value > 0)
-            found.push_back(*value * *grams);
-        at = end > at ? end : at + 1;
-    }
+    const std::vector<NamedWeight> found = named_weights(lower(name));
     if (found.size() != 1)
         return std::nullopt;
-    return found.front();
+    return found.front().grams;
+}
+
+std::optional<ImpliedWeight> weight_implied(std::string_view name, std::string_view metal)
+{
+    const std::string text = lower(name);
+    const std::string kind = lower(metal);
+    if (kind == "gold" && has_word(text, "sovereign")) {
+        // Sovereigns state no weight; the Royal Mint's published ones.
+        static const struct {
+            const char* word;
+            const char* coin;
+            double grams;
+        } sovereigns[] = {{"quarter", "Quarter Sovereign", 1.997},
+                          {"half", "Half Sovereign", 3.994},
+                          {"double", "Double Sovereign", 15.976},
+                          {"", "Sovereign", 7.988}};
+        for (const auto& sovereign : sovereigns)
+            if (has_word(text, sovereign.word))
+                return ImpliedWeight{sovereign.grams, {},
+                                     std::string("a ") + sovereign.coin + " (" + number_text(sovereign.grams, 3) + " g)"};
+    }
+    const std::vector<NamedWeight> found = named_weights(text);
+    if (found.size() != 1)
+        return std::nullopt;
+    const NamedWeight& named = found.front();
+    if (named.ounces && states_fine_gold(text, kind)) {
+        const double grams = named.grams / kCrownGold;
+        const std::string basis = named.stated + " fine";
+        return ImpliedWeight{grams, basis, basis + " (" + number_text(grams, 3) + " g)"};
+    }
+    return ImpliedWeight{named.grams, {}, named.stated + " (" + number_text(named.grams, 4) + " g)"};
+}
+
+std::optional<std::string> weight_differs_text(std::string_view name, std::string_view metal, double weight)
+{
+    const auto implied = weight_implied(name, metal);
+    if (!implied || std::fabs(weight / implied->grams - 1.0) <= 0.02)
+        return std::nullopt;
+    return "The name says " + implied->stated + "; the weight is " + number_text(weight, 4) + " g. Save anyway?";
 }
 
 std::optional<double> usual_purity(std::string_view name, std::string_view metal)
 {
     const std::string text = lower(name);
     const std::string kind = lower(metal);
+    if (states_fine_gold(text, kind) || (kind == "gold" && has_word(text, "sovereign")))
+        return kCrownGold;
     static const struct {
         const char* coin;
         const char* metal;
         double purity;
     } coins[] = {
         {"maple", "gold", 0.9999},         {"maple", "silver", 0.9999},     {"maple", "platinum", 0.9995},
-        {"maple", "palladium", 0.9995},    {"eagle", "gold", 0.9167},       {"eagle", "silver", 0.999},
-        {"eagle", "platinum", 0.9995},     {"krugerrand", "gold", 0.9167},  {"britannia", "gold", 0.9999},
+        {"maple", "palladium", 0.9995},    {"eagle", "silver", 0.999},
+        {"eagle", "platinum", 0.9995},     {"eagle", "palladium", 0.9995},  {"britannia", "gold", 0.9999},
         {"britannia", "silver", 0.999},    {"kangaroo", "gold", 0.9999},    {"kangaroo", "silver", 0.9999},
         {"kangaroo", "platinum", 0.9995},  {"kookaburra", "silver", 0.9999}, {"koala", "silver", 0.9999},
         {"philharmonic", "gold", 0.9999},  {"philharmonic", "silver", 0.999}, {"philharmonic", "platinum", 0.9995},
@@ -155,15 +244,15 @@ std::optional<PickHint> pick_hint(const std::string& name, const std::string& me
         const JsonValue* purity = item.find("purity");
         if (!weight || !weight->is_number() || !std::isfinite(weight->as_double()) || weight->as_double() <= 0)
             break;
-        PickHint hint{name, number_text(weight->as_double(), 6), {}};
+        PickHint hint{name, number_text(weight->as_double(), 6), {}, {}};
         if (purity && purity->is_number() && std::isfinite(purity->as_double()) && purity->as_double() > 0)
             hint.purity = number_text(purity->as_double(), 6);
         return hint;
     }
-    const auto grams = weight_named(name);
-    if (!grams)
+    const auto implied = weight_implied(name, metal);
+    if (!implied)
         return std::nullopt;
-    PickHint hint{name, number_text(*grams, 4), {}};
+    PickHint hint{name, number_text(implied->grams, implied->basis.empty() ? 4 : 3), {}, implied->basis};
     if (const auto purity = usual_purity(name, metal))
         hint.purity = number_text(*purity, 4);
     return hint;
@@ -180,6 +269,8 @@ std::string hint_text(const PickHint& hint, const std::string& weight_field, con
     if (hint_matches(hint, weight_field, purity_field))
         return "✔ matches";
     std::string text = hint.name + ": " + hint.weight + " g";
+    if (!hint.basis.empty())
+        text += " (" + hint.basis + ")";
     if (!hint.purity.empty())
         text += ", purity " + hint.purity;
     return text;

@@ -148,7 +148,7 @@ bool Collection::record_sale(size_t index, const SaleInput& sale, std::time_t no
 
 bool Collection::edit_sale(size_t sale_index, const SaleInput& edited)
 {
-    if (sale_index >= lists.sales.size() || sale_problem(lists.sales[sale_index]) || !edited.ok)
+    if (sale_index >= lists.sales.size() || !sale_correctable(lists.sales[sale_index]) || !edited.ok)
         return false;
     const JsonValue& sale = lists.sales[sale_index];
     const JsonValue holding = holding_for_edit(lists.bullion_items, sale);
@@ -161,7 +161,7 @@ bool Collection::edit_sale(size_t sale_index, const SaleInput& edited)
 
 bool Collection::delete_sale(size_t sale_index)
 {
-    if (sale_index >= lists.sales.size() || sale_problem(lists.sales[sale_index]))
+    if (sale_index >= lists.sales.size() || !sale_correctable(lists.sales[sale_index]))
         return false;
     run(std::make_unique<DeleteSale>(quoted("Delete Sale of", *lists.sales[sale_index].find("item")), sale_index));
     return true;

@@ -60,8 +60,10 @@ public:
     // the box that says so.
     std::vector<std::string> take_kept_aside();
     // Holdings whose dealer fee an earlier version left whole after a
-    // partial sale, mended by the last load (mend_whole_fees).
+    // partial sale, mended by the last load (mend_whole_fees), and those
+    // whose sales it could not be sure of, named with why.
     size_t fees_mended = 0;
+    std::vector<std::string> fees_unsure;
     // The collection file was there but could not be read by the last load:
     // any attachment file may belong to one of its items.
     bool collection_not_read = false;

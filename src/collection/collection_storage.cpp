@@ -93,7 +93,9 @@ std::vector<std::string> Collection::load()
         read_as[file] = identify_file(file);
     forget_history();  // what the files hold now cannot be undone into
     // Written by the next save: the comparison below finds the lists changed.
-    fees_mended = failed.empty() ? mend_whole_fees(lists.bullion_items, lists.sales) : 0;
+    const FeeMend mend = failed.empty() ? mend_whole_fees(lists.bullion_items, lists.sales) : FeeMend{};
+    fees_mended = mend.mended;
+    fees_unsure = mend.unsure;
     changing.unlock();
     auto did_fail = [&](const std::string& file) {
         return std::find(failed.begin(), failed.end(), file) != failed.end();

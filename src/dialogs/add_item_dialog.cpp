@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/add_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/pick_hint_row.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -119,21 +120,14 @@ void AddItemDialog::build()
     grid->addWidget(purity_, row++, 1);
 
     // What the picked name implies; nothing is filled until it is taken.
-    hint_row_ = new QWidget(body);
-    auto* hint_layout = new QHBoxLayout(hint_row_);
-    hint_layout->setContentsMargins(0, 0, 0, 4);
-    hint_ = plain_label(QString(), hint_row_);
-    hint_->setObjectName(QStringLiteral("pick_hint"));
-    hint_layout->addWidget(hint_);
-    use_hint_ = button(QStringLiteral("✔ Use These"), QStringLiteral("use_hint_button"), 12, hint_row_);
-    connect(use_hint_, &QPushButton::clicked, this, [this] { use_hint(); });
-    hint_layout->addWidget(use_hint_);
-    hint_layout->addStretch(1);
+    hint_row_ = new PickHintRow(
+        [this] {
+            return PickHintRow::Named{item_->currentText().toStdString(), metal_type_->currentText().toStdString()};
+        },
+        ctx_.collection.lists.custom_items, weight_, purity_, body);
     grid->addWidget(hint_row_, row++, 1);
-    hint_row_->hide();
     connect(item_, &QComboBox::currentTextChanged, this, [this] { update_hint(); });
-    connect(weight_, &QLineEdit::textChanged, this, [this] { update_hint(); });
-    connect(purity_, &QLineEdit::textChanged, this, [this] { update_hint(); });
+    connect(metal_type_, &QComboBox::currentTextChanged, this, [this] { update_hint(); });
 
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
@@ -227,34 +221,9 @@ void AddItemDialog::update_items()
     item_->setEditText(typed);
 }
 
-void AddItemDialog::update_hint()
-{
-    const auto hint = pick_hint(item_->currentText().toStdString(), metal_type_->currentText().toStdString(),
-                                ctx_.collection.lists.custom_items);
-    hint_row_->setVisible(hint.has_value());
-    if (!hint)
-        return;
-    const std::string weight = weight_->text().toStdString();
-    const std::string purity = purity_->text().toStdString();
-    hint_->setText(QString::fromStdString(hint_text(*hint, weight, purity)));
-    const bool matches = hint_matches(*hint, weight, purity);
-    if (matches)
-        set_text_colour(hint_, kGreen);
-    else
-        clear_text_colour(hint_);
-    use_hint_->setVisible(!matches);
-}
+void AddItemDialog::update_hint() { hint_row_->update_hint(); }
 
-void AddItemDialog::use_hint()
-{
-    const auto hint = pick_hint(item_->currentText().toStdString(), metal_type_->currentText().toStdString(),
-                                ctx_.collection.lists.custom_items);
-    if (!hint)
-        return;
-    weight_->setText(QString::fromStdString(hint->weight));
-    if (!hint->purity.empty())
-        purity_->setText(QString::fromStdString(hint->purity));
-}
+void AddItemDialog::use_hint() { hint_row_->use_hint(); }
 
 void AddItemDialog::attach_invoice()
 {
@@ -340,15 +309,22 @@ void AddItemDialog::save_item()
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
         return;
     }
+    const std::string purchase_date = purchase_date_->text().trimmed().toStdString();
+    if (const auto problem = purchase_date_problem(purchase_date)) {
+        refuse_field(prompts, this, purchase_date_, *problem);
+        return;
+    }
     const std::optional<GradingCheck> grading = grading_->checked(prompts, this);
     if (!grading)
+        return;
+    if (!weight_agreed(prompts, this, name, metal_type_->currentText().toStdString(), numbers.weight.as_double()))
         return;
 
     const std::int64_t id = static_cast<std::int64_t>(ctx_.collection.lists.bullion_items.size()) + 1;
     JsonValue record = new_item_record(id,
                                        {name, metal_type_->currentText().toStdString(),
                                         purchase_currency_->currentText().toStdString(),
-                                        purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
+                                        purchase_date, notes_->toPlainText().toStdString()},
                                        numbers, std::time(nullptr));
     const struct {
         const QString& pending;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/edit_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/pick_hint_row.h"
 #include "platform/desktop.h"
 
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "store/item_record.h"
 #include "store/sale_record.h"
 #include "store/local_time.h"
+#include "widgets/plain_text.h"
 
 namespace velmora {
 
@@ -77,6 +79,13 @@ void EditItemDialog::build()
 
     weight_ = add_entry(QStringLiteral("Weight (grams):"), false, QStringLiteral("weight"), text_of("weight"));
     purity_ = add_entry(QStringLiteral("Purity (0.999 for 99.9%):"), false, QStringLiteral("purity"), text_of("purity"));
+    hint_row_ = new PickHintRow(
+        [this] { return PickHintRow::Named{name_->text().toStdString(), metal_type_->currentText().toStdString()}; },
+        ctx_.collection.lists.custom_items, weight_, purity_, body);
+    grid->addWidget(hint_row_, row++, 1);
+    connect(name_, &QLineEdit::textChanged, hint_row_, &PickHintRow::update_hint);
+    connect(metal_type_, &QComboBox::currentTextChanged, hint_row_, &PickHintRow::update_hint);
+    hint_row_->update_hint();
 
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
@@ -110,6 +119,16 @@ void EditItemDialog::build()
                              : QString::fromStdString(local_today());
     purchase_date_ = add_entry(QStringLiteral("Purchase Date:"), false, QStringLiteral("purchase_date"), date);
     grid->addWidget(date_hint(body), row++, 1);
+    // A date stored before days were checked is shown in error, to be corrected here.
+    if (const auto problem = purchase_date_problem(date.toStdString())) {
+        auto* warning = plain_label(QStringLiteral("⚠ ") + QString::fromStdString(*problem), body);
+        warning->setObjectName(QStringLiteral("purchase_date_problem"));
+        warning->setWordWrap(true);
+        warning->setStyleSheet(QStringLiteral("color: %1").arg(QString::fromLatin1(kWarningColour)));
+        purchase_date_->setToolTip(QString::fromStdString(*problem));
+        purchase_date_->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(QString::fromLatin1(kWarningColour)));
+        grid->addWidget(warning, row++, 1);
+    }
 
     grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
     notes_ = notes_box(text_of("notes"), body);
@@ -160,14 +179,21 @@ void EditItemDialog::save_edits()
         ctx_.prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
         return;
     }
+    const std::string purchase_date = purchase_date_->text().trimmed().toStdString();
+    if (const auto problem = purchase_date_problem(purchase_date)) {
+        refuse_field(ctx_.prompts, this, purchase_date_, *problem);
+        return;
+    }
     const std::optional<GradingCheck> grading = grading_->checked(ctx_.prompts, this);
     if (!grading)
         return;
     const std::string name = name_->text().toStdString();
+    if (!weight_agreed(ctx_.prompts, this, name, metal_type_->currentText().toStdString(), numbers.weight.as_double()))
+        return;
     JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     apply_item_edits(edited,
                      {name, metal_type_->currentText().toStdString(), purchase_currency_->currentText().toStdString(),
-                      purchase_date_->text().toStdString(), notes_->toPlainText().toStdString()},
+                      purchase_date, notes_->toPlainText().toStdString()},
                      numbers);
     set_purchase_fee(edited, fee.value);
     apply_grading(edited, grading_->fields(), *grading);

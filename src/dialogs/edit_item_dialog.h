@@ -32,6 +32,7 @@ private:
     FreeSpinBox* quantity_ = nullptr;
     QLineEdit* weight_ = nullptr;
     QLineEdit* purity_ = nullptr;
+    class PickHintRow* hint_row_ = nullptr;
     QLineEdit* purchase_price_ = nullptr;
     QComboBox* purchase_currency_ = nullptr;
     QLineEdit* purchase_fee_ = nullptr;

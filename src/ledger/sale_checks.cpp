@@ -66,6 +66,16 @@ std::optional<std::string> sale_problem(const JsonValue& sale)
     return std::nullopt;
 }
 
+bool sale_correctable(const JsonValue& sale)
+{
+    if (!sale.is_object())
+        return false;
+    const JsonValue* quantity = sale.find("quantity");
+    const JsonValue* item = sale.find("item");
+    return quantity && quantity->is_integer() && quantity->as_integer() >= 1 && item && item->is_object() &&
+           pieces_held(*item) >= quantity->as_integer();
+}
+
 std::vector<UncountedSale> uncounted_sales(const RecordList& sales)
 {
     std::vector<UncountedSale> uncounted;
@@ -82,8 +92,9 @@ std::vector<UncountedSale> uncounted_sales(const RecordList& sales)
         };
         const JsonValue* item = sale.is_object() ? sale.find("item") : nullptr;
         const JsonValue* name = item && item->is_object() ? item->find("name") : nullptr;
-        uncounted.push_back({i, field("sale_date"), name && name->is_text() ? std::string(name->as_text()) : "—",
-                             field("quantity"), std::move(*problem)});
+        uncounted.push_back({i, sale_correctable(sale), field("sale_date"),
+                             name && name->is_text() ? std::string(name->as_text()) : "—", field("quantity"),
+                             std::move(*problem)});
     }
     return uncounted;
 }

@@ -18,8 +18,14 @@ namespace velmora {
 std::optional<std::string> sale_problem(const JsonValue& sale);
 
 // A sale listed but counted in no figure.
+// Whether a sale that cannot be counted can still be edited or deleted from
+// the window: its pieces and the holding they came from are whole, only its
+// day, amounts or currency are wrong (the edit's checks put those right).
+bool sale_correctable(const JsonValue& sale);
+
 struct UncountedSale {
     size_t record = 0;  // its place in the sales
+    bool correctable = false;  // see sale_correctable
     std::string sale_date;  // as recorded, or "—"
     std::string item;
     std::string pieces;

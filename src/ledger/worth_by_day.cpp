@@ -40,7 +40,7 @@ struct Holding {
     std::optional<Metal> metal;   // none: worth its price
     double pure_grams = 0.0;
     std::string currency;         // of its price
-    double price = 0.0;           // purchase price times the pieces, in that currency
+    double price = 0.0;           // purchase price (or market value) times the pieces, in that currency
     double cost = 0.0;            // with its share of the dealer fee, in the display currency
 };
 
@@ -77,6 +77,9 @@ std::string first_owned_day(const JsonValue& item)
     const JsonValue* bought = item.find("purchase_date");
     if (bought && bought->is_text() && is_calendar_date(bought->as_text()))
         return std::string(bought->as_text());
+    // A purchase date that is not a day: the day is unknown, not the day it was added.
+    if (bought && bought->is_text() && !bought->as_text().empty())
+        return {};
     const JsonValue* added = item.find("date_added");
     if (added && added->is_text()) {
         if (auto day = date_of_stamp(added->as_text()); day && is_calendar_date(*day))
@@ -93,15 +96,23 @@ std::optional<Holding> holding_of(const JsonValue& item, double share, const Wor
     const ItemValuation v = value_basis(item);
     if (!v.complete || !item.find("id") || !item.find("name"))
         return std::nullopt;
-    return Holding{Day(first_owned_day(item)),
-                   Day(),
-                   v.metal,
-                   v.pure_grams * share,
-                   purchase_currency_of(item, in.display_currency),
-                   (number_of(item, "purchase_price") * v.quantity).as_double() * share,
-                   known_cost && !std::isnan(*known_cost)
-                       ? *known_cost
-                       : purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};
+    Holding h{Day(first_owned_day(item)),
+              Day(),
+              v.metal,
+              v.pure_grams * share,
+              purchase_currency_of(item, in.display_currency),
+              (number_of(item, "purchase_price") * v.quantity).as_double() * share,
+              known_cost && !std::isnan(*known_cost)
+                  ? *known_cost
+                  : purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};
+    // A collectible is worth its market value where it was given one, as on
+    // every other screen, at each day's rate of the currency it was given in.
+    if (!h.metal)
+        if (const auto market = market_value_as_given(item, v.quantity)) {
+            h.currency = market->currency;
+            h.price = market->amount * share;
+        }
+    return h;
 }
 
 std::vector<Holding> holdings_of(const WorthInputs& in, size_t& not_finite)

@@ -12,19 +12,21 @@ namespace velmora {
 // What the collection was worth on one trading day, in the display currency.
 struct DayWorth {
     std::string day;
-    double value = 0.0;  // metal at the day's closes, collectibles at their cost, at the day's rates
+    double value = 0.0;  // metal at the day's closes, collectibles at their market value or cost, at the day's rates
     double cost = 0.0;   // what the holdings owned that day cost, at the day's rates
 };
 
 // The first day a holding is owned: its purchase_date when that is a date,
-// else the date of its date_added, else "" (no known day).
+// "" (no known day) when it is some other text, else the date of its
+// date_added, else "".
 std::string first_owned_day(const JsonValue& item);
 
 // Each trading day of the archive's metal series on which anything is owned.
 // A holding counts from the first day it is owned (first_owned_day; from the
 // first day when it has none) and pieces sold count until their sale date
 // (the day before it is their last). The value is the metal at each day's
-// closes and collectibles at their price, at each day's rates; the cost is
+// closes and collectibles at their market value where given, else their
+// price, at each day's rates; the cost is
 // what each holding owned that day cost at the rates of its purchase day
 // (purchase_cost), so it moves only when something is bought or sold. A day
 // without a close of a symbol takes that symbol's last close; a day before a

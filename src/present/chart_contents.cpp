@@ -131,7 +131,8 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
     if (in.items.empty())
         return message_chart("No portfolio data available", "Portfolio Value Over Time");
     // What never changes between snapshots is worked out once per item, in
-    // collection order: its metal and pure weight, or a collectible's cost.
+    // collection order: its metal and pure weight, or a collectible's market
+    // value (else its cost).
     struct Holding {
         std::optional<size_t> metal;
         double pure_grams = 0;
@@ -148,6 +149,9 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
         if (metal) {
             const Number grams = required_number(item, "weight") * required_number(item, "purity") * quantity;
             holdings.push_back({metal, grams.as_double(), 0});
+        } else if (const auto market = market_value(item, quantity, in.currency, in.rates)) {
+            // Worth its market value, as in the table and every total.
+            holdings.push_back({std::nullopt, 0, *market});
         } else {
             const JsonValue* bought = item.find("purchase_currency");
             const std::string from = bought ? std::string(bought->as_text()) : in.currency;

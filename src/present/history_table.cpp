@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <optional>
 
 #include "catalogue/grading.h"
@@ -12,7 +13,9 @@
 #include "present/grading_lines.h"
 #include "prices/valuation.h"
 #include "store/item_fields.h"
+#include "store/item_record.h"
 #include "store/local_time.h"
+#include "present/portfolio_contents.h"
 #include "json/number_text.h"
 
 namespace velmora {
@@ -49,6 +52,7 @@ struct Group {
     double dated_value = 0.0;                   // today's value of those holdings
     double market = 0.0;                        // the market values given, summed
     size_t with_market = 0;                     // holdings that have one
+    std::set<std::string> older_rate_days;      // estimated costs taken at these days' rates, not today's
 };
 
 std::string market_text(const Group& group, const MoneyFormat& money)
@@ -72,6 +76,26 @@ std::string percent_text(const std::optional<double>& percent)
 std::string premium_text(const PaidAndMelt& bought)
 {
     return percent_text(bought.melt > 0 ? std::optional<double>(bought.premium()) : std::nullopt);
+}
+
+// A premium worked out from an estimated cost is an estimate too.
+std::string marked_premium(const PaidAndMelt& bought, bool estimated)
+{
+    const std::string text = premium_text(bought);
+    return estimated && text != kUnknown ? "≈" + text : text;
+}
+
+std::string group_cost_note(const Group& group)
+{
+    if (!group.estimated)
+        return {};
+    if (group.older_rate_days.empty())
+        return "Some costs are at today's exchange rate: the daily archive has no rate for their purchase day";
+    std::string days;
+    for (const std::string& day : group.older_rate_days)
+        days += (days.empty() ? "" : ", ") + day;
+    return "Some costs are at the exchange rate of an earlier day (" + days +
+           ") or today's: the daily archive has no rate for their purchase day";
 }
 
 HistoryRow money_row(HistoryRow::Kind kind, std::string name, std::string metal, double cost, bool estimated,
@@ -101,6 +125,7 @@ void add_totals(const Group& from, Group& to)
     to.dated_value += from.dated_value;
     to.market += from.market;
     to.with_market += from.with_market;
+    to.older_rate_days.insert(from.older_rate_days.begin(), from.older_rate_days.end());
 }
 
 HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal, const Group& group,
@@ -108,9 +133,8 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
 {
     HistoryRow row =
         money_row(kind, std::move(name), std::move(metal), group.cost, group.estimated, group.value, in.money);
-    if (group.estimated)
-        row.cost_note = "Some costs are at today's exchange rate: the daily archive has no rate for their purchase day";
-    row.cells[5] = premium_text(group.bought);
+    row.cost_note = group_cost_note(group);
+    row.cells[5] = marked_premium(group.bought, group.estimated);
     row.cells[6] = return_text({group.paid_by_day.begin(), group.paid_by_day.end()}, group.dated_value, in.today);
     row.cells[7] = market_text(group, in.money);
     return row;
@@ -134,21 +158,28 @@ HistoryRow holding_row(const HoldingFigures& f, Group& group, const HistoryInput
                                                        ? " ⚠ valued " + grading_of(*f.item).valued_on
                                                        : std::string());
     }
+    if (auto problem = stored_purchase_date_problem(*f.item)) {
+        row.cells[0] = kDateProblemMark + row.cells[0];
+        row.name_note = std::move(*problem);
+    }
     if (f.cost.estimated)
         row.cost_note = !f.cost.rate_from.empty()
                             ? "At the exchange rate of " + f.cost.rate_from +
                                   ": the daily archive has no rate in the week before " + f.cost.day
                         : f.cost.day.empty()
-                            ? "At today's exchange rate: the holding has no purchase date"
+                            ? (row.name_note.empty() ? "At today's exchange rate: the holding has no purchase date"
+                                                     : "At today's exchange rate: the purchase date is not a day")
                             : "At today's exchange rate: the daily archive has no rate for " + f.cost.day;
     group.cost += f.cost.amount;
     group.value += f.value;
     group.estimated = group.estimated || f.cost.estimated;
+    if (f.cost.estimated && !f.cost.rate_from.empty())
+        group.older_rate_days.insert(f.cost.rate_from);
     if (f.bought && f.bought->paid > 0) {
         group.bought.paid += f.cost.amount;
         group.bought.melt += f.cost.amount * (f.bought->melt / f.bought->paid);
     }
-    row.cells[5] = premium_text(f.bought.value_or(PaidAndMelt{}));
+    row.cells[5] = marked_premium(f.bought.value_or(PaidAndMelt{}), f.cost.estimated);
     if (const std::string& first_day = f.cost.day; !first_day.empty() && first_day <= in.today) {
         group.paid_by_day[first_day] -= f.cost.amount;
         group.dated_value += f.value;
@@ -202,20 +233,26 @@ std::string collection_summary(const std::vector<HistoryRow>& rows, const Histor
                        " | return " + c[6];
     double realised = 0.0;
     bool sold = false;
+    bool realised_estimated = false;
     for (const SaleFigures& sale : figures.sales) {
         if (std::isfinite(sale.gain())) {
             realised += sale.gain();
             sold = true;
+            realised_estimated = realised_estimated || sale.proceeds.estimated || sale.cost.estimated;
         }
     }
     if (!sold)
         return line;
     double unrealised = 0.0;
+    bool unrealised_estimated = false;
     for (const HoldingFigures& f : figures.holdings)
-        if (f.finite)
+        if (f.finite) {
             unrealised += f.value - f.cost.amount;
-    return line + " | realised " + money.signed_amount(realised) + " | total gain " +
-           money.signed_amount(unrealised + realised);
+            unrealised_estimated = unrealised_estimated || f.cost.estimated;
+        }
+    const auto approx = [](bool estimated) { return std::string(estimated ? "≈" : ""); };
+    return line + " | realised " + approx(realised_estimated) + money.signed_amount(realised) + " | total gain " +
+           approx(realised_estimated || unrealised_estimated) + money.signed_amount(unrealised + realised);
 }
 
 TableContents holdings_contents(std::vector<HistoryRow> rows)
@@ -229,8 +266,8 @@ TableContents holdings_contents(std::vector<HistoryRow> rows)
         TableRow shown;
         shown.total = row.kind != HistoryRow::Kind::Holding;
         shown.cells = std::move(row.cells);
-        if (!row.cost_note.empty())
-            shown.notes = {"", "", std::move(row.cost_note)};
+        if (!row.cost_note.empty() || !row.name_note.empty())
+            shown.notes = {std::move(row.name_note), "", std::move(row.cost_note)};
         if (!row.unknown)
             shown.set_tone(4, row.loss ? -1.0 : 1.0);
         table.rows.push_back(std::move(shown));

@@ -22,6 +22,7 @@ struct HistoryRow {
     bool loss = false;  // the gain is below zero
     bool unknown = false;  // the gain is not a number: neither gain nor loss
     std::string cost_note;  // why the cost is marked "≈"
+    std::string name_note;  // what is wrong with the stored record, beside its "⚠"
 };
 
 // Return texts: a simple return for what was owned under a year, else a

@@ -25,6 +25,8 @@ struct MetalSum {
     PaidAndMelt bought;    // in the display currency: cost and the melt value it bought, for the percentage
     double realised_this_year = 0.0;
     double realised = 0.0;
+    bool realised_estimated = false;  // a sale counted at an estimated rate
+    bool realised_this_year_estimated = false;
     double market = 0.0;  // the market values given to its holdings
     size_t with_market = 0;
 };
@@ -34,6 +36,20 @@ std::string market_cell(const MetalSum& sum, const MoneyFormat& money)
     return sum.with_market > 0 ? money.amount(sum.market) : "—";
 }
 
+
+void add_to(MetalSum& all, const MetalSum& sum)
+{
+    all.market += sum.market;
+    all.with_market += sum.with_market;
+    all.cost += sum.cost;
+    all.estimated = all.estimated || sum.estimated;
+    all.value += sum.value;
+    all.premium += sum.premium;
+    all.realised += sum.realised;
+    all.realised_estimated = all.realised_estimated || sum.realised_estimated;
+    all.realised_this_year += sum.realised_this_year;
+    all.realised_this_year_estimated = all.realised_this_year_estimated || sum.realised_this_year_estimated;
+}
 
 std::string fixed(const char* format, double value)
 {
@@ -50,11 +66,16 @@ std::string per_unit(double amount, double units, const MoneyFormat& money, cons
 // The three gains of a row, green or red.
 void set_gains(TableRow& row, const MetalSum& sum, const MoneyFormat& money)
 {
-    const std::pair<Column, double> gains[] = {
-        {Unrealised, sum.value - sum.cost}, {RealisedThisYear, sum.realised_this_year}, {RealisedAll, sum.realised}};
-    for (const auto& [column, gain] : gains) {
-        row.cells[column] = money.signed_amount(gain);
-        row.set_tone(column, gain);
+    const struct {
+        Column column;
+        double gain;
+        bool estimated;
+    } gains[] = {{Unrealised, sum.value - sum.cost, sum.estimated},
+                 {RealisedThisYear, sum.realised_this_year, sum.realised_this_year_estimated},
+                 {RealisedAll, sum.realised, sum.realised_estimated}};
+    for (const auto& g : gains) {
+        row.cells[g.column] = (g.estimated ? "≈" : "") + money.signed_amount(g.gain);
+        row.set_tone(g.column, g.gain);
     }
 }
 
@@ -85,11 +106,13 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         "The market values given to graded holdings of this metal, at the newest exchange rates; — when none has one.",
     };
 
-    std::array<MetalSum, 5> sums;
+    // The five metals, then the collectibles.
+    std::array<MetalSum, 6> sums;
+    constexpr size_t kCollectible = 5;
     for (const HoldingFigures& f : figures.holdings) {
-        if (!f.metal || !f.finite)
+        if (!f.finite)
             continue;
-        MetalSum& sum = sums[static_cast<size_t>(*f.metal)];
+        MetalSum& sum = sums[f.metal ? static_cast<size_t>(*f.metal) : kCollectible];
         sum.shown = true;
         sum.grams += f.pure_grams;
         sum.cost += f.cost.amount;
@@ -107,18 +130,22 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
     }
     const std::string this_year = in.today.substr(0, 4);
     for (const SaleFigures& sale : figures.sales) {
-        if (!sale.metal || !std::isfinite(sale.gain()))
+        if (!std::isfinite(sale.gain()))
             continue;
-        MetalSum& sum = sums[static_cast<size_t>(*sale.metal)];
+        MetalSum& sum = sums[sale.metal ? static_cast<size_t>(*sale.metal) : kCollectible];
+        const bool estimated = sale.proceeds.estimated || sale.cost.estimated;
         sum.shown = true;
         sum.realised += sale.gain();
-        if (sale.sale_date.substr(0, 4) == this_year)
+        sum.realised_estimated = sum.realised_estimated || estimated;
+        if (sale.sale_date.substr(0, 4) == this_year) {
             sum.realised_this_year += sale.gain();
+            sum.realised_this_year_estimated = sum.realised_this_year_estimated || estimated;
+        }
     }
 
     MetalSum all;
     double all_liquidation = 0.0;
-    for (size_t m = 0; m < sums.size(); ++m) {
+    for (size_t m = 0; m < kMetals.size(); ++m) {
         const MetalSum& sum = sums[m];
         if (!sum.shown)
             continue;
@@ -134,7 +161,7 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         row.cells[Cost] = (sum.estimated ? "≈" : "") + in.money.amount(sum.cost);
         row.cells[AverageCost] = per_unit(sum.cost, units, in.money, unit);
         row.cells[BreakEven] = per_unit(sum.cost, units * share, in.money, unit);
-        row.cells[Premium] = sum.bought.melt > 0 ? in.money.amount(sum.premium) + " (" +
+        row.cells[Premium] = sum.bought.melt > 0 ? (sum.estimated ? "≈" : "") + in.money.amount(sum.premium) + " (" +
                                                         signed_one_decimal(sum.bought.premium()) + "%)"
                                                   : "—";
         row.cells[Value] = in.money.amount(sum.value);
@@ -142,23 +169,30 @@ TableContents metal_summary(const HistoryInputs& in, const HistoryFigures& figur
         set_gains(row, sum, in.money);
         row.cells[Market] = market_cell(sum, in.money);
         table.rows.push_back(std::move(row));
-        all.market += sum.market;
-        all.with_market += sum.with_market;
-        all.cost += sum.cost;
-        all.estimated = all.estimated || sum.estimated;
-        all.value += sum.value;
-        all.premium += sum.premium;
-        all.realised += sum.realised;
-        all.realised_this_year += sum.realised_this_year;
+        add_to(all, sum);
         all_liquidation += liquidation;
+    }
+    // Collectibles hold no metal the table can weigh: their cost, value
+    // (market value where given) and gains only.
+    if (const MetalSum& sum = sums[kCollectible]; sum.shown) {
+        TableRow row;
+        row.cells.assign(table.columns.size(), "—");
+        row.cells[MetalName] = "Collectible";
+        row.cells[Cost] = (sum.estimated ? "≈" : "") + in.money.amount(sum.cost);
+        row.cells[Value] = in.money.amount(sum.value);
+        set_gains(row, sum, in.money);
+        row.cells[Market] = market_cell(sum, in.money);
+        table.rows.push_back(std::move(row));
+        add_to(all, sum);
+        all_liquidation += sum.value;  // no buy-back rate: what it is worth
     }
     if (!table.rows.empty()) {
         TableRow row;
         row.total = true;
         row.cells.resize(table.columns.size());
-        row.cells[MetalName] = "All metals";
+        row.cells[MetalName] = sums[kCollectible].shown ? "All holdings" : "All metals";
         row.cells[Cost] = (all.estimated ? "≈" : "") + in.money.amount(all.cost);
-        row.cells[Premium] = in.money.amount(all.premium);
+        row.cells[Premium] = (all.estimated ? "≈" : "") + in.money.amount(all.premium);
         row.cells[Value] = in.money.amount(all.value);
         row.cells[Liquidation] = in.money.amount(all_liquidation);
         set_gains(row, all, in.money);

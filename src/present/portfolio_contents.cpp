@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "prices/valuation.h"
+#include "store/item_record.h"
 #include "store/local_time.h"
 #include "json/number_text.h"
 
@@ -149,7 +150,11 @@ std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int c
     switch (column) {
     case ColumnId: return stored_text(item.find("id"));
     case ColumnType: return stored_text(item.find("metal_type"));
-    case ColumnName: return (row.incomplete ? kIncompleteMark : "") + stored_text(item.find("name"));
+    case ColumnName:
+        return (row.incomplete                                ? kIncompleteMark
+                : stored_purchase_date_problem(item) ? kDateProblemMark
+                                                              : "") +
+               stored_text(item.find("name"));
     case ColumnQuantity: {
         const JsonValue* quantity = item.find("quantity");
         if (!quantity)

@@ -36,6 +36,8 @@ struct PortfolioColumnSpec {
 extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioColumns;
 
 inline constexpr const char* kIncompleteMark = "⚠️ ";
+// Before the name of a holding whose stored purchase date is not a day.
+inline constexpr const char* kDateProblemMark = "⚠ ";
 
 // Which terms the totals count by, for their tooltips: the History tab
 // counts the same holdings on other terms, and says so in turn.

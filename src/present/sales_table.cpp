@@ -21,12 +21,19 @@ std::string estimated_note(const DatedAmount& amount, const char* what)
            (amount.day.empty() ? std::string("the day") : amount.day);
 }
 
+std::string approx(bool estimated) { return estimated ? "≈" : ""; }
+
 TableRow total_row(const SalesTotal& sum, const MoneyFormat& money)
 {
     TableRow row;
     row.total = true;
-    row.cells = {"", sum.name, std::to_string(sum.pieces), money.amount(sum.proceeds),
-                 money.amount(sum.cost), money.signed_amount(sum.gain()), "", ""};
+    const bool estimated = sum.proceeds_estimated || sum.cost_estimated;
+    row.cells = {"", sum.name, std::to_string(sum.pieces), approx(sum.proceeds_estimated) + money.amount(sum.proceeds),
+                 approx(sum.cost_estimated) + money.amount(sum.cost), approx(estimated) + money.signed_amount(sum.gain()),
+                 "", ""};
+    if (estimated)
+        row.notes = {"", "", "", "", "",
+                     "≈: some of these sales are counted at an estimated exchange rate; their rows say which day's"};
     row.set_tone(kGainColumn, sum.gain());
     return row;
 }
@@ -52,6 +59,8 @@ void walk_sales(const std::vector<SaleFigures>& sales, const std::function<void(
             sum->pieces += sale.pieces;
             sum->proceeds += sale.proceeds.amount;
             sum->cost += sale.cost.amount;
+            sum->proceeds_estimated = sum->proceeds_estimated || sale.proceeds.estimated;
+            sum->cost_estimated = sum->cost_estimated || sale.cost.estimated;
             ++sum->sales;
         }
     }
@@ -85,7 +94,7 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::vect
                      std::to_string(sale.pieces),
                      (sale.proceeds.estimated ? "≈" : "") + money.amount(sale.proceeds.amount),
                      (sale.cost.estimated ? "≈" : "") + money.amount(sale.cost.amount),
-                     money.signed_amount(gain),
+                     approx(sale.proceeds.estimated || sale.cost.estimated) + money.signed_amount(gain),
                      sale.days_held ? std::to_string(*sale.days_held) : "—",
                      sale.over_a_year ? "✓ over a year" : ""};
         row.notes = {"", "", "", estimated_note(sale.proceeds, "Proceeds"), estimated_note(sale.cost, "Cost")};
@@ -97,7 +106,11 @@ TableContents sales_table(const std::vector<SaleFigures>& sales, const std::vect
         TableRow row;
         row.muted = true;
         row.cells = {sale.sale_date, sale.item, sale.pieces, "—", "—", "—", "—", "not counted"};
-        row.notes.assign(row.cells.size(), "Not counted: " + sale.reason + ". Correct it in sales.json.");
+        row.notes.assign(row.cells.size(), "Not counted: " + sale.reason +
+                                               (sale.correctable ? ". Correct it with ✏️ Edit Sale, or delete it."
+                                                                 : ". Correct it in sales.json."));
+        if (sale.correctable)
+            row.record = sale.record;
         table.rows.push_back(std::move(row));
     }
     return table;

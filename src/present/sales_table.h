@@ -30,6 +30,9 @@ struct SalesTotal {
     double proceeds = 0.0;
     double cost = 0.0;
     size_t sales = 0;
+    // A sale counted at an estimated rate makes the total an estimate too.
+    bool proceeds_estimated = false;
+    bool cost_estimated = false;
     double gain() const { return proceeds - cost; }
 };
 // Calls on_sale for each sale in date order and on_total after each year's

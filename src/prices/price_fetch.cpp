@@ -32,6 +32,7 @@ struct MetalSearch {
     std::optional<double> bad_quote;  // a close that was no price
     bool quotes_had_none = false;     // the quotes service has no price for it (Part of its answer)
     std::optional<double> second;     // the spot service's price, asked to judge a suspicious quote
+    bool kept = false;                // usd is a spot answer kept from an earlier cycle
 };
 
 class CycleSearch {
@@ -70,6 +71,7 @@ public:
                 } else {
                     found.usd = spot.price;
                     found.from = PriceSource::spot;
+                    found.kept = spot.cached;
                 }
             }
         }
@@ -112,12 +114,20 @@ private:
     std::vector<std::string> errors_;
 };
 
-std::string joined(const std::vector<std::string>& texts)
+std::string joined(const std::vector<std::string>& texts, const char* between = "; ")
 {
     std::string all;
     for (const std::string& text : texts)
-        all += (all.empty() ? "" : "; ") + text;
+        all += (all.empty() ? "" : between) + text;
     return all;
+}
+
+// One note for the status line however many metals wait.
+std::string first_quotes_note(const std::vector<std::string>& metals)
+{
+    return metals.size() == 1
+               ? "First " + metals.front() + " quote held until a second source or the next cycle confirms it"
+               : "First quotes held until a second source or the next cycle confirms them: " + joined(metals, ", ");
 }
 
 }  // namespace
@@ -139,6 +149,8 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
     const auto fallbacks = fallback_usd_prices();
     QuoteGuard& guard = clients.sources.guard;
     CycleSearch search(clients);
+    std::vector<std::string> unpriced;
+    std::vector<std::string> first_held;  // metals whose first quote waits for a confirmation
     result.currency = request.currency;
     for (size_t i = 0; i < kQuoteSymbols.size(); ++i) {
         const std::optional<double>& close = request.daily_closes[i];
@@ -147,14 +159,17 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
         Number usd;
         PriceOrigin origin{source_name(found.from), now};
         if (found.usd || found.bad_quote) {
-            const QuoteJudgement judged = guard.judge(i, found.usd ? *found.usd : *found.bad_quote, close, found.second);
-            if (!judged.note.empty())
+            const QuoteJudgement judged =
+                guard.judge(i, found.usd ? *found.usd : *found.bad_quote, close, found.second, !found.kept);
+            if (judged.first)
+                first_held.push_back(kMetalNames[i]);
+            else if (!judged.note.empty())
                 result.held_notes.push_back(judged.note);
             if (!judged.usd) {
-                print_line("Error getting prices: " + std::string(kQuoteSymbols[i]) + ": " + judged.note);
-                PriceResult failed = fallback_result(request.currency, rates);
-                failed.held_notes = std::move(result.held_notes);
-                return failed;
+                // The other metals are still judged, so that each first quote
+                // is seen this cycle and can be confirmed by the next.
+                unpriced.push_back(std::string(kQuoteSymbols[i]) + ": " + judged.note);
+                continue;
             }
             usd = Number::of_real(*judged.usd);
             if (judged.second_used)
@@ -179,6 +194,14 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
         }
         result.prices[i] = convert_currency(rates, usd, "USD", request.currency);
         result.origins[i] = origin;
+    }
+    if (!first_held.empty())
+        result.held_notes.push_back(first_quotes_note(first_held));
+    if (!unpriced.empty()) {
+        print_line("Error getting prices: " + joined(unpriced));
+        PriceResult failed = fallback_result(request.currency, rates);
+        failed.held_notes = std::move(result.held_notes);
+        return failed;
     }
     result.record = true;
     return result;

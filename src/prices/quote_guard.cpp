@@ -58,8 +58,9 @@ bool QuoteGuard::suspicious_locked(size_t metal, double usd, std::optional<doubl
 {
     if (!is_price(usd))
         return true;
+    // Nothing to measure a first quote by: it waits for a second opinion.
     const auto reference = reference_locked(metal, daily_close);
-    return reference && !within(usd, reference->usd, kSuspiciousMove);
+    return !reference || !within(usd, reference->usd, kSuspiciousMove);
 }
 
 bool QuoteGuard::suspicious(size_t metal, double usd, std::optional<double> daily_close) const
@@ -69,7 +70,7 @@ bool QuoteGuard::suspicious(size_t metal, double usd, std::optional<double> dail
 }
 
 QuoteJudgement QuoteGuard::judge(size_t metal, double usd, std::optional<double> daily_close,
-                                 std::optional<double> second)
+                                 std::optional<double> second, bool fresh)
 {
     const std::lock_guard lock(mutex_);
     Metal& state = metals_.at(metal);
@@ -81,8 +82,13 @@ QuoteJudgement QuoteGuard::judge(size_t metal, double usd, std::optional<double>
         judgement.usd = usd;
         return judgement;
     }
-    const QuoteReference reference = reference_locked(metal, daily_close).value_or(QuoteReference{usd, false});
-    const std::string pattern = what_moved(kMetalNames.at(metal), usd, reference);
+    const std::optional<QuoteReference> measure = reference_locked(metal, daily_close);
+    const QuoteReference reference = measure.value_or(QuoteReference{usd, false});
+    const std::string pattern = measure || !is_price(usd)
+                                    ? what_moved(kMetalNames.at(metal), usd, reference)
+                                    : std::string(kMetalNames.at(metal)) + " quote %s: a first price";
+    // A first quote is believed when the next cycle brings it again.
+    const int repeats_to_believe = measure ? kRepeatsToBelieve : 2;
     // What stands while the quote is not believed: the last believed price,
     // else the close it was measured against.
     const std::optional<double> standing =
@@ -117,16 +123,18 @@ QuoteJudgement QuoteGuard::judge(size_t metal, double usd, std::optional<double>
         }
         return judgement;
     }
-    if (is_price(usd)) {
+    if (is_price(usd) && fresh) {
         state.repeats = state.held && within(usd, *state.held, kConfirmingMove) ? state.repeats + 1 : 1;
         state.held = usd;
-        if (state.repeats >= kRepeatsToBelieve) {
+        if (state.repeats >= repeats_to_believe) {
             --held_;  // not held this cycle after all
             return confirm();
         }
     }
     judgement.verdict = QuoteVerdict::held;
-    judgement.note = filled(pattern, "held") + ", waiting for a second source";
+    judgement.first = !measure;
+    judgement.note = filled(pattern, "held") + (measure ? ", waiting for a second source"
+                                                         : ", waiting for a second source or the next cycle");
     judgement.usd = standing;
     return judgement;
 }

@@ -16,7 +16,8 @@ inline constexpr double kConfirmingMove = 0.02;
 inline constexpr int kRepeatsToBelieve = 3;
 
 // What a quote is measured against: the newest daily close, or else the
-// last price this session believed.
+// last price this session believed. A first quote with neither is believed
+// only once a second source confirms it, or the next cycle brings it again.
 struct QuoteReference {
     double usd = 0;
     bool daily_close = false;
@@ -34,6 +35,7 @@ struct QuoteJudgement {
     std::optional<double> usd;  // the price to use; none: no price at all
     bool second_used = false;   // the second source's price stands in for the quote
     std::string note;           // for a held or refused quote: "Gold quote held: +23.4 % from ..."
+    bool first = false;         // a first quote held, with nothing to compare it with yet
 };
 
 // Judges every live metal quote against the newest daily close or the last
@@ -45,8 +47,10 @@ public:
     std::optional<QuoteReference> reference(size_t metal, std::optional<double> daily_close) const;
     // Whether the quote needs a second source before it is believed.
     bool suspicious(size_t metal, double usd, std::optional<double> daily_close) const;
-    // second: the other source's price, when it answered.
-    QuoteJudgement judge(size_t metal, double usd, std::optional<double> daily_close, std::optional<double> second);
+    // second: the other source's price, when it answered. fresh: false for
+    // an answer kept from an earlier cycle, which confirms nothing by coming again.
+    QuoteJudgement judge(size_t metal, double usd, std::optional<double> daily_close, std::optional<double> second,
+                         bool fresh = true);
 
     int held_count() const;
     int confirmed_count() const;

@@ -41,8 +41,7 @@ ItemValuation value_basis(const JsonValue& item)
     return value_item(item, any_prices, "USD", any_rates);
 }
 
-std::optional<double> market_value(const JsonValue& item, const Number& quantity, const std::string& display_currency,
-                                   const ExchangeRates& rates)
+std::optional<OwnMoney> market_value_as_given(const JsonValue& item, const Number& quantity)
 {
     const JsonValue* value = item.find("numismatic_value");
     const JsonValue* currency = item.find("numismatic_currency");
@@ -51,8 +50,20 @@ std::optional<double> market_value(const JsonValue& item, const Number& quantity
     const std::optional<Number> per_piece = Number::from_json(*value);
     if (!per_piece || !std::isfinite(per_piece->as_double()) || per_piece->as_double() < 0)
         return std::nullopt;
+    const double amount = (*per_piece * quantity).as_double();
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    return OwnMoney{amount, std::string(currency->as_text())};
+}
+
+std::optional<double> market_value(const JsonValue& item, const Number& quantity, const std::string& display_currency,
+                                   const ExchangeRates& rates)
+{
+    const auto given = market_value_as_given(item, quantity);
+    if (!given)
+        return std::nullopt;
     const double converted =
-        convert_currency(rates, *per_piece * quantity, std::string(currency->as_text()), display_currency).as_double();
+        convert_currency(rates, Number::of_real(given->amount), given->currency, display_currency).as_double();
     return std::isfinite(converted) ? std::optional<double>(converted) : std::nullopt;
 }
 

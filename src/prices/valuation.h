@@ -40,6 +40,14 @@ double metal_value(double pure_grams, Metal metal, const MetalPrices& prices);
 std::optional<double> market_value(const JsonValue& item, const Number& quantity, const std::string& display_currency,
                                    const ExchangeRates& rates);
 
+// The same in the currency it was given in, so that a day's rates can
+// convert it: the amount for the quantity and that currency's code.
+struct OwnMoney {
+    double amount = 0.0;
+    std::string currency;
+};
+std::optional<OwnMoney> market_value_as_given(const JsonValue& item, const Number& quantity);
+
 // Values one holding at the current prices in the display currency: the
 // pure metal content at the metal's price, the purchase price times the
 // quantity converted into the display currency as the cost. Anything that is

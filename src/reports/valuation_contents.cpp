@@ -7,6 +7,7 @@
 
 #include "catalogue/grading.h"
 #include "json/number_text.h"
+#include "ledger/holding_cost.h"
 #include "present/grading_lines.h"
 #include "prices/valuation.h"
 #include "store/item_fields.h"
@@ -20,7 +21,8 @@ constexpr const char* kGroupNames[] = {"Gold", "Silver", "Platinum", "Palladium"
 struct Sums {
     Number pieces = Number::of_integer(0);
     double fine_grams = 0, melt = 0, market = 0, insured = 0, cost = 0;
-    bool any_melt = false, any_market = false;
+    bool any_melt = false, any_market = false, cost_estimated = false;
+    size_t holdings = 0, with_market = 0;
 };
 
 std::string money(const std::string& symbol, double amount) { return symbol + two_decimal(amount); }
@@ -52,7 +54,7 @@ std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std
             "",
             group < kMetalNames.size() ? fine_text(sum.fine_grams, group) : "",
             "",
-            money(symbol, sum.cost),
+            (sum.cost_estimated ? "≈" : "") + money(symbol, sum.cost),
             "",
             sum.any_melt ? money(symbol, sum.melt) : "—",
             sum.any_market ? money(symbol, sum.market) : "—",
@@ -62,8 +64,12 @@ std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std
 
 }  // namespace
 
-ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now)
+ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now,
+                                     const std::optional<LedgerRates>& ledger)
 {
+    static const DailyArchive no_archive;
+    const DailyArchive& archive = ledger ? ledger->archive : no_archive;
+    const ExchangeRates& cost_rates = ledger ? ledger->current : in.rates;
     ValuationContents out;
     if (auto missing = missing_key(in.items, {"name", "metal_type", "weight", "purity", "purchase_price"})) {
         out.error = *missing;
@@ -81,11 +87,15 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         const double melt = metal ? v.value : 0.0;
         // The higher of what the metal and the market say; without either, what it cost.
         const double insured = metal || market ? std::max(metal ? melt : 0.0, market.value_or(0.0)) : v.cost;
+        // Cost as paid: the ledger's, dealer fee included.
+        const DatedAmount paid = purchase_cost(item, 1.0, archive, in.currency, cost_rates);
         Sums& sum = sums[group];
         sum.pieces = sum.pieces + v.quantity;
         sum.fine_grams += v.pure_grams;
-        sum.cost += v.cost;
+        sum.cost += paid.amount;
+        sum.cost_estimated = sum.cost_estimated || paid.estimated;
         sum.insured += insured;
+        ++sum.holdings;
         if (metal) {
             sum.melt += melt;
             sum.any_melt = true;
@@ -93,6 +103,7 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         if (market) {
             sum.market += *market;
             sum.any_market = true;
+            ++sum.with_market;
         }
         const GradingFields grading = grading_of(item);
         std::string graded = grading.service;
@@ -130,17 +141,28 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         all.market += sums[g].market;
         all.insured += sums[g].insured;
         all.cost += sums[g].cost;
+        all.cost_estimated = all.cost_estimated || sums[g].cost_estimated;
+        all.with_market += sums[g].with_market;
     }
     out.melt = all.melt;
     out.market = all.market;
     out.insured = all.insured;
     out.cost = all.cost;
+    out.cost_estimated = all.cost_estimated;
 
     if (!basis.owner.empty())
         out.cover.push_back("Owner: " + basis.owner);
     out.cover.push_back("Valuation as of " + out.as_of + ", in " + in.currency);
     out.cover.insert(out.cover.end(), basis.price_lines.begin(), basis.price_lines.end());
     out.cover.insert(out.cover.end(), basis.rate_lines.begin(), basis.rate_lines.end());
+    // The terms of each figure, so that none is read for another.
+    out.terms.push_back("Melt value: the fine metal at the prices above. Market value: the value given to a graded "
+                        "or collectible holding, converted at the rates above. Insured value: the higher of the two, "
+                        "or the purchase cost where there is neither.");
+    out.terms.push_back("Purchase cost: what was paid, dealer fees included, at the exchange rate of each purchase "
+                        "day" + std::string(out.cost_estimated ? " (≈: estimated at the current rate where the daily "
+                                                                 "prices have no rate for the day)"
+                                                               : "") + ".");
 
     out.totals.emplace_back("Holdings", std::to_string(in.items.size()));
     out.totals.emplace_back("Pieces", number_text(all.pieces));
@@ -148,9 +170,11 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         if (!out.groups.empty() && sums[m].fine_grams > 0)
             out.totals.emplace_back(std::string("Fine ") + kMetalNames[m], fine_text(sums[m].fine_grams, m));
     out.totals.emplace_back("Melt value", money(in.symbol, all.melt));
-    out.totals.emplace_back("Market value", money(in.symbol, all.market));
+    out.totals.emplace_back("Market value (given for " + std::to_string(all.with_market) + " of " +
+                                std::to_string(in.items.size()) + ")",
+                            money(in.symbol, all.market));
     out.totals.emplace_back("Insured value", money(in.symbol, all.insured));
-    out.totals.emplace_back("Purchase cost", money(in.symbol, all.cost));
+    out.totals.emplace_back("Purchase cost", (all.cost_estimated ? "≈" : "") + money(in.symbol, all.cost));
     out.ok = true;
     return out;
 }

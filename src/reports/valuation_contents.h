@@ -3,11 +3,13 @@
 
 #include <array>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "reports/report_common.h"
+#include "store/daily_archive.h"
 
 namespace velmora {
 
@@ -42,15 +44,28 @@ struct ValuationContents {
     std::string as_of;                // "2026-12-16 18:20"
     std::vector<std::string> cover;   // the cover's lines under its title
     std::vector<std::pair<std::string, std::string>> totals;  // label, figure
+    std::vector<std::string> terms;   // what each total means, below them
     std::vector<ValuationGroup> groups;
     // The figures behind the totals, in the display currency.
     double melt = 0, market = 0, insured = 0, cost = 0;
+    bool cost_estimated = false;  // some purchase day had no rate in the daily prices
+};
+
+// What the purchase cost is counted at, as the History tab counts it: the
+// daily prices' rate of each purchase day, and the rates in use for a day
+// they lack.
+struct LedgerRates {
+    const DailyArchive& archive;
+    const ExchangeRates& current;
 };
 
 // The holdings grouped by metal, each valued at the current prices (melt),
 // at the market value given to it (converted at the current rates) and at
 // the higher of the two (insured: a holding with neither is insured at what
-// it cost); the cover's totals with fine troy ounces per metal.
-ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now);
+// it cost); the cover's totals with fine troy ounces per metal. The cost is
+// what was paid, dealer fees included, at each purchase day's rate (without
+// the daily prices: at the current rates, marked "≈").
+ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now,
+                                     const std::optional<LedgerRates>& ledger = std::nullopt);
 
 }  // namespace velmora

@@ -68,13 +68,27 @@ public:
         const double row = QFontMetricsF(figure, &writer_).height() + pt(4);
         for (const auto& [name, value] : contents_.totals) {
             painter_.setFont(label);
-            painter_.drawText(QRectF(0, y_, page_.width() * 0.3, row), Qt::AlignLeft | Qt::AlignVCenter,
+            painter_.drawText(QRectF(0, y_, page_.width() * 0.4, row), Qt::AlignLeft | Qt::AlignVCenter,
                               QString::fromStdString(name));
             painter_.setFont(figure);
-            painter_.drawText(QRectF(page_.width() * 0.3, y_, page_.width() * 0.2, row),
+            painter_.drawText(QRectF(page_.width() * 0.4, y_, page_.width() * 0.2, row),
                               Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(value));
             y_ += row;
         }
+        y_ += pt(10);
+        for (const std::string& term : contents_.terms)
+            wrapped_text(QString::fromStdString(term), font_of(9, false), 4);
+    }
+
+    // A paragraph as wide as the page, on as many lines as it takes.
+    void wrapped_text(const QString& text, const QFont& font, double space_after)
+    {
+        painter_.setFont(font);
+        painter_.setPen(Qt::black);
+        QRectF bounds(0, y_, page_.width(), page_.height());
+        bounds = painter_.boundingRect(bounds, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        painter_.drawText(bounds, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        y_ += bounds.height() + pt(space_after);
     }
 
     // Every group's rows; false when the progress says stop.

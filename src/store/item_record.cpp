@@ -81,4 +81,21 @@ std::string field_text(const JsonValue* value)
     return {};
 }
 
+std::optional<std::string> purchase_date_problem(std::string_view date)
+{
+    if (date.empty() || is_calendar_date(date))
+        return std::nullopt;
+    return "Purchase date: '" + std::string(date) + "' is not a day on the calendar; please enter it as YYYY-MM-DD";
+}
+
+std::optional<std::string> stored_purchase_date_problem(const JsonValue& item)
+{
+    const JsonValue* date = item.is_object() ? item.find("purchase_date") : nullptr;
+    if (!date || !date->is_text() || !purchase_date_problem(date->as_text()))
+        return std::nullopt;
+    return "Purchase date: '" + std::string(date->as_text()) +
+           "' is not a day on the calendar (YYYY-MM-DD). Its cost is at today's exchange rate; correct the date "
+           "with Edit Item.";
+}
+
 }  // namespace velmora

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "json/json_value.h"
 #include "json/number.h"
@@ -51,5 +53,13 @@ void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbe
 std::string field_text(const JsonValue* value);
 
 std::string trim_white_space(const std::string& text);
+
+// Why a purchase date cannot be kept: it must be a day on the calendar written
+// YYYY-MM-DD, or empty (no date). Figures by day cannot place anything else.
+std::optional<std::string> purchase_date_problem(std::string_view date);
+
+// The same of a stored holding, as its row's tooltip says it: a date kept
+// before dates were checked, counted as a holding of unknown purchase day.
+std::optional<std::string> stored_purchase_date_problem(const JsonValue& item);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include "views/portfolio_model.h"
 
 #include "present/grading_lines.h"
+#include "store/item_record.h"
 #include "store/local_time.h"
 
 #include <QApplication>
@@ -73,7 +74,10 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
         if (!row.incomplete) {
             if (index.column() != ColumnName)
                 return {};
-            const std::string tip = grading_tooltip((*items_)[static_cast<size_t>(index.row())], money_, local_today());
+            const JsonValue& item = (*items_)[static_cast<size_t>(index.row())];
+            std::string tip = grading_tooltip(item, money_, local_today());
+            if (const auto problem = stored_purchase_date_problem(item))
+                tip = *problem + (tip.empty() ? "" : "\n\n" + tip);
             return tip.empty() ? QVariant() : QVariant(plain_tooltip(QString::fromStdString(tip)));
         }
         return plain_tooltip(QString::fromStdString(incomplete_problem((*items_)[static_cast<size_t>(index.row())])));

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "gui/served_app_fixture.h"
+#include "prices/price_sources.h"
 #include "widgets/dialog_support.h"
 #include "store/local_time.h"
 #include "views/portfolio_tab.h"
@@ -156,7 +157,7 @@ TEST_F(PriceCycle, TwoQuickRefreshesRecordTwoSnapshots)
 
 TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
 {
-    server.set_modes(R"({"*": "slow:0.2"})");
+    server.set_modes(R"({"*": "slow:0.2", "spot:*": "slow:0.2"})");  // both sources answer 100
     start();  // the first worker asks in NZD
     auto* currency = find<QComboBox>("currency_var");
     currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
@@ -179,7 +180,9 @@ TEST_F(PriceCycle, FailureAfterSuccessKeepsTheTableAtTheRecordedPrices)
     ASSERT_TRUE(wait_for_history(1));
     ASSERT_TRUE(wait_until([&] { return gold_value() == QStringLiteral("$3300.00"); }));
 
+    // The spot answers of the first cycle are kept 30 seconds: that source is turned off too.
     server.set_modes(R"({"*": "garbage"})");
+    app->set_source_enabled(static_cast<size_t>(PriceSource::spot), false);
     ::testing::internal::CaptureStdout();
     app->refresh_prices();
     const bool fallbacks_shown =

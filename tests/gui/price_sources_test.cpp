@@ -41,6 +41,13 @@ protected:
 
 TEST_F(PriceSourcesGui, QuotesServiceDownTheSpotPricesAreRecordedAndTheTooltipSaysWhence)
 {
+    // Yesterday's closes to measure the spot prices by: a first price needs no second opinion then.
+    std::string closes;
+    for (const auto& [symbol, close] : {std::pair{"GC=F", "1990.0"}, {"SI=F", "25.1"}, {"PL=F", "905.0"},
+                                        {"PA=F", "990.0"}, {"HG=F", "4.05"}})
+        closes += std::string(closes.empty() ? "" : ", ") + R"({"symbol": ")" + symbol + R"(", "days": [[")" +
+                  add_days(local_today(), -1) + R"(", )" + close + "]]}";
+    write_file("daily_prices.json", "[" + closes + "]");
     server.set_modes(R"({"*": "fail", "spot:XAU": "spot:2000", "spot:XAG": "spot:25", "spot:XPT": "spot:900",
                          "spot:XPD": "spot:1000", "spot:HG": "spot:4"})");
     start();
@@ -81,7 +88,7 @@ TEST_F(PriceSourcesGui, AHeldQuoteIsNotRecordedAndTheStatusSaysWhy)
 {
     write_file("daily_prices.json", R"([{"symbol": "GC=F", "days": [[")" + add_days(local_today(), -1) +
                                         R"(", 50.0]]}])");
-    server.set_modes(R"({"*": "ok:100"})");
+    server.set_modes(R"({"*": "ok:100", "spot:XAU": "notfound"})");  // no second opinion on gold
     start();
     ASSERT_TRUE(wait_for_history(1));
     const JsonValue& snapshot = app->collection.lists.price_history[0];

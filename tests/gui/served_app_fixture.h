@@ -9,7 +9,8 @@
 namespace velmora::test {
 
 // An application whose workers ask this test's fake server for every source
-// (the spot and ECB ones answer 404 until a test gives them modes); after
+// (the spot one agrees with the quotes, the ECB one answers 404, until a test
+// gives them modes); after
 // the test they meet the closed port again.
 class ServedAppFixture : public AppFixture {
 protected:
@@ -18,6 +19,9 @@ protected:
         qputenv("VELMORA_QUOTES_URL", server.url().c_str());
         qputenv("VELMORA_SPOT_URL", server.url().c_str());
         qputenv("VELMORA_ECB_URL", (server.url() + "/ecb").c_str());
+        // A new folder's first quotes wait for a second opinion: the spot
+        // stand-in agrees unless a test says otherwise.
+        server.mirror_spot(true);
     }
     void TearDown() override
     {

@@ -96,8 +96,8 @@ TEST_F(ValuationPdf, SixHoldingsInThreeCurrenciesReadBack)
     const std::string cover = run("pdftotext -layout -f 1 -l 1 '" + path + "' -");
     const std::pair<const char*, const char*> totals[] = {
         {"Pieces", "17"},           {"Fine Gold", "3.000 oz t"},     {"Fine Silver", "9.990 oz t"},
-        {"Melt value", "$14497.50"}, {"Market value", "$17250.00"}, {"Insured value", "$25799.50"},
-        {"Purchase cost", "$20350.00"}};
+        {"Melt value", "$14497.50"}, {"Market value (given for 3 of 6)", "$17250.00"}, {"Insured value", "$25799.50"},
+        {"Purchase cost", "≈$20350.00"}};
     for (const auto& [label, figure] : totals) {
         const size_t at = cover.find(label);
         ASSERT_NE(at, std::string::npos) << label << "\n" << cover;
@@ -105,8 +105,10 @@ TEST_F(ValuationPdf, SixHoldingsInThreeCurrenciesReadBack)
         EXPECT_NE(line.find(figure), std::string::npos) << line;
     }
     const std::string all = run("pdftotext -layout '" + path + "' -");
-    for (const char* subtotal : {"$17000.00", "$12000.00", "$20000.00"})  // gold: cost, market, insured
+    for (const char* subtotal : {"≈$17000.00", "$12000.00", "$20000.00"})  // gold: cost, market, insured
         EXPECT_NE(all.find(subtotal), std::string::npos) << subtotal;
+    // The terms of each figure follow the totals.
+    EXPECT_NE(cover.find("Purchase cost: what was paid, dealer fees included"), std::string::npos) << cover;
 }
 
 TEST_F(ValuationPdf, CancelLeavesNothingAndTheDialogAsksTheOwnerOnce)

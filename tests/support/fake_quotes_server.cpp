@@ -80,6 +80,8 @@ std::string FakeQuotesServer::post(const std::string& path, const std::string& b
 
 void FakeQuotesServer::set_modes(const std::string& modes_json) { post("/_modes", modes_json); }
 
+void FakeQuotesServer::mirror_spot(bool on) { post("/_mirror", on ? R"({"on": true})" : R"({"on": false})"); }
+
 void FakeQuotesServer::clear_requests() { post("/_reset", "{}"); }
 
 std::vector<FakeQuotesServer::Request> FakeQuotesServer::requests()

@@ -18,6 +18,9 @@ public:
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // JSON object of symbol to mode; "*" for every other symbol.
     void set_modes(const std::string& modes_json);
+    // An unset spot symbol answers its futures symbol's close: the second
+    // source agrees with the first, as it does on a good day.
+    void mirror_spot(bool on);
     // One entry per chart request: its path and User-Agent.
     struct Request {
         std::string path;

@@ -25,6 +25,9 @@ start by the same JSON as the first argument:
 The same server stands in for the spot-price service (GET /price/<SYMBOL>,
 modes keyed "spot:<SYMBOL>", default "spot:*") and for the ECB's reference
 rates (GET /ecb/<file>, modes keyed "ecb:<file>"); an unset one answers 404.
+After POST /_mirror {"on": true} (kept across mode changes), an unset spot
+symbol whose futures symbol answers ok:<close> answers that close instead: a
+second source agreeing with the first.
 
   spot:<price>             {"currency":"USD","price":<price>,...} ("NaN" allowed)
   body:<text>              HTTP 200 with this text (XML of the ECB)
@@ -48,8 +51,24 @@ with open(os.path.join(FIXTURES, "chart_error_not_found.json")) as f:
     NOT_FOUND = f.read().encode()
 
 modes = {"*": "ok:100"}
+mirror = {"on": False}
 log = []
 lock = threading.Lock()
+
+
+FUTURES_OF_SPOT = {"XAU": "GC=F", "XAG": "SI=F", "XPT": "PL=F", "XPD": "PA=F", "HG": "HG=F"}
+
+
+def mirrored_spot(symbol):
+    """The futures symbol's last ok close as a spot mode; None otherwise."""
+    futures = FUTURES_OF_SPOT.get(symbol)
+    if futures is None:
+        return None
+    with lock:
+        mode = modes.get(futures, modes.get("*", "ok:100"))
+    name, _, argument = mode.partition(":")
+    closes = [c for c in argument.split(",") if c != "null"] if name == "ok" else []
+    return "spot:" + closes[-1] if closes else None
 
 
 def success_body(symbol, closes, first_day="2020-01-02"):
@@ -89,6 +108,8 @@ class Handler(BaseHTTPRequestHandler):
                 modes.update(json.loads(data))
             elif self.path == "/_reset":
                 log.clear()
+            elif self.path == "/_mirror":
+                mirror["on"] = bool(json.loads(data).get("on"))
         self.send(200, b"{}")
 
     def do_GET(self):
@@ -118,6 +139,8 @@ class Handler(BaseHTTPRequestHandler):
         with lock:
             log.append({"path": self.path, "user_agent": self.headers.get("User-Agent", "")})
             mode = modes.get(key, modes.get(default))
+        if mode is None and path.startswith("/price/") and mirror["on"]:
+            mode = mirrored_spot(symbol)
         if mode is None:
             return self.send(404, b"not here", "text/plain")
         name, _, argument = mode.partition(":")
