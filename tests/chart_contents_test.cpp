@@ -169,6 +169,12 @@ TEST(ChartContents, SnapshotsInAnotherCurrencyAreConverted)
     const RecordList coin = parse_list(R"([{"metal_type": "Collectible", "weight": 1, "purity": 1,
         "purchase_price": 100, "purchase_currency": "USD"}])");
     EXPECT_DOUBLE_EQ(chart("Portfolio Value", "7 Days", history, coin, "NZD").lines[0].points[0].value, 165.0);
+    // Given a market value, a collectible counts at it, as in the table and every total.
+    const RecordList graded = parse_list(R"([{"metal_type": "Collectible", "weight": 1, "purity": 1,
+        "purchase_price": 100, "purchase_currency": "USD", "quantity": 2, "numismatic_value": 300,
+        "numismatic_currency": "USD"}])");
+    EXPECT_DOUBLE_EQ(chart("Portfolio Value", "7 Days", history, graded, "NZD").lines[0].points[0].value,
+                     2 * 300 * 1.65);
 }
 
 TEST(ChartContents, ItemsWorthNoFiniteAmountAreLeftOutAndNoted)

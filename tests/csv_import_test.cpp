@@ -89,6 +89,10 @@ TEST(CsvImport, FailuresNameLineAndColumnAndAddNothing)
         {"Name,Quantity\n\"multi\nline\",1\nc,\n", "line 4, column Quantity: could not convert '' to a number"},
         {"Quantity\nnan\n", "line 2, column Quantity: 'nan' is not a whole number"},
         {"Purity\n99%\n", "line 2, column Purity: could not convert '99%' to a number"},
+        {"Name,Purchase Date\na,2024-04-10\nb,\nc,10/04/2024\n",
+         "line 4, column Purchase Date: '10/04/2024' is not a day on the calendar (YYYY-MM-DD)"},
+        {"Name,Purchase Date\na,2024-02-30\n",
+         "line 2, column Purchase Date: '2024-02-30' is not a day on the calendar (YYYY-MM-DD)"},
         {"", "the file is empty"},
         {"Name\n\xff\xfe\n", "line 2: the file is not UTF-8 text"},
         // Once swallowed the rest of the file into one name.

@@ -11,6 +11,7 @@
 #include "present/history_charts.h"
 #include "present/history_table.h"
 #include "present/metal_summary.h"
+#include "present/portfolio_contents.h"
 #include "json/number_text.h"
 
 namespace velmora {
@@ -334,41 +335,53 @@ namespace {
 // one figure, and the cost line is flat between purchases.
 TEST(HistoryTable, TheTotalTodayIsTheChartsLastPoint)
 {
-    const RecordList items = test::parse_list(R"([
-      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 0.9999, "purchase_price": 3400,
-       "purchase_currency": "NZD", "purchase_date": "2026-12-01", "purchase_fee": 25},
-      {"id": 2, "name": "Philharmonic", "metal_type": "Silver", "quantity": 10, "weight": 31.1035, "purity": 0.999,
-       "purchase_price": 33, "purchase_currency": "EUR", "purchase_date": "2026-12-02"},
-      {"id": 3, "name": "Medal", "metal_type": "Collectible", "weight": 20, "purity": 1, "purchase_price": 80,
-       "purchase_currency": "GBP", "purchase_date": "2026-12-03"}])");
-    const RecordList sales = test::parse_list(R"([{"sale_id": 1, "sale_date": "2026-12-10", "quantity": 2,
-       "sale_price": 35.0, "sale_currency": "EUR", "sale_fee": 0.0, "notes": "", "date_recorded": "2026-12-10 09:00:00",
-       "item": {"id": 2, "name": "Philharmonic", "metal_type": "Silver", "quantity": 12, "weight": 31.1035,
-                "purity": 0.999, "purchase_price": 33, "purchase_currency": "EUR", "purchase_date": "2026-12-02"}}])");
-    const DailyArchive archive = test::archive_of({
-        {"GC=F", {{"2026-12-01", 2000.0}, {"2026-12-08", 2050.0}, {"2026-12-15", 2104.5}}},
-        {"SI=F", {{"2026-12-01", 30.0}, {"2026-12-08", 31.0}, {"2026-12-15", 32.25}}},
-        {"NZD=X", {{"2026-12-01", 1.70}, {"2026-12-08", 1.72}, {"2026-12-15", 1.735}}},
-        {"EUR=X", {{"2026-12-01", 0.92}, {"2026-12-08", 0.93}, {"2026-12-15", 0.951}}},
-        {"GBP=X", {{"2026-12-01", 0.79}, {"2026-12-08", 0.80}, {"2026-12-15", 0.812}}},
-    });
-    MetalPrices live;
-    live.prices.fill(Number::of_real(123.0));  // stale live prices count for nothing here
-    const ExchangeRates built_in = default_exchange_rates();
-    const HistoryInputs in{items, sales, archive, live, kNzd, built_in, kBuiltIn, kSymbol, kToday};
+    // The medal without a market value counts at its cost; with one, at that value
+    // at each day's rate: either way the last point is the table's total.
+    for (const std::string market : {"", R"(, "numismatic_value": 150, "numismatic_currency": "USD")"}) {
+        SCOPED_TRACE(market);
+        const RecordList items = test::parse_list(R"([
+          {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 0.9999, "purchase_price": 3400,
+           "purchase_currency": "NZD", "purchase_date": "2026-12-01", "purchase_fee": 25},
+          {"id": 2, "name": "Philharmonic", "metal_type": "Silver", "quantity": 10, "weight": 31.1035, "purity": 0.999,
+           "purchase_price": 33, "purchase_currency": "EUR", "purchase_date": "2026-12-02"},
+          {"id": 3, "name": "Medal", "metal_type": "Collectible", "weight": 20, "purity": 1, "purchase_price": 80,
+           "purchase_currency": "GBP", "purchase_date": "2026-12-03")" + market + "}]");
+        const RecordList sales = test::parse_list(R"([{"sale_id": 1, "sale_date": "2026-12-10", "quantity": 2,
+           "sale_price": 35.0, "sale_currency": "EUR", "sale_fee": 0.0, "notes": "", "date_recorded": "2026-12-10 09:00:00",
+           "item": {"id": 2, "name": "Philharmonic", "metal_type": "Silver", "quantity": 12, "weight": 31.1035,
+                    "purity": 0.999, "purchase_price": 33, "purchase_currency": "EUR", "purchase_date": "2026-12-02"}}])");
+        const DailyArchive archive = test::archive_of({
+            {"GC=F", {{"2026-12-01", 2000.0}, {"2026-12-08", 2050.0}, {"2026-12-15", 2104.5}}},
+            {"SI=F", {{"2026-12-01", 30.0}, {"2026-12-08", 31.0}, {"2026-12-15", 32.25}}},
+            {"NZD=X", {{"2026-12-01", 1.70}, {"2026-12-08", 1.72}, {"2026-12-15", 1.735}}},
+            {"EUR=X", {{"2026-12-01", 0.92}, {"2026-12-08", 0.93}, {"2026-12-15", 0.951}}},
+            {"GBP=X", {{"2026-12-01", 0.79}, {"2026-12-08", 0.80}, {"2026-12-15", 0.812}}},
+        });
+        MetalPrices live;
+        live.prices.fill(Number::of_real(123.0));  // stale live prices count for nothing here
+        const ExchangeRates built_in = default_exchange_rates();
+        const HistoryInputs in{items, sales, archive, live, kNzd, built_in, kBuiltIn, kSymbol, kToday};
 
-    const ChartDescription chart = describe_history_chart("Collection Value", "All", in);
-    ASSERT_EQ(chart.lines.size(), 2u);
-    const std::vector<HistoryRow> rows = history_table(in);
-    ASSERT_FALSE(rows.empty());
-    const ChartPoint& last = chart.lines[0].points.back();
-    EXPECT_EQ(day_of_point(last), kToday);
-    EXPECT_EQ(rows.back().cells[3], kSymbol + two_decimal(last.value));
-    EXPECT_EQ(rows.back().cells[2], kSymbol + two_decimal(chart.lines[1].points.back().value));
-    // The cost of what was held on the 8th: bought by then, the sold pieces not yet gone.
-    // The 2nd and 3rd take the 1st's rates.
-    const double cost_on_8th = (3400 + 25) + 12 * 33 / 0.92 * 1.70 + 80 / 0.79 * 1.70;
-    EXPECT_NEAR(chart.lines[1].points[1].value, cost_on_8th, 1e-9);
+        const ChartDescription chart = describe_history_chart("Collection Value", "All", in);
+        ASSERT_EQ(chart.lines.size(), 2u);
+        const std::vector<HistoryRow> rows = history_table(in);
+        ASSERT_FALSE(rows.empty());
+        const ChartPoint& last = chart.lines[0].points.back();
+        EXPECT_EQ(day_of_point(last), kToday);
+        EXPECT_EQ(rows.back().cells[3], kSymbol + two_decimal(last.value));
+        EXPECT_EQ(rows.back().cells[2], kSymbol + two_decimal(chart.lines[1].points.back().value));
+        // The cost of what was held on the 8th: bought by then, the sold pieces not yet gone.
+        // The 2nd and 3rd take the 1st's rates.
+        const double cost_on_8th = (3400 + 25) + 12 * 33 / 0.92 * 1.70 + 80 / 0.79 * 1.70;
+        EXPECT_NEAR(chart.lines[1].points[1].value, cost_on_8th, 1e-9);
+        if (!market.empty()) {
+            const HistoryFigures figures = history_figures(in);
+            EXPECT_NEAR(figures.holdings[2].value, 150 * 1.735, 1e-9);  // Value Now: its market value
+            // Each day at that day's rate: the 8th's.
+            const double metals_on_8th = 2050 * 0.9999 * 1.72 + 12 * 31 * 0.999 * 1.72;
+            EXPECT_NEAR(chart.lines[0].points[1].value, metals_on_8th + 150 * 1.72, 1e-6);
+        }
+    }
 }
 
 }  // namespace
@@ -419,6 +432,38 @@ TEST(HistoryCharts, DaysChartsMarkTheirDaysAndAskForReadableLines)
     ASSERT_EQ(gold.day_ticks.size(), 3u);
     EXPECT_EQ(gold.day_ticks[0].label, "Oct 2026");
     EXPECT_EQ(day_of_point({gold.day_ticks[0].time_ms, 0}), "2026-10-01");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Kept before dates were checked: "10/04/2024" is no day. The holding is
+// marked and named in its tooltip, counted in today's value and on every day
+// of the chart, and its cost is at today's rate, marked "≈".
+TEST(HistoryTable, AStoredDateThatIsNotADayIsMarkedAndStillCounted)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 2000,
+       "purchase_currency": "USD", "purchase_date": "10/04/2024", "date_added": "2026-12-15 09:00:00"}])");
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-12-01", 2000.0}, {"2026-12-14", 2100.0}}},
+                                                   {"NZD=X", {{"2026-12-01", 1.70}, {"2026-12-14", 1.75}}}});
+    const HistoryInputs in{items, kNoSales, archive, kNoLivePrices, kNzd, kDollarOnly, kBuiltIn, kSymbol, kToday};
+
+    const std::vector<HistoryRow> rows = history_table(in);
+    const HistoryRow& kiwi = rows.front();
+    EXPECT_EQ(kiwi.cells[0], "⚠ Kiwi");
+    EXPECT_EQ(kiwi.name_note.rfind("Purchase date: '10/04/2024' is not a day on the calendar", 0), 0u);
+    EXPECT_EQ(kiwi.cells[2], "≈$3500.00");  // 2000 USD at the newest rate, 1.75
+    EXPECT_EQ(kiwi.cost_note, "At today's exchange rate: the purchase date is not a day");
+    const ChartDescription chart = describe_history_chart("Collection Value", "All", in);
+    ASSERT_EQ(chart.lines[0].points.size(), 2u);  // counted on every day, not left out
+    EXPECT_EQ(rows.back().cells[3], kSymbol + two_decimal(chart.lines[0].points.back().value));
+
+    PortfolioRow row;
+    EXPECT_EQ(portfolio_cell(items[0], row, ColumnName, MoneyFormat{}), "⚠ Kiwi");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/wheel_guard.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QWheelEvent>
 
 namespace velmora {
 namespace {
@@ -12,6 +14,27 @@ namespace {
 bool takes_values_from_wheel(QObject* object)
 {
     return qobject_cast<QAbstractSpinBox*>(object) != nullptr || qobject_cast<QComboBox*>(object) != nullptr;
+}
+
+// The page the box stands on scrolls as if the wheel were turned over it.
+void scroll_page(QWidget* box, QWheelEvent* wheel)
+{
+    for (QWidget* up = box->parentWidget(); up; up = up->isWindow() ? nullptr : up->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(up);
+        // Only a page the box scrolls with: not a box beside the area's view.
+        if (!area || !area->viewport()->isAncestorOf(box))
+            continue;
+        QWidget* viewport = area->viewport();
+        QWheelEvent page(viewport->mapFromGlobal(box->mapToGlobal(wheel->position())), wheel->globalPosition(),
+                         wheel->pixelDelta(),
+                         wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                         wheel->inverted(), wheel->source());
+        QCoreApplication::sendEvent(viewport, &page);
+        wheel->accept();
+        return;
+    }
+    // No page to scroll: ignored, it goes on to the box's parents.
+    wheel->ignore();
 }
 
 class WheelGuard final : public QObject {
@@ -28,8 +51,7 @@ protected:
                 box->setFocusPolicy(Qt::StrongFocus);
         } else if (event->type() == QEvent::Wheel && takes_values_from_wheel(watched) &&
                    !static_cast<QWidget*>(watched)->hasFocus()) {
-            // Ignored, the event travels on to the parents: the scroll area.
-            event->ignore();
+            scroll_page(static_cast<QWidget*>(watched), static_cast<QWheelEvent*>(event));
             return true;
         }
         return QObject::eventFilter(watched, event);

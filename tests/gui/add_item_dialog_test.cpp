@@ -323,6 +323,73 @@ TEST_F(AddItem, APickThatImpliesAWeightHintsAndFillsOnlyWhenAsked)
     EXPECT_FALSE(hint->isVisibleTo(dialog));
 }
 
+// A 1 oz Gold Eagle holds one troy ounce of fine gold: picked and taken, it
+// is saved at its gross 33.931 g, valued at a full ounce.
+TEST_F(AddItem, APickedGoldEagleIsSavedAtItsGrossWeight)
+{
+    open();
+    field<QComboBox>("item")->setCurrentText(QStringLiteral("US Mint 1oz Gold Eagle"));
+    EXPECT_EQ(field<QLabel>("pick_hint")->text(),
+              QStringLiteral("US Mint 1oz Gold Eagle: 33.931 g (1 oz fine), purity 0.9167"));
+    click("use_hint_button");
+    type("purchase_price", QStringLiteral("4100"));
+    click("save_item_button");
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    const JsonValue& eagle = app->collection.lists.bullion_items[0];
+    EXPECT_NEAR(eagle.find("weight")->as_double(), 33.93, 0.005);
+    EXPECT_EQ(eagle.find("purity")->as_double(), 0.9167);
+    EXPECT_NEAR(eagle.find("weight")->as_double() * eagle.find("purity")->as_double(), 31.1035, 0.002);
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Added US Mint 1oz Gold Eagle to your collection!"));
+}
+
+// The default 31.1 g under a name that says 1 kg is asked about, No by default.
+TEST_F(AddItem, AWeightTheNameContradictsIsAskedAboutBeforeSaving)
+{
+    open();
+    auto* metal = field<QComboBox>("metal_type");
+    metal->setCurrentText(QStringLiteral("Copper"));
+    Q_EMIT metal->activated(metal->currentIndex());
+    field<QComboBox>("item")->setCurrentText(QStringLiteral("NZ Mint 1kg Copper Bar"));
+    type("purchase_price", QStringLiteral("30"));
+    click("save_item_button");
+    EXPECT_EQ(last_box(), QStringLiteral("Weight Differs From the Name / The name says 1 kg (1000 g); the weight is "
+                                         "31.1 g. Save anyway?"));
+    EXPECT_EQ(prompts.shown.back().kind, QStringLiteral("question"));
+    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(dialog_open());
+
+    prompts.answers.push_back(true);  // the user means it
+    click("save_item_button");
+    ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection.lists.bullion_items[0].find("weight")->as_double(), 31.1);
+}
+
+TEST_F(AddItem, APurchaseDateThatIsNotADayIsRefusedAndFocused)
+{
+    for (const char* date : {"10/04/2024", "2024-02-30", "2024-4-10", "yesterday"}) {
+        SCOPED_TRACE(date);
+        open();
+        type("custom_name", QStringLiteral("Dated Coin"));
+        type("purchase_price", QStringLiteral("100"));
+        type("purchase_date", QString::fromLatin1(date));
+        click("save_item_button");
+        EXPECT_EQ(last_box(), QStringLiteral("Error / Purchase date: '") + QString::fromLatin1(date) +
+                                  QStringLiteral("' is not a day on the calendar; please enter it as YYYY-MM-DD"));
+        EXPECT_EQ(dialog->focusWidget(), field<QLineEdit>("purchase_date"));
+        EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+        dialog->close();
+    }
+    // No date at all stays allowed, and a day with spaces around it is kept without them.
+    for (const auto& [typed, stored] : {std::pair{"", ""}, {" 2024-04-10 ", "2024-04-10"}}) {
+        open();
+        type("custom_name", QStringLiteral("Dated Coin"));
+        type("purchase_price", QStringLiteral("100"));
+        type("purchase_date", QString::fromLatin1(typed));
+        click("save_item_button");
+        EXPECT_EQ(app->collection.lists.bullion_items.back().find("purchase_date")->as_text(), stored);
+    }
+}
+
 TEST_F(AddItem, SaveStaysInViewWhenTheFormMustScroll)
 {
     open();

@@ -27,7 +27,10 @@ const char* kCollection = R"([
   {"id": 3, "name": "With Files", "metal_type": "Silver", "quantity": 1, "weight": 31.1, "purity": 0.999,
    "purchase_price": 40.0, "purchase_currency": "NZD", "purchase_date": "2024-01-01", "notes": "",
    "date_added": "2024-01-15 10:30:00", "invoice": "invoices/invoice_3_20240101_000000.pdf",
-   "image": "item_images/image_3_20240101_000000.png"}
+   "image": "item_images/image_3_20240101_000000.png"},
+  {"id": 4, "name": "US Mint 1oz Gold Eagle", "metal_type": "Gold", "quantity": 1, "weight": 31.1035,
+   "purity": 0.9167, "purchase_price": 2500.0, "purchase_currency": "NZD", "purchase_date": "10/04/2024",
+   "date_added": "2024-04-10 09:00:00"}
 ])";
 
 class EditItem : public AppFixture {
@@ -220,6 +223,34 @@ TEST_F(EditItem, MissingFilesAndFailedCopies)
     click("invoice_attach_new");
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not attach file: ")));
     EXPECT_FALSE(app->collection.lists.bullion_items[0].contains("invoice"));
+}
+
+// Kept before dates were checked: the date is shown in error and must be a
+// day to save; the name's hint and its weight question work as in Add Item.
+TEST_F(EditItem, AStoredDateThatIsNotADayIsShownInErrorAndTheNameHints)
+{
+    open(3);
+    auto* problem = field<QLabel>("purchase_date_problem");
+    EXPECT_TRUE(problem->isVisibleTo(dialog));
+    EXPECT_TRUE(problem->text().startsWith(QStringLiteral("⚠ Purchase date: '10/04/2024' is not a day")));
+    EXPECT_EQ(field<QLabel>("pick_hint")->text(),
+              QStringLiteral("US Mint 1oz Gold Eagle: 33.931 g (1 oz fine), purity 0.9167"));
+
+    click("save_changes_button");
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Purchase date: '10/04/2024' is not a day on the calendar; please "
+                                         "enter it as YYYY-MM-DD"));
+    EXPECT_EQ(dialog->focusWidget(), field<QLineEdit>("purchase_date"));
+    field<QLineEdit>("purchase_date")->setText(QStringLiteral("2024-04-10"));
+    click("save_changes_button");
+    EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Weight Differs From the Name"));
+    EXPECT_EQ(app->collection.lists.bullion_items[3].find("purchase_date")->as_text(), "10/04/2024");  // asked, No
+
+    click("use_hint_button");
+    click("save_changes_button");
+    const JsonValue& saved = app->collection.lists.bullion_items[3];
+    EXPECT_EQ(saved.find("purchase_date")->as_text(), "2024-04-10");
+    EXPECT_EQ(saved.find("weight")->as_double(), 33.931);
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Updated US Mint 1oz Gold Eagle!"));
 }
 
 TEST_F(EditItem, EditSelectedNeedsASelection)
