@@ -19,6 +19,8 @@
 #include "store/local_time.h"
 #include "store/file_io.h"
 #include "json/json_writer.h"
+#include "reports/figure_terms.h"
+#include "present/price_provenance.h"
 
 namespace velmora {
 namespace {
@@ -151,8 +153,20 @@ void Velmora::export_data(QDialog* dialog)
 void Velmora::show_summary()
 {
     const MetalPrices prices = get_live_prices_for_chart();
-    const std::string text =
+    std::string text =
         portfolio_summary_text({holdings(), prices, current_currency, exchange_rates, currency_symbol}, screen_money());
+    // Every total of every screen side by side, each with its terms.
+    LiveBasis live;
+    if (shown_prices_ && shown_prices_->result.record) {
+        live.time = format_local_time(shown_prices_->moment, "%H:%M:%S");
+        live.sources = price_sources_named(shown_prices_->result);
+    }
+    const std::string today = local_today();
+    const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
+                           exchange_rates, rates_date, screen_money(), today};
+    text += "\n";
+    for (const std::string& line : figures_and_terms(in, live))
+        text += line + "\n";
     platform.prompts.information(root, QStringLiteral("Portfolio Summary"), QString::fromStdString(text));
 }
 

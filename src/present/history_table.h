@@ -53,7 +53,8 @@ std::string collection_summary(const std::vector<HistoryRow>& rows, const Histor
 // The summary line's terms, for its tooltip; the Portfolio tab's totals say theirs.
 inline constexpr const char* kHistoryTotalsBasis =
     "Cost at each purchase day's exchange rates with dealer fees, value at the newest daily close; the Portfolio "
-    "tab counts purchases at today's rates without fees, at the live price.";
+    "tab counts purchases at today's rates without fees, at the live price. View > Portfolio Summary sets every "
+    "total side by side with its terms.";
 
 // The rows as a table to show: totals in bold, the gain coloured, the cost's
 // note as its tooltip. The rows' texts move into it.

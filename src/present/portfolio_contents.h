@@ -43,7 +43,7 @@ inline constexpr const char* kDateProblemMark = "⚠ ";
 // counts the same holdings on other terms, and says so in turn.
 inline constexpr const char* kPortfolioTotalsBasis =
     "Purchase at today's exchange rates, dealer fees not included; the History tab counts each purchase at its own "
-    "day's rates with fees.";
+    "day's rates with fees. View > Portfolio Summary sets every total side by side with its terms.";
 
 // A row of the Portfolio table: what its values follow. Its texts are made
 // when a view shows it, from the record at the row's place and these

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/price_provenance.h"
 
-#include "store/money_format.h"
-
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "store/money_format.h"
 
 #include "prices/metal_prices.h"
 #include "store/local_time.h"
@@ -98,6 +100,18 @@ std::string about_diagnostics(int held, int confirmed)
 {
     return "\nDiagnostics:\n• Price quotes held since start: " + std::to_string(held) +
            "\n• Price quotes confirmed since start: " + std::to_string(confirmed) + "\n";
+}
+
+std::string price_sources_named(const PriceResult& result)
+{
+    std::vector<std::string> named;
+    for (const PriceOrigin& origin : result.origins)
+        if (!origin.source.empty() && std::find(named.begin(), named.end(), origin.source) == named.end())
+            named.push_back(origin.source);
+    std::string text;
+    for (size_t i = 0; i < named.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+    return text;
 }
 
 }  // namespace velmora

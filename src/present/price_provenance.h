@@ -23,6 +23,10 @@ struct RatesOrigin {
 // "NZD rate 1.7012 — ECB reference rate of 2026-12-15"; masked: the prices read "•••••".
 std::string price_origins_text(const PriceResult& result, const RatesOrigin& rates, bool masked = false);
 
+// The sources the five prices came from, each once: "quotes service", or
+// "quotes service and spot price service".
+std::string price_sources_named(const PriceResult& result);
+
 // Prices this old are stale on a market day.
 inline constexpr std::time_t kStalePricesSeconds = 30 * 60;
 

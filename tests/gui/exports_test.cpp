@@ -265,6 +265,9 @@ TEST_F(Exports, SummaryBox)
     EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Portfolio Summary"));
     EXPECT_TRUE(prompts.shown.back().text.startsWith(QStringLiteral("\n📊 PORTFOLIO SUMMARY\n\nLive Prices:\n")));
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("  Collectibles: $2.50\n")));
+    // Below the Parts' lines, every total of the screens with its terms.
+    EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("\nFigures and their terms:\n  Value at live prices: ")))
+        << prompts.shown.back().text.toStdString();
 }
 
 }  // namespace

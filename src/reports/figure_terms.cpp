@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "reports/figure_terms.h"
+
+#include <cmath>
+
+#include "ledger/holding_figures.h"
+#include "present/history_table.h"
+#include "prices/valuation.h"
+#include "reports/valuation_contents.h"
+
+namespace velmora {
+namespace {
+
+std::string approx(bool estimated) { return estimated ? "≈" : ""; }
+
+}  // namespace
+
+std::vector<std::string> figures_and_terms(const HistoryInputs& in, const LiveBasis& live)
+{
+    double live_value = 0, cost_today = 0;
+    for (const JsonValue& item : in.items) {
+        const ItemValuation v = value_item(item, in.live, in.currency, in.rates);
+        live_value += v.value;
+        cost_today += v.cost;
+    }
+    const HistoryFigures figures = history_figures(in);
+    double close_value = 0, paid = 0;
+    bool paid_estimated = false;
+    for (const HoldingFigures& f : figures.holdings)
+        if (f.finite) {
+            close_value += f.value;
+            paid += f.cost.amount;
+            paid_estimated = paid_estimated || f.cost.estimated;
+        }
+    double realised = 0;
+    bool realised_estimated = false;
+    for (const SaleFigures& sale : figures.sales)
+        if (std::isfinite(sale.gain())) {
+            realised += sale.gain();
+            realised_estimated = realised_estimated || sale.proceeds.estimated || sale.cost.estimated;
+        }
+    const std::string symbol = "$";
+    const ValuationContents report = valuation_contents({in.items, in.live, in.currency, in.rates, symbol}, {}, 0,
+                                                        LedgerRates{in.archive, figures.now.rates});
+    size_t with_market = 0;
+    for (const JsonValue& item : in.items)
+        with_market += market_value(item, value_basis(item).quantity, in.currency, in.rates) ? 1 : 0;
+
+    const std::optional<std::string> close_day = in.archive.newest_day();
+    const std::string prices = live.time.empty() ? "the newest recorded prices"
+                                                 : "prices of " + live.time +
+                                                       (live.sources.empty() ? "" : " from the " + live.sources);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"Value at live prices: " + in.money.amount(live_value), "Portfolio tab; " + prices},
+        {"Value at the newest daily close: " + in.money.amount(close_value),
+         "History tab; " + (close_day ? "the close of " + *close_day : "no daily close yet: live prices")},
+        {"Cost as paid: " + approx(paid_estimated) + in.money.amount(paid),
+         "History tab and valuation report; each purchase day's exchange rate, dealer fees included" +
+             std::string(paid_estimated ? ", ≈ where today's rate stands in" : "")},
+        {"Cost at today's rates: " + in.money.amount(cost_today),
+         "Portfolio tab; price times pieces at today's exchange rates, no dealer fees"},
+        {"Realised gains: " + approx(realised_estimated) + in.money.signed_amount(realised),
+         "History tab; " + std::to_string(figures.sales.size()) + (figures.sales.size() == 1 ? " sale" : " sales") +
+             " counted"},
+        {"Market value: " + (report.ok ? in.money.amount(report.market) : std::string("—")),
+         "valuation report; given for " + std::to_string(with_market) + " of " + std::to_string(in.items.size()) +
+             " holdings"},
+        {"Insured value: " + (report.ok ? in.money.amount(report.insured) : std::string("—")),
+         "valuation report; the higher of melt and market value, else the cost"},
+    };
+    std::vector<std::string> lines{"Figures and their terms:"};
+    for (const auto& [figure, terms] : rows)
+        lines.push_back("  " + figure + " (" + terms + ")");
+    return lines;
+}
+
+}  // namespace velmora
