@@ -8,6 +8,7 @@
 #include "store/local_time.h"
 #include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
+#include "present/chart_contents.h"
 #include "present/history_charts.h"
 #include "present/history_table.h"
 #include "present/metal_summary.h"
@@ -464,6 +465,53 @@ TEST(HistoryTable, AStoredDateThatIsNotADayIsMarkedAndStillCounted)
 
     PortfolioRow row;
     EXPECT_EQ(portfolio_cell(items[0], row, ColumnName, MoneyFormat{}), "⚠ Kiwi");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// "Value graded coins at their market value": off, a graded gold coin is worth
+// its gold; on, its market value on every screen: the Portfolio row, the
+// History table, both charts (each day at that day's rate).
+TEST(HistoryTable, AGradedCoinAtItsMarketValueWhenChosen)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Eagle MS-70", "metal_type": "Gold", "weight": 33.931, "purity": 0.9167,
+       "purchase_price": 2500, "purchase_currency": "USD", "purchase_date": "2026-12-01",
+       "numismatic_value": 6000, "numismatic_currency": "USD", "valued_on": "2026-06-01"}])");
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-12-01", 2000.0}, {"2026-12-14", 2100.0}}},
+                                                   {"NZD=X", {{"2026-12-01", 1.70}, {"2026-12-14", 1.75}}}});
+    MetalPrices live;
+    live.prices.fill(Number::of_real(3675.0));
+    const RecordList history = test::parse_list(R"([{"timestamp": "2026-12-15 10:00:00", "gold_price": 3675.0,
+        "silver_price": 1, "platinum_price": 1, "palladium_price": 1, "copper_price": 1, "currency": "NZD"}])");
+    const ExchangeRates rates{{"USD", 1.0}, {"NZD", 1.75}};
+    const std::string rates_day = "2026-12-14";
+    for (const MarketRule rule : {MarketRule::collectibles_only, MarketRule::wherever_given}) {
+        const bool at_market = rule == MarketRule::wherever_given;
+        SCOPED_TRACE(at_market);
+        const double expected = at_market ? 6000 * 1.75 : 33.931 * 0.9167 / 31.1035 * 2100 * 1.75;
+        const HistoryInputs in{items, kNoSales, archive, live, kNzd, rates, rates_day, kSymbol, kToday, rule};
+
+        const PortfolioContents portfolio = build_portfolio_contents({items, live, kNzd, rates, kSymbol, rule});
+        EXPECT_NEAR(portfolio.rows[0].value, at_market ? 6000 * 1.75 : 33.931 * 0.9167 / 31.1035 * 3675, 1e-6);
+        EXPECT_EQ(portfolio.rows[0].at_market, at_market);
+        const HistoryFigures figures = history_figures(in);
+        EXPECT_NEAR(figures.holdings[0].value, expected, 1e-6);
+        EXPECT_EQ(figures.holdings[0].metal, Metal::Gold);  // still in the gold group
+        const ChartDescription days = describe_history_chart("Collection Value", "All", in);
+        EXPECT_NEAR(days.lines[0].points.back().value, expected, 1e-6);
+        EXPECT_NEAR(days.lines[0].points.front().value,
+                    at_market ? 6000 * 1.70 : 33.931 * 0.9167 / 31.1035 * 2000 * 1.70, 1e-6);
+        const ChartDescription snapshots =
+            describe_chart("Portfolio Value", "7 Days", {history, items, kNzd, rates, kSymbol, {}, rule});
+        EXPECT_NEAR(snapshots.lines[0].points.back().value, portfolio.rows[0].value, 1e-6);
+        const std::vector<HistoryRow> rows = history_table(in, figures);
+        EXPECT_EQ(rows.front().value_note.empty(), !at_market);
+    }
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void Velmora::setup_settings_tab()
         [this](size_t metal, double percent) { set_buy_back_percent(metal, percent); },
         [this] { return readable_amounts(); },
         [this](bool on) { set_readable_amounts(on); },
+        [this] { return settings_.value_at_market(); },
+        [this](bool on) { set_value_at_market(on); },
         {[this](size_t source) { return settings_.price_source_enabled(kPriceSourceKeys.at(source)); },
          [this](size_t source, bool on) { set_source_enabled(source, on); }, [this] { test_sources(); }},
         [this] { return settings_.keep_choices(); },

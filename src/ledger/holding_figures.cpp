@@ -23,19 +23,20 @@ ValuedNow valued_now(const DailyArchive& archive, const MetalPrices& live, const
 }
 
 std::vector<HoldingFigures> holding_figures(const RecordList& items, const DailyArchive& archive,
-                                            const ValuedNow& now, const std::string& display_currency)
+                                            const ValuedNow& now, const std::string& display_currency, MarketRule rule)
 {
     std::vector<HoldingFigures> figures;
     figures.reserve(items.size());
     for (const JsonValue& item : items) {
         if (!item.is_object() || !item.find("id") || !item.find("name"))
             continue;
-        const ItemValuation v = value_item(item, now.prices, display_currency, now.rates);
+        const ItemValuation v = value_item(item, now.prices, display_currency, now.rates, rule);
         if (!v.complete)
             continue;
         HoldingFigures f;
         f.item = &item;
-        f.metal = v.metal;
+        f.metal = v.at_market ? metal_of(item.find("metal_type")) : v.metal;
+        f.at_market = v.at_market;
         f.pure_grams = v.pure_grams;
         f.cost = purchase_cost(item, 1.0, archive, display_currency, now.rates);
         f.value = v.value;

@@ -9,6 +9,7 @@
 #include "ledger/rate_basis.h"
 #include "prices/holding_returns.h"
 #include "prices/metal_prices.h"
+#include "prices/valuation.h"
 #include "store/daily_archive.h"
 
 namespace velmora {
@@ -32,12 +33,16 @@ struct HoldingFigures {
     DatedAmount cost;
     double value = 0.0;  // at valued_now
     bool finite = true;  // weight, price and value are numbers; else counted in no sum
+    bool at_market = false;  // a metal holding worth its market value by the Settings choice
     std::optional<PaidAndMelt> bought;  // in US dollars on the purchase day
     double gain() const { return value - cost.amount; }
 };
 
 // The holdings the table shows as complete, in collection order.
+// Under MarketRule::wherever_given a metal holding given a market value is
+// worth it (at_market), and still counts its fine metal.
 std::vector<HoldingFigures> holding_figures(const RecordList& items, const DailyArchive& archive,
-                                            const ValuedNow& now, const std::string& display_currency);
+                                            const ValuedNow& now, const std::string& display_currency,
+                                            MarketRule rule = MarketRule::collectibles_only);
 
 }  // namespace velmora

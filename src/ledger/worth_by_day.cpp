@@ -107,8 +107,9 @@ std::optional<Holding> holding_of(const JsonValue& item, double share, const Wor
                   : purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};
     // A collectible is worth its market value where it was given one, as on
     // every other screen, at each day's rate of the currency it was given in.
-    if (!h.metal)
+    if (!h.metal || in.rule == MarketRule::wherever_given)
         if (const auto market = market_value_as_given(item, v.quantity)) {
+            h.metal.reset();
             h.currency = market->currency;
             h.price = market->amount * share;
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "prices/currency.h"
+#include "prices/valuation.h"
 #include "store/daily_archive.h"
 
 namespace velmora {
@@ -43,6 +44,7 @@ struct WorthInputs {
     const ExchangeRates& current;  // for a purchase day the archive has no rate of
     // Each holding's purchase_cost when already worked out, by its place in items.
     const std::vector<double>* item_costs = nullptr;
+    MarketRule rule = MarketRule::collectibles_only;  // a metal holding with a market value counts at it
 };
 std::vector<DayWorth> worth_by_day(const WorthInputs& in, size_t* left_out = nullptr);
 

@@ -146,12 +146,15 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
         const JsonValue* q = item.find("quantity");
         const Number quantity = q ? Number::from_json(*q).value_or(Number::of_integer(1)) : Number::of_integer(1);
         const auto metal = metal_index(item);
-        if (metal) {
-            const Number grams = required_number(item, "weight") * required_number(item, "purity") * quantity;
-            holdings.push_back({metal, grams.as_double(), 0});
-        } else if (const auto market = market_value(item, quantity, in.currency, in.rates)) {
+        const auto market = in.rule == MarketRule::wherever_given || !metal
+                                ? market_value(item, quantity, in.currency, in.rates)
+                                : std::nullopt;
+        if (market) {
             // Worth its market value, as in the table and every total.
             holdings.push_back({std::nullopt, 0, *market});
+        } else if (metal) {
+            const Number grams = required_number(item, "weight") * required_number(item, "purity") * quantity;
+            holdings.push_back({metal, grams.as_double(), 0});
         } else {
             const JsonValue* bought = item.find("purchase_currency");
             const std::string from = bought ? std::string(bought->as_text()) : in.currency;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "prices/currency.h"
+#include "prices/valuation.h"
 #include "present/chart_ticks.h"
 #include "json/json_value.h"
 #include "store/money_format.h"
@@ -83,6 +84,7 @@ struct ChartInputs {
     const ExchangeRates& rates;
     const std::string& symbol;  // of the axis titles
     MoneyFormat money = {};     // of the value axis labels
+    MarketRule rule = MarketRule::collectibles_only;  // which holdings a market value prices
 };
 
 // What the value axis labels start with: the currency's own symbol when

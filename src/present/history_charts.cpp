@@ -59,7 +59,7 @@ ChartDescription collection_chart(const std::string& period, const HistoryInputs
     size_t not_finite = 0;
     const std::vector<DayWorth> worth = worth_by_day(
         {in.items, in.sales, in.archive, in.currency, figures ? figures->now.rates : in.rates,
-         figures ? &figures->item_costs : nullptr},
+         figures ? &figures->item_costs : nullptr, in.rule},
         &not_finite);
     if (worth.empty())
         return message_chart(in.items.empty() && in.sales.empty() ? "No holdings yet: add items to see what they were worth each day"

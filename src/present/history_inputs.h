@@ -8,6 +8,7 @@
 #include "ledger/sale_checks.h"
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
+#include "prices/valuation.h"
 #include "store/daily_archive.h"
 #include "store/money_format.h"
 
@@ -24,6 +25,7 @@ struct HistoryInputs {
     const std::string& rates_date;  // the day they are from; "" for the built-in table
     MoneyFormat money;  // how amounts read
     const std::string& today;  // "YYYY-MM-DD"
+    MarketRule rule = MarketRule::collectibles_only;  // which holdings a market value prices
 };
 
 // What the three tables count, worked out once per refresh.

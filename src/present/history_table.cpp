@@ -158,6 +158,8 @@ HistoryRow holding_row(const HoldingFigures& f, Group& group, const HistoryInput
                                                        ? " ⚠ valued " + grading_of(*f.item).valued_on
                                                        : std::string());
     }
+    if (f.at_market)
+        row.value_note = kAtMarketNote;
     if (auto problem = stored_purchase_date_problem(*f.item)) {
         row.cells[0] = kDateProblemMark + row.cells[0];
         row.name_note = std::move(*problem);
@@ -266,8 +268,11 @@ TableContents holdings_contents(std::vector<HistoryRow> rows)
         TableRow shown;
         shown.total = row.kind != HistoryRow::Kind::Holding;
         shown.cells = std::move(row.cells);
-        if (!row.cost_note.empty() || !row.name_note.empty())
-            shown.notes = {std::move(row.name_note), "", std::move(row.cost_note)};
+        if (!row.cost_note.empty() || !row.name_note.empty() || !row.value_note.empty()) {
+            shown.notes = {std::move(row.name_note), "", std::move(row.cost_note), std::move(row.value_note)};
+            while (shown.notes.back().empty())
+                shown.notes.pop_back();
+        }
         if (!row.unknown)
             shown.set_tone(4, row.loss ? -1.0 : 1.0);
         table.rows.push_back(std::move(shown));
@@ -279,7 +284,7 @@ HistoryFigures history_figures(const HistoryInputs& in)
 {
     HistoryFigures figures;
     figures.now = valued_now(in.archive, in.live, in.currency, {in.rates, in.rates_date, {}});
-    figures.holdings = holding_figures(in.items, in.archive, figures.now, in.currency);
+    figures.holdings = holding_figures(in.items, in.archive, figures.now, in.currency, in.rule);
     figures.sales = sale_figures(in.sales, in.archive, in.currency, figures.now.rates);
     figures.uncounted = uncounted_sales(in.sales);
     figures.item_costs.assign(in.items.size(), std::numeric_limits<double>::quiet_NaN());

@@ -23,6 +23,7 @@ struct HistoryRow {
     bool unknown = false;  // the gain is not a number: neither gain nor loss
     std::string cost_note;  // why the cost is marked "≈"
     std::string name_note;  // what is wrong with the stored record, beside its "⚠"
+    std::string value_note;  // why the value is not the metal's
 };
 
 // Return texts: a simple return for what was owned under a year, else a

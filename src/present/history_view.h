@@ -47,10 +47,12 @@ struct HistorySnapshot {
     MoneyFormat money;
     std::string today;
     HistoryChoices choices;
+    MarketRule rule = MarketRule::collectibles_only;
 
     HistoryView make() const
     {
-        return make_history_view({items, sales, archive, live, currency, rates, rates_date, money, today}, choices);
+        return make_history_view({items, sales, archive, live, currency, rates, rates_date, money, today, rule},
+                                 choices);
     }
 };
 

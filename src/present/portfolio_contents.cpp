@@ -178,7 +178,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
     out.money = in.money;
 
     for (const JsonValue& item : in.items) {
-        const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates);
+        const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates, in.rule);
         PortfolioRow row;
         set_identity(item, row);
         row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find("id") || !item.find("name")));
@@ -191,6 +191,7 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
                                                : PortfolioRow::Total::None;
             }
             row.metal = v.metal;
+            row.at_market = v.at_market;
             row.pure_grams = v.pure_grams;
             row.cost = v.cost;
             row.value = v.value;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "prices/metal_prices.h"
+#include "prices/valuation.h"
 #include "store/money_format.h"
 #include "json/number.h"
 
@@ -36,6 +37,9 @@ struct PortfolioColumnSpec {
 extern const std::array<PortfolioColumnSpec, PortfolioColumnCount> kPortfolioColumns;
 
 inline constexpr const char* kIncompleteMark = "⚠️ ";
+// Why a metal holding's value is not its metal (Settings).
+inline constexpr const char* kAtMarketNote =
+    "Its market value, not its fine metal: Settings > Value graded coins at their market value.";
 // Before the name of a holding whose stored purchase date is not a day.
 inline constexpr const char* kDateProblemMark = "⚠ ";
 
@@ -68,6 +72,7 @@ struct PortfolioRow {
     double cost = 0.0;
     double value = 0.0;
     double gain = 0.0;
+    bool at_market = false;  // a metal holding worth its market value (Settings)
 };
 
 // The text of a cell of the row made from item: the money columns from the
@@ -100,6 +105,7 @@ struct PortfolioInputs {
     const std::string& display_currency;
     const ExchangeRates& rates;
     MoneyFormat money;
+    MarketRule rule = MarketRule::collectibles_only;
 };
 
 // What the Portfolio table, its totals, the counts label and the status line

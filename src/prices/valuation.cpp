@@ -6,7 +6,6 @@
 #include <optional>
 
 namespace velmora {
-namespace {
 
 std::optional<Metal> metal_of(const JsonValue* metal_type)
 {
@@ -25,8 +24,6 @@ std::optional<Metal> metal_of(const JsonValue* metal_type)
         return Metal::Copper;
     return std::nullopt;
 }
-
-}  // namespace
 
 double metal_value(double pure_grams, Metal metal, const MetalPrices& prices)
 {
@@ -68,7 +65,7 @@ std::optional<double> market_value(const JsonValue& item, const Number& quantity
 }
 
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
-                         const ExchangeRates& rates)
+                         const ExchangeRates& rates, MarketRule rule)
 {
     ItemValuation result;
     if (!item.is_object()) {
@@ -115,11 +112,18 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
     const Number cost = convert_currency(rates, *purchase_price * q, bought_in, display_currency);
     result.cost = cost.as_double();
 
-    if (const auto metal = metal_of(item.find("metal_type"))) {
+    const auto metal = metal_of(item.find("metal_type"));
+    const auto market = rule == MarketRule::wherever_given || !metal ? market_value(item, q, display_currency, rates)
+                                                                     : std::nullopt;
+    if (metal && market) {
+        result.value = *market;
+        result.at_market = true;
+        result.pure_grams = (*weight * *purity * q).as_double();
+    } else if (metal) {
         result.metal = metal;
         result.pure_grams = (*weight * *purity * q).as_double();
         result.value = metal_value(result.pure_grams, *metal, prices);
-    } else if (const auto market = market_value(item, q, display_currency, rates)) {
+    } else if (market) {
         result.value = *market;
     } else {
         result.value = result.cost;

@@ -9,6 +9,11 @@
 
 namespace velmora {
 
+// Which holdings a market value prices: collectibles only (a metal holding
+// is worth its fine metal), or any holding that was given one (the Settings
+// choice "Value graded coins at their market value").
+enum class MarketRule { collectibles_only, wherever_given };
+
 struct ItemValuation {
     // False when the record lacks something the valuation needs; it is then
     // valued at 0 and problems says what is missing.
@@ -23,7 +28,14 @@ struct ItemValuation {
     // holding worth what it cost.
     std::optional<Metal> metal;
     double pure_grams = 0.0;
+    // A metal holding worth its market value by the rule: no metal then, so
+    // new prices leave its value alone.
+    bool at_market = false;
 };
+
+// The metal a metal_type names, by its exact text; none for "Collectible"
+// and any other text.
+std::optional<Metal> metal_of(const JsonValue* metal_type);
 
 // What a holding's value follows, whatever the prices: whether it is
 // complete, its quantity, its metal and pure grams (value and cost are at
@@ -54,6 +66,6 @@ std::optional<OwnMoney> market_value_as_given(const JsonValue& item, const Numbe
 // not one of the five metals is worth its market value when it was given
 // one, else what it cost.
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
-                         const ExchangeRates& rates);
+                         const ExchangeRates& rates, MarketRule rule = MarketRule::collectibles_only);
 
 }  // namespace velmora

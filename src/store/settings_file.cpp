@@ -18,6 +18,7 @@ constexpr const char* kPriceSourcesKey = "price_sources";
 constexpr const char* kKeepChoicesKey = "keep_currency_and_theme";
 constexpr const char* kKeptChoicesKey = "kept_choices";
 constexpr const char* kDiscreetModeKey = "discreet_mode";
+constexpr const char* kValueAtMarketKey = "value_at_market";
 constexpr const char* kLastEncryptedBackupKey = "last_encrypted_backup";
 
 const JsonValue* object_at(const JsonValue& document, const char* key)
@@ -113,6 +114,14 @@ std::optional<std::string> Settings::owner_name() const
 }
 
 void Settings::set_owner_name(const std::string& name) { document_.set("owner_name", JsonValue::text(name)); }
+
+bool Settings::value_at_market() const
+{
+    const JsonValue* on = document_.find(kValueAtMarketKey);
+    return on && on->is_bool() && on->as_bool();
+}
+
+void Settings::set_value_at_market(bool on) { document_.set(kValueAtMarketKey, JsonValue::boolean(on)); }
 
 bool Settings::discreet_mode() const
 {

@@ -49,6 +49,10 @@ public:
     void set_owner_name(const std::string& name);
 
     // Amounts masked on screen; off unless set.
+    // "Value graded coins at their market value": any holding given a
+    // market value is worth it on screen, not its fine metal.
+    bool value_at_market() const;
+    void set_value_at_market(bool on);
     bool discreet_mode() const;
     void set_discreet_mode(bool on);
 

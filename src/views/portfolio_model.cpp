@@ -72,6 +72,8 @@ QVariant PortfolioModel::data(const QModelIndex& index, int role) const
         if (!items_ || static_cast<size_t>(index.row()) >= items_->size())
             return {};
         if (!row.incomplete) {
+            if (index.column() == ColumnCurrent && row.at_market)
+                return plain_tooltip(QString::fromUtf8(kAtMarketNote));
             if (index.column() != ColumnName)
                 return {};
             const JsonValue& item = (*items_)[static_cast<size_t>(index.row())];

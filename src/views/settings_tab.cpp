@@ -108,6 +108,18 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     row->addWidget(readable_amounts_);
     row->addStretch(1);
 
+    column->addWidget(frame(QStringLiteral("Valuation"), settings, row));
+    value_at_market_ = new QCheckBox(QStringLiteral("Value graded coins at their market value"), this);
+    value_at_market_->setObjectName(QStringLiteral("value_at_market"));
+    value_at_market_->setToolTip(QStringLiteral(
+        "Off: a metal holding is worth its fine metal at the price (melt value); a collectible its market value where "
+        "it has one. On: any holding given a market value is worth it in the Portfolio and History figures and "
+        "charts. The valuation report always shows melt, market and insured value side by side."));
+    value_at_market_->setChecked(actions.value_at_market());
+    connect(value_at_market_, &QCheckBox::toggled, this, [set = actions.set_value_at_market](bool on) { set(on); });
+    row->addWidget(value_at_market_);
+    row->addStretch(1);
+
     column->addWidget(frame(QStringLiteral("Start-Up"), settings, row));
     keep_choices_ = new QCheckBox(QStringLiteral("Start with the currency and theme chosen last"), this);
     keep_choices_->setObjectName(QStringLiteral("keep_choices"));

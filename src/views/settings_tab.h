@@ -36,6 +36,9 @@ public:
         // Screen amounts with thousands separators and the currency's own symbol.
         std::function<bool()> readable_amounts;
         std::function<void(bool)> set_readable_amounts;
+        // A holding given a market value is worth it on screen.
+        std::function<bool()> value_at_market;
+        std::function<void(bool)> set_value_at_market;
         PriceSourcesPanel::Actions price_sources;
         // The display currency and theme kept for the next start.
         std::function<bool()> keep_choices;
@@ -63,6 +66,7 @@ private:
     QComboBox* theme_ = nullptr;
     QCheckBox* readable_amounts_ = nullptr;
     QCheckBox* keep_choices_ = nullptr;
+    QCheckBox* value_at_market_ = nullptr;
     PriceSourcesPanel* price_sources_ = nullptr;
     QLabel* last_encrypted_backup_ = nullptr;
     std::vector<std::vector<QLabel*>> rate_cells_;
