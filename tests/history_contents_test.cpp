@@ -516,3 +516,48 @@ TEST(HistoryTable, AGradedCoinAtItsMarketValueWhenChosen)
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// By Metal counts collectibles in a row of their own, at their market value,
+// and an estimated sale marks every realised figure built from it.
+TEST(HistoryTable, ByMetalHasACollectibleRowAndMarksEstimatedGains)
+{
+    const RecordList items = test::parse_list(R"([
+      {"id": 1, "name": "Kiwi", "metal_type": "Gold", "weight": 31.1035, "purity": 1, "purchase_price": 3000,
+       "purchase_currency": "NZD", "purchase_date": "2026-12-01"},
+      {"id": 2, "name": "Medal", "metal_type": "Collectible", "weight": 20, "purity": 1, "purchase_price": 100,
+       "purchase_currency": "NZD", "purchase_date": "2026-12-01", "numismatic_value": 200,
+       "numismatic_currency": "NZD"}])");
+    // Sold in GBP on a day the archive has no GBP rate for: today's stands in.
+    const RecordList sales = test::parse_list(R"([{"sale_id": 1, "sale_date": "2026-12-10", "quantity": 1,
+       "sale_price": 100.0, "sale_currency": "GBP", "sale_fee": 0.0, "notes": "", "date_recorded": "2026-12-10 09:00:00",
+       "item": {"id": 2, "name": "Medal", "metal_type": "Collectible", "quantity": 2, "weight": 20, "purity": 1,
+                "purchase_price": 100, "purchase_currency": "NZD", "purchase_date": "2026-12-01",
+                "date_added": "2026-12-01 09:00:00"}}])");
+    const DailyArchive archive = test::archive_of({{"GC=F", {{"2026-12-01", 2000.0}, {"2026-12-14", 2100.0}}},
+                                                   {"NZD=X", {{"2026-12-01", 1.70}, {"2026-12-14", 1.75}}}});
+    const ExchangeRates rates{{"USD", 1.0}, {"NZD", 1.75}, {"GBP", 0.8}};
+    const std::string rates_day = "2026-12-14";
+    const HistoryInputs in{items, sales, archive, kNoLivePrices, kNzd, rates, rates_day, kSymbol, kToday};
+    const HistoryFigures figures = history_figures(in);
+    const TableContents metals = metal_summary(in, figures, {100, 100, 100, 100, 100});
+    ASSERT_EQ(metals.rows.size(), 3u);  // Gold, Collectible, the total
+    const std::vector<std::string>& medal = metals.rows[1].cells;
+    EXPECT_EQ(medal[0], "Collectible");
+    EXPECT_EQ(medal[2], "$100.00");  // the piece still held, as paid
+    EXPECT_EQ(medal[6], "$200.00");  // at its market value
+    EXPECT_EQ(medal[1], "—");
+    // 100 GBP at today's 0.8 per dollar, 1.75 NZD: 218.75 less the piece's 100.
+    EXPECT_EQ(medal[10], "≈$+118.75");
+    EXPECT_EQ(metals.rows[2].cells[0], "All holdings");
+    EXPECT_EQ(metals.rows[2].cells[10], "≈$+118.75");
+    EXPECT_EQ(metals.rows[2].cells[6], "$" + two_decimal(2100 * 1.75 + 200));
+
+    const std::string summary = collection_summary(history_table(in, figures), figures, kSymbol);
+    EXPECT_NE(summary.find("| realised ≈$+118.75 | total gain ≈$"), std::string::npos) << summary;
+}
+
+}  // namespace
+}  // namespace velmora

@@ -116,26 +116,38 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     EXPECT_EQ(roo_pieces(), 3);
 }
 
+// Greyed with its reason; one whose pieces and holding are whole can be put
+// right from its menu, one whose pieces are no number only by hand.
 TEST_F(SalesMenu, ASaleThatCannotBeCountedIsListedGreyedWithItsReasonAndSaidInTheStatusLine)
 {
     write_file("bullion_collection.json", python_json_dump(kTwoHoldings));
     write_file("sales.json", R"([{"sale_id": 1, "sale_date": "2026-02-30", "quantity": 2, "sale_price": 40.0,
+      "sale_currency": "NZD", "sale_fee": 0.0, "item": {"id": 1, "name": "Roo", "quantity": 7}},
+      {"sale_id": 2, "sale_date": "2026-02-20", "quantity": "two", "sale_price": 40.0,
       "sale_currency": "NZD", "sale_fee": 0.0, "item": {"id": 1, "name": "Roo", "quantity": 7}}])");
     start();
     // Beside the totals once the first prices are in, failed or not.
     EXPECT_TRUE(wait_until([&] {
         return find<QLabel>("status_line")->text().contains(
-            QStringLiteral(" | ⚠ 1 sale could not be counted — see the History tab"));
+            QStringLiteral(" | ⚠ 2 sales could not be counted — see the History tab"));
     })) << find<QLabel>("status_line")->text().toStdString();
     HistoryTab* history = show_history();
-    ASSERT_EQ(history->sales().rows.size(), 1u);
+    ASSERT_EQ(history->sales().rows.size(), 2u);
     const QModelIndex cell = history->sales_table()->model()->index(0, 1);
     EXPECT_EQ(cell.data().toString(), QStringLiteral("Roo"));
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(),
-              QStringLiteral("Not counted: the sale date (\"2026-02-30\") is not a day on the calendar. Correct it in "
-                             "sales.json."));
+              QStringLiteral("Not counted: the sale date (\"2026-02-30\") is not a day on the calendar. Correct it with "
+                             "✏️ Edit Sale, or delete it."));
     EXPECT_TRUE(cell.data(Qt::ForegroundRole).isValid());
     QMenu* menu = right_click_sale(history, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(entry(menu, "edit_sale_entry")->isEnabled());
+    EXPECT_TRUE(entry(menu, "delete_sale_entry")->isEnabled());
+    menu->close();
+
+    EXPECT_TRUE(history->sales_table()->model()->index(1, 1).data(Qt::ToolTipRole).toString().endsWith(
+        QStringLiteral("Correct it in sales.json.")));
+    menu = right_click_sale(history, 1);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(entry(menu, "edit_sale_entry")->isEnabled());
     EXPECT_FALSE(entry(menu, "delete_sale_entry")->isEnabled());
