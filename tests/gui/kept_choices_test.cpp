@@ -5,12 +5,14 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPalette>
+#include <QTreeView>
 
 #include "app/theme.h"
 #include "gui/app_fixture.h"
 #include "store/settings_file.h"
 #include "views/portfolio_tab.h"
 #include "views/settings_tab.h"
+#include "present/portfolio_contents.h"
 
 namespace velmora::test {
 namespace {
@@ -85,6 +87,36 @@ TEST_F(KeptChoices, ASwitchRedrawsThePriceLabelAtOnce)
     const QString label = find<QLabel>("prices_label")->text();
     EXPECT_TRUE(label.startsWith(QStringLiteral("Gold: $100.00/oz"))) << label.toStdString();
     EXPECT_TRUE(label.contains(QStringLiteral("| Currency: USD |"))) << label.toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// "Value graded coins at their market value": a graded gold coin is worth its
+// gold until the box is ticked, then its market value, marked, and the choice
+// is kept for the next start.
+TEST_F(KeptChoices, GradedCoinsAtTheirMarketValueWhenTicked)
+{
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "Eagle MS-70", "metal_type": "Gold", "quantity": 1,
+        "weight": 31.1035, "purity": 1.0, "purchase_price": 2500.0, "purchase_currency": "NZD",
+        "date_added": "2024-01-15 10:30:00", "numismatic_value": 9000.0, "numismatic_currency": "NZD"}])");
+    start();
+    auto* tree = find<QTreeView>("tree");
+    const QModelIndex value = tree->model()->index(0, ColumnCurrent);
+    EXPECT_EQ(value.data().toString(), QStringLiteral("$3217.50"));  // the fallback gold price, in NZD
+    auto* box = find<QCheckBox>("value_at_market");
+    EXPECT_FALSE(box->isChecked());
+    box->setChecked(true);
+    EXPECT_EQ(tree->model()->index(0, ColumnCurrent).data().toString(), QStringLiteral("$9000.00"));
+    EXPECT_EQ(tree->model()->index(0, ColumnCurrent).data(Qt::ToolTipRole).toString(),
+              QString::fromUtf8(kAtMarketNote));
+    EXPECT_TRUE(load_settings("settings.json").settings.value_at_market());
+    restart();
+    EXPECT_TRUE(find<QCheckBox>("value_at_market")->isChecked());
+    EXPECT_EQ(find<QTreeView>("tree")->model()->index(0, ColumnCurrent).data().toString(), QStringLiteral("$9000.00"));
 }
 
 }  // namespace
