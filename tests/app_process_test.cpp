@@ -25,6 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A new folder's first quotes wait for the spot service's word: here it agrees.
+struct SpotAgrees : FakeQuotesServer {
+    SpotAgrees() { mirror_spot(true); }
+};
+
 class AppProcess {
 public:
     // output names the files that take its standard output and error
@@ -107,7 +112,7 @@ const char* kHandWritten =
 TEST(AppProcessTest, FirstCycleWritesTheExactFiles)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     // A new folder: the rates are fetched before the first snapshot, which is at NZD 1.5 per dollar.
     server.set_modes(R"({"GC=F": "ok:2000", "SI=F": "ok:25", "PL=F": "ok:900", "PA=F": "norows", "HG=F": "ok:4.5",
                          "NZD=X": "ok:1.5", "AUD=X": "ok:1.4", "EUR=X": "ok:0.9", "GBP=X": "ok:0.8"})");
@@ -133,7 +138,7 @@ TEST(AppProcessTest, FirstCycleWritesTheExactFiles)
 TEST(AppProcessTest, FailingServiceIsReportedAndNothingIsWritten)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     server.set_modes(R"({"*": "fail"})");
     write_file("bullion_collection.json", kHandWritten);
 
@@ -151,7 +156,7 @@ TEST(AppProcessTest, FailingServiceIsReportedAndNothingIsWritten)
 TEST(AppProcessTest, QuitDuringAFetchThatHangsEndsAtOnce)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     server.set_modes(R"({"*": "slow:30"})");
 
     AppProcess app(server.url());
@@ -171,7 +176,7 @@ size_t count_backups()
 TEST(AppProcessTest, DeeplyNestedCollectionIsALoadErrorNotACrash)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     const std::string deep(20000, '[');
     write_file("bullion_collection.json", deep);
 
@@ -189,7 +194,7 @@ TEST(AppProcessTest, DeeplyNestedCollectionIsALoadErrorNotACrash)
 TEST(AppProcessTest, SecondInstanceInTheSameFolderIsRefused)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     write_file("bullion_collection.json", kHandWritten);
     AppProcess first(server.url());
     ASSERT_TRUE(wait_for([] { return fs::exists("price_history.json"); })) << read_file("stderr.txt");
@@ -214,7 +219,7 @@ TEST(AppProcessTest, SecondInstanceInTheSameFolderIsRefused)
 TEST(AppProcessTest, KilledInstanceLeavesNothingThatBlocksTheNextStart)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     server.set_modes(R"({"*": "slow:30"})");
     {
         AppProcess killed(server.url(), "killed-");
@@ -238,7 +243,7 @@ TEST(AppProcessTest, KilledInstanceLeavesNothingThatBlocksTheNextStart)
 TEST(AppProcessTest, CollectionTheUserCannotReadIsNeverReplaced)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     write_file("bullion_collection.json", kHandWritten);
     // Run as a user without the right to read it: root reads everything.
     fs::permissions(dir.path(), fs::perms::all);
@@ -266,7 +271,7 @@ TEST(AppProcessTest, CollectionTheUserCannotReadIsNeverReplaced)
 TEST(AppProcessTest, EverythingOfTheCollectionIsReadableByItsOwnerOnly)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     // What an earlier version left: readable by every account.
     write_file("bullion_collection.json", kHandWritten);
     fs::create_directories("backups");
@@ -306,7 +311,7 @@ TEST(AppProcessTest, EverythingOfTheCollectionIsReadableByItsOwnerOnly)
 TEST(AppProcessTest, StartThatCannotGoOnSaysSoInABox)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     // A folder the user may read but not write: 'invoices' cannot be made.
     const bool as_root = ::geteuid() == 0;
     fs::permissions(dir.path(), as_root ? fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -331,7 +336,7 @@ TEST(AppProcessTest, StartThatCannotGoOnSaysSoInABox)
 TEST(AppProcessTest, FileSizeLimitFailsTheWritesInsteadOfKillingTheProcess)
 {
     TempWorkDir dir;
-    FakeQuotesServer server;
+    SpotAgrees server;
     std::string big = "[";
     for (int id = 1; id <= 60; ++id)
         big += std::string(id > 1 ? ", " : "") + R"({"id": )" + std::to_string(id) +
