@@ -17,11 +17,18 @@ std::string approx(bool estimated) { return estimated ? "≈" : ""; }
 
 std::vector<std::string> figures_and_terms(const HistoryInputs& in, const LiveBasis& live)
 {
-    double live_value = 0, cost_today = 0;
+    // The Portfolio tab's figures, and the report's market and insured value.
+    double live_value = 0, cost_today = 0, market = 0, insured = 0;
+    size_t with_market = 0;
     for (const JsonValue& item : in.items) {
-        const ItemValuation v = value_item(item, in.live, in.currency, in.rates);
-        live_value += v.value;
-        cost_today += v.cost;
+        const ItemValuation shown = value_item(item, in.live, in.currency, in.rates, in.rule);
+        live_value += shown.value;
+        cost_today += shown.cost;
+        const ItemValuation melt = value_item(item, in.live, in.currency, in.rates);
+        const std::optional<double> given = market_value(item, melt.quantity, in.currency, in.rates);
+        market += given.value_or(0.0);
+        with_market += given ? 1 : 0;
+        insured += insured_value(melt, given);
     }
     const HistoryFigures figures = history_figures(in);
     double close_value = 0, paid = 0;
@@ -39,12 +46,6 @@ std::vector<std::string> figures_and_terms(const HistoryInputs& in, const LiveBa
             realised += sale.gain();
             realised_estimated = realised_estimated || sale.proceeds.estimated || sale.cost.estimated;
         }
-    const std::string symbol = "$";
-    const ValuationContents report = valuation_contents({in.items, in.live, in.currency, in.rates, symbol}, {}, 0,
-                                                        LedgerRates{in.archive, figures.now.rates});
-    size_t with_market = 0;
-    for (const JsonValue& item : in.items)
-        with_market += market_value(item, value_basis(item).quantity, in.currency, in.rates) ? 1 : 0;
 
     const std::optional<std::string> close_day = in.archive.newest_day();
     const std::string prices = live.time.empty() ? "the newest recorded prices"
@@ -62,10 +63,10 @@ std::vector<std::string> figures_and_terms(const HistoryInputs& in, const LiveBa
         {"Realised gains: " + approx(realised_estimated) + in.money.signed_amount(realised),
          "History tab; " + std::to_string(figures.sales.size()) + (figures.sales.size() == 1 ? " sale" : " sales") +
              " counted"},
-        {"Market value: " + (report.ok ? in.money.amount(report.market) : std::string("—")),
+        {"Market value: " + in.money.amount(market),
          "valuation report; given for " + std::to_string(with_market) + " of " + std::to_string(in.items.size()) +
              " holdings"},
-        {"Insured value: " + (report.ok ? in.money.amount(report.insured) : std::string("—")),
+        {"Insured value: " + in.money.amount(insured),
          "valuation report; the higher of melt and market value, else the cost"},
     };
     std::vector<std::string> lines{"Figures and their terms:"};

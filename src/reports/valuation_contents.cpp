@@ -64,6 +64,12 @@ std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std
 
 }  // namespace
 
+double insured_value(const ItemValuation& v, const std::optional<double>& market)
+{
+    const bool metal = v.metal.has_value() && v.complete;
+    return metal || market ? std::max(metal ? v.value : 0.0, market.value_or(0.0)) : v.cost;
+}
+
 ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now,
                                      const std::optional<LedgerRates>& ledger)
 {
@@ -85,8 +91,7 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         const std::optional<double> market = market_value(item, v.quantity, in.currency, in.rates);
         const bool metal = v.metal.has_value() && v.complete;
         const double melt = metal ? v.value : 0.0;
-        // The higher of what the metal and the market say; without either, what it cost.
-        const double insured = metal || market ? std::max(metal ? melt : 0.0, market.value_or(0.0)) : v.cost;
+        const double insured = insured_value(v, market);
         // Cost as paid: the ledger's, dealer fee included.
         const DatedAmount paid = purchase_cost(item, 1.0, archive, in.currency, cost_rates);
         Sums& sum = sums[group];

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "prices/valuation.h"
 #include "reports/report_common.h"
 #include "store/daily_archive.h"
 
@@ -58,6 +59,11 @@ struct LedgerRates {
     const DailyArchive& archive;
     const ExchangeRates& current;
 };
+
+// What the report insures one holding for: the higher of its melt value (a
+// complete metal holding's value) and its market value; with neither, what
+// it cost.
+double insured_value(const ItemValuation& v, const std::optional<double>& market);
 
 // The holdings grouped by metal, each valued at the current prices (melt),
 // at the market value given to it (converted at the current rates) and at
