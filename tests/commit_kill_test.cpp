@@ -188,6 +188,19 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
          [](Collection& c) { c.delete_sale(0); }},
         {"edit of a sale", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
          [](Collection& c) { c.edit_sale(0, sale_of(3)); }},
+        // A sale that cannot be counted (no such day) put right from the window.
+        {"delete of a sale that cannot be counted",
+         [](Collection& c) {
+             c.record_sale(0, sale_of(2), 1765790000);
+             c.lists.sales[0].set("sale_date", JsonValue::text("2026-02-30"));
+         },
+         [](Collection& c) { c.delete_sale(0); }},
+        {"edit of a sale that cannot be counted",
+         [](Collection& c) {
+             c.record_sale(0, sale_of(2), 1765790000);
+             c.lists.sales[0].set("sale_date", JsonValue::text("2026-02-30"));
+         },
+         [](Collection& c) { c.edit_sale(0, sale_of(3)); }},
         {"redo of a whole sale",
          [](Collection& c) {
              c.record_sale(0, sale_of(5), 1765790000);
@@ -250,6 +263,81 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
     }
     std::printf("kill points tried: %d, consistent folders after the next start: %d\n", kill_points, consistent);
     EXPECT_EQ(consistent, kill_points);
+}
+
+// A folder an earlier version left: the holding and a later sale's snapshot
+// kept the whole fee, and one sale is on no day of the calendar. The load
+// mends both files in memory; the first save lands them as one commit. Killed
+// at each of its steps, the next start finds the folder unmended or mended,
+// never half, and counts the fee once.
+TEST(CommitKill, TheFeeMendOfALoadLandsWholeWhenItsSaveIsCutOff)
+{
+    TempWorkDir dir;
+    const char* items = R"([{"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 3, "weight": 31.1035,
+      "purity": 0.9999, "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
+      "date_added": "2024-01-15 09:00:00", "invoice": "invoices/invoice_1_k.pdf", "purchase_fee": 25}])";
+    auto snapshot = [](int pieces) {
+        return R"({"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": )" + std::to_string(pieces) +
+               R"(, "weight": 31.1035, "purity": 0.9999, "purchase_price": 2500, "purchase_currency": "NZD",
+               "purchase_date": "2024-01-15", "date_added": "2024-01-15 09:00:00", "purchase_fee": 25})";
+    };
+    const std::string sales = R"([{"sale_id": 1, "sale_date": "2025-03-01", "quantity": 2, "sale_price": 2600.0,
+      "sale_currency": "NZD", "sale_fee": 0.0, "item": )" + snapshot(8) + R"(},
+      {"sale_id": 2, "sale_date": "2025-02-30", "quantity": 3, "sale_price": 2600.0,
+      "sale_currency": "NZD", "sale_fee": 0.0, "item": )" + snapshot(6) + "}]";
+    auto old_folder = [&] {
+        for (const auto& entry : fs::directory_iterator(fs::current_path()))
+            fs::remove_all(entry.path());
+        const DataPaths paths;
+        ASSERT_FALSE(create_data_folders(paths).has_value());
+        write_file(paths.filename, items);
+        write_file(paths.sales_file, sales);
+        write_file(paths.invoices_dir + "/invoice_1_k.pdf", "%PDF invoice");
+    };
+    const DataPaths paths;
+    old_folder();
+    int steps = 0;
+    {
+        Collection collection(paths);
+        collection.load();
+        ASSERT_EQ(collection.fees_mended, 1u);
+        set_commit_step_hook([&steps](CommitStep) { ++steps; });
+        ASSERT_TRUE(collection.save().result.ok);
+        set_commit_step_hook({});
+    }
+    const std::string mended_items = read_file(paths.filename), mended_sales = read_file(paths.sales_file);
+    ASSERT_GE(steps, 5) << "the mend writes two files as one commit";
+
+    for (int kill_at = 0; kill_at < steps; ++kill_at) {
+        old_folder();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Collection collection(paths);
+            collection.load();
+            std::atomic<int> step = 0;
+            set_commit_step_hook([&step, kill_at](CommitStep) {
+                if (step++ == kill_at)
+                    ::_exit(0);
+            });
+            collection.save();
+            ::_exit(3);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << kill_at;
+
+        Collection collection(paths);
+        collection.load();
+        const bool unmended = read_file(paths.filename) == items && read_file(paths.sales_file) == sales;
+        const bool mended = read_file(paths.filename) == mended_items && read_file(paths.sales_file) == mended_sales;
+        EXPECT_TRUE(unmended || mended) << "killed at step " << kill_at << " leaves half a mend";
+        EXPECT_EQ(collection.fees_mended, unmended ? 1u : 0u) << "step " << kill_at;  // never mended twice
+        EXPECT_EQ(pieces_accounted(collection.lists), 8) << "step " << kill_at;
+        EXPECT_DOUBLE_EQ(fee_accounted(collection.lists), 25.0) << "step " << kill_at;
+        EXPECT_FALSE(fs::exists(paths.commit_file)) << "step " << kill_at;
+        EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf")) << "step " << kill_at;
+    }
 }
 
 // Commits the change but stops it before its nth rename (0 for the first),
