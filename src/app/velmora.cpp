@@ -329,9 +329,9 @@ MetalPrices Velmora::get_live_prices_for_chart() const
 void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
-    main_frame->show_contents(
-        build_portfolio_contents({holdings(), prices, current_currency, exchange_rates, screen_money(), market_rule()}),
-        holdings());
+    main_frame->show_contents(build_portfolio_contents({holdings(), prices, current_currency, exchange_rates,
+                                                        screen_money(), market_rule_of(settings_)}),
+                              holdings());
     table_stale_ = false;
     add_storage_note();
     refresh_history();

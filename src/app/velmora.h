@@ -201,12 +201,6 @@ public:
     // grouped with the currency's own symbol. Files and exports keep the fixed form.
     MoneyFormat screen_money() const;
     bool readable_amounts() const { return settings_.readable_amounts(); }
-    // Which holdings a market value prices on screen (Settings).
-    MarketRule market_rule() const
-    {
-        return settings_.value_at_market() ? MarketRule::wherever_given : MarketRule::collectibles_only;
-    }
-    void set_value_at_market(bool on);
     void set_readable_amounts(bool on);
     // Discreet mode: every amount on screen masked; files and exports keep them.
     bool discreet_mode() const { return settings_.discreet_mode(); }

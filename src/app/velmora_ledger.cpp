@@ -128,16 +128,6 @@ void Velmora::set_readable_amounts(bool on)
     redraw_chart();
 }
 
-void Velmora::set_value_at_market(bool on)
-{
-    if (on == settings_.value_at_market())
-        return;
-    settings_.set_value_at_market(on);
-    keep_chosen_settings();
-    refresh_display();
-    redraw_chart();
-}
-
 void Velmora::choose_theme(const QString& theme)
 {
     theme_ = theme.toStdString();

@@ -38,7 +38,13 @@ void Velmora::setup_settings_tab()
         [this] { return readable_amounts(); },
         [this](bool on) { set_readable_amounts(on); },
         [this] { return settings_.value_at_market(); },
-        [this](bool on) { set_value_at_market(on); },
+        [this](bool on) {
+            // Every value on screen follows the rule: the table, the History tab, the chart.
+            settings_.set_value_at_market(on);
+            keep_chosen_settings();
+            refresh_display();
+            redraw_chart();
+        },
         {[this](size_t source) { return settings_.price_source_enabled(kPriceSourceKeys.at(source)); },
          [this](size_t source, bool on) { set_source_enabled(source, on); }, [this] { test_sources(); }},
         [this] { return settings_.keep_choices(); },

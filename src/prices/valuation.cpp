@@ -2,8 +2,9 @@
 #include "prices/valuation.h"
 
 #include <cmath>
-
 #include <optional>
+
+#include "store/settings_file.h"
 
 namespace velmora {
 
@@ -23,6 +24,11 @@ std::optional<Metal> metal_of(const JsonValue* metal_type)
     if (t == "Copper")
         return Metal::Copper;
     return std::nullopt;
+}
+
+MarketRule market_rule_of(const Settings& settings)
+{
+    return settings.value_at_market() ? MarketRule::wherever_given : MarketRule::collectibles_only;
 }
 
 double metal_value(double pure_grams, Metal metal, const MetalPrices& prices)

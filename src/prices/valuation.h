@@ -9,10 +9,15 @@
 
 namespace velmora {
 
+class Settings;
+
 // Which holdings a market value prices: collectibles only (a metal holding
 // is worth its fine metal), or any holding that was given one (the Settings
 // choice "Value graded coins at their market value").
 enum class MarketRule { collectibles_only, wherever_given };
+
+// The rule the Settings tab chose.
+MarketRule market_rule_of(const Settings& settings);
 
 struct ItemValuation {
     // False when the record lacks something the valuation needs; it is then
