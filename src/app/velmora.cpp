@@ -128,16 +128,15 @@ void Velmora::load_all_data()
     finish_saves();
     for (const std::string& line : collection.load())
         print_line(line);
-    if (collection.fees_mended > 0) {
-        const QString mended = QStringLiteral("Dealer fees of %1 sold-from holdings mended (counted once, in proportion "
-                                              "to the pieces)")
-                                   .arg(collection.fees_mended);
-        start_note_ = start_note_.isEmpty() ? mended : start_note_ + QStringLiteral(" | ") + mended;
-    }
-    for (const std::string& unsure : collection.fees_unsure) {
-        const QString note = QStringLiteral("⚠ Dealer fee of ") + QString::fromStdString(unsure);
+    auto add_start_note = [this](const QString& note) {
         start_note_ = start_note_.isEmpty() ? note : start_note_ + QStringLiteral(" | ") + note;
-    }
+    };
+    if (collection.fees_mended > 0)
+        add_start_note(QStringLiteral("Dealer fees of %1 sold-from holdings mended (counted once, in proportion "
+                                      "to the pieces)")
+                           .arg(collection.fees_mended));
+    for (const std::string& unsure : collection.fees_unsure)
+        add_start_note(QStringLiteral("⚠ Dealer fee of ") + QString::fromStdString(unsure));
     count_uncounted_sales();
     update_undo_actions();
 }

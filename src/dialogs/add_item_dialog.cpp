@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/add_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/item_field_checks.h"
 #include "dialogs/pick_hint_row.h"
 
 #include <QComboBox>
@@ -126,8 +127,8 @@ void AddItemDialog::build()
         },
         ctx_.collection.lists.custom_items, weight_, purity_, body);
     grid->addWidget(hint_row_, row++, 1);
-    connect(item_, &QComboBox::currentTextChanged, this, [this] { update_hint(); });
-    connect(metal_type_, &QComboBox::currentTextChanged, this, [this] { update_hint(); });
+    connect(item_, &QComboBox::currentTextChanged, hint_row_, &PickHintRow::update_hint);
+    connect(metal_type_, &QComboBox::currentTextChanged, hint_row_, &PickHintRow::update_hint);
 
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
@@ -221,10 +222,6 @@ void AddItemDialog::update_items()
     item_->setEditText(typed);
 }
 
-void AddItemDialog::update_hint() { hint_row_->update_hint(); }
-
-void AddItemDialog::use_hint() { hint_row_->use_hint(); }
-
 void AddItemDialog::attach_invoice()
 {
     const QString path = ctx_.prompts.open_file(
@@ -309,11 +306,9 @@ void AddItemDialog::save_item()
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
         return;
     }
-    const std::string purchase_date = purchase_date_->text().trimmed().toStdString();
-    if (const auto problem = purchase_date_problem(purchase_date)) {
-        refuse_field(prompts, this, purchase_date_, *problem);
+    const std::optional<std::string> purchase_date = checked_purchase_date(prompts, this, purchase_date_);
+    if (!purchase_date)
         return;
-    }
     const std::optional<GradingCheck> grading = grading_->checked(prompts, this);
     if (!grading)
         return;
@@ -324,7 +319,7 @@ void AddItemDialog::save_item()
     JsonValue record = new_item_record(id,
                                        {name, metal_type_->currentText().toStdString(),
                                         purchase_currency_->currentText().toStdString(),
-                                        purchase_date, notes_->toPlainText().toStdString()},
+                                        *purchase_date, notes_->toPlainText().toStdString()},
                                        numbers, std::time(nullptr));
     const struct {
         const QString& pending;

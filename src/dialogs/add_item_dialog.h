@@ -27,9 +27,6 @@ public:
     void attach_image();
     void save_custom_item();
     void save_item();
-    // The line under weight and purity: what the picked name implies.
-    void update_hint();
-    void use_hint();
 
 private:
     void build();

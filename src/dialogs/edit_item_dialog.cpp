@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/edit_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/item_field_checks.h"
 #include "dialogs/pick_hint_row.h"
 #include "platform/desktop.h"
 
@@ -26,7 +27,6 @@
 #include "store/item_record.h"
 #include "store/sale_record.h"
 #include "store/local_time.h"
-#include "widgets/plain_text.h"
 
 namespace velmora {
 
@@ -121,13 +121,7 @@ void EditItemDialog::build()
     grid->addWidget(date_hint(body), row++, 1);
     // A date stored before days were checked is shown in error, to be corrected here.
     if (const auto problem = purchase_date_problem(date.toStdString())) {
-        auto* warning = plain_label(QStringLiteral("⚠ ") + QString::fromStdString(*problem), body);
-        warning->setObjectName(QStringLiteral("purchase_date_problem"));
-        warning->setWordWrap(true);
-        warning->setStyleSheet(QStringLiteral("color: %1").arg(QString::fromLatin1(kWarningColour)));
-        purchase_date_->setToolTip(QString::fromStdString(*problem));
-        purchase_date_->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; }").arg(QString::fromLatin1(kWarningColour)));
-        grid->addWidget(warning, row++, 1);
+        grid->addWidget(stored_date_warning(purchase_date_, *problem, body), row++, 1);
     }
 
     grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
@@ -179,11 +173,9 @@ void EditItemDialog::save_edits()
         ctx_.prompts.error(this, QStringLiteral("Error"), QString::fromStdString(fee.error));
         return;
     }
-    const std::string purchase_date = purchase_date_->text().trimmed().toStdString();
-    if (const auto problem = purchase_date_problem(purchase_date)) {
-        refuse_field(ctx_.prompts, this, purchase_date_, *problem);
+    const std::optional<std::string> purchase_date = checked_purchase_date(ctx_.prompts, this, purchase_date_);
+    if (!purchase_date)
         return;
-    }
     const std::optional<GradingCheck> grading = grading_->checked(ctx_.prompts, this);
     if (!grading)
         return;
@@ -193,7 +185,7 @@ void EditItemDialog::save_edits()
     JsonValue edited = ctx_.collection.lists.bullion_items[record_index_];
     apply_item_edits(edited,
                      {name, metal_type_->currentText().toStdString(), purchase_currency_->currentText().toStdString(),
-                      purchase_date, notes_->toPlainText().toStdString()},
+                      *purchase_date, notes_->toPlainText().toStdString()},
                      numbers);
     set_purchase_fee(edited, fee.value);
     apply_grading(edited, grading_->fields(), *grading);

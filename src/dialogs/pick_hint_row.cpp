@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "catalogue/implied_specs.h"
-#include "platform/prompts.h"
 #include "widgets/dialog_support.h"
 #include "widgets/plain_text.h"
 
@@ -60,20 +59,6 @@ void PickHintRow::use_hint()
     weight_->setText(QString::fromStdString(hint->weight));
     if (!hint->purity.empty())
         purity_->setText(QString::fromStdString(hint->purity));
-}
-
-void refuse_field(Prompts& prompts, QWidget* parent, QLineEdit* field, const std::string& message)
-{
-    prompts.error(parent, QStringLiteral("Error"), QString::fromStdString(message));
-    field->setFocus(Qt::OtherFocusReason);
-    field->selectAll();
-}
-
-bool weight_agreed(Prompts& prompts, QWidget* parent, const std::string& name, const std::string& metal, double weight)
-{
-    const auto question = weight_differs_text(name, metal, weight);
-    return !question ||
-           prompts.question(parent, QStringLiteral("Weight Differs From the Name"), QString::fromStdString(*question));
 }
 
 }  // namespace velmora

@@ -48,4 +48,16 @@ std::vector<HoldingFigures> holding_figures(const RecordList& items, const Daily
     return figures;
 }
 
+HoldingsTotal total_of(const std::vector<HoldingFigures>& holdings)
+{
+    HoldingsTotal total;
+    for (const HoldingFigures& f : holdings)
+        if (f.finite) {
+            total.value += f.value;
+            total.cost += f.cost.amount;
+            total.estimated = total.estimated || f.cost.estimated;
+        }
+    return total;
+}
+
 }  // namespace velmora

@@ -45,4 +45,12 @@ std::vector<HoldingFigures> holding_figures(const RecordList& items, const Daily
                                             const ValuedNow& now, const std::string& display_currency,
                                             MarketRule rule = MarketRule::collectibles_only);
 
+// What the holdings counted in every sum (finite) add up to.
+struct HoldingsTotal {
+    double value = 0.0;
+    double cost = 0.0;
+    bool estimated = false;  // some cost is at a rate other than its purchase day's
+};
+HoldingsTotal total_of(const std::vector<HoldingFigures>& holdings);
+
 }  // namespace velmora

@@ -64,4 +64,16 @@ std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchiv
     return figures;
 }
 
+RealisedTotal realised_total(const std::vector<SaleFigures>& sales)
+{
+    RealisedTotal total;
+    for (const SaleFigures& sale : sales)
+        if (std::isfinite(sale.gain())) {
+            total.gain += sale.gain();
+            ++total.sales;
+            total.estimated = total.estimated || sale.proceeds.estimated || sale.cost.estimated;
+        }
+    return total;
+}
+
 }  // namespace velmora

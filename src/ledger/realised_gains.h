@@ -32,6 +32,15 @@ struct SaleFigures {
 std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
                                       const std::string& display_currency, const ExchangeRates& current);
 
+// The gains of the sales that have a finite one, and whether any is counted
+// at an estimated rate.
+struct RealisedTotal {
+    double gain = 0.0;
+    size_t sales = 0;
+    bool estimated = false;
+};
+RealisedTotal realised_total(const std::vector<SaleFigures>& sales);
+
 // The day a year after a date; the 28th of February for the 29th.
 std::string first_anniversary(const std::string& day);
 

@@ -32,6 +32,23 @@ std::optional<std::string> amount_problem(const JsonValue* value, const char* fi
     return std::nullopt;
 }
 
+// What is wrong with a sale's pieces or the holding they came from: what no
+// correction from the window can put right.
+std::optional<std::string> pieces_problem(const JsonValue& sale)
+{
+    const JsonValue* quantity = sale.find("quantity");
+    if (!quantity)
+        return "the pieces sold are missing";
+    if (!quantity->is_integer() || quantity->as_integer() < 1)
+        return "the pieces sold (" + shown(*quantity) + ") are not a whole number from 1 up";
+    const JsonValue* item = sale.find("item");
+    if (!item || !item->is_object())
+        return "the holding the pieces came from is missing";
+    if (const std::int64_t held = pieces_held(*item); held < quantity->as_integer())
+        return std::to_string(quantity->as_integer()) + " pieces sold of a holding of " + std::to_string(held);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> sale_problem(const JsonValue& sale)
@@ -43,16 +60,8 @@ std::optional<std::string> sale_problem(const JsonValue& sale)
         return "the sale date is missing";
     if (!date->is_text() || !is_calendar_date(date->as_text()))
         return "the sale date (" + shown(*date) + ") is not a day on the calendar";
-    const JsonValue* quantity = sale.find("quantity");
-    if (!quantity)
-        return "the pieces sold are missing";
-    if (!quantity->is_integer() || quantity->as_integer() < 1)
-        return "the pieces sold (" + shown(*quantity) + ") are not a whole number from 1 up";
-    const JsonValue* item = sale.find("item");
-    if (!item || !item->is_object())
-        return "the holding the pieces came from is missing";
-    if (const std::int64_t held = pieces_held(*item); held < quantity->as_integer())
-        return std::to_string(quantity->as_integer()) + " pieces sold of a holding of " + std::to_string(held);
+    if (auto problem = pieces_problem(sale))
+        return problem;
     if (auto problem = amount_problem(sale.find("sale_price"), "sale price", true))
         return problem;
     if (auto problem = amount_problem(sale.find("sale_fee"), "sale fee", false))
@@ -66,15 +75,7 @@ std::optional<std::string> sale_problem(const JsonValue& sale)
     return std::nullopt;
 }
 
-bool sale_correctable(const JsonValue& sale)
-{
-    if (!sale.is_object())
-        return false;
-    const JsonValue* quantity = sale.find("quantity");
-    const JsonValue* item = sale.find("item");
-    return quantity && quantity->is_integer() && quantity->as_integer() >= 1 && item && item->is_object() &&
-           pieces_held(*item) >= quantity->as_integer();
-}
+bool sale_correctable(const JsonValue& sale) { return sale.is_object() && !pieces_problem(sale); }
 
 std::vector<UncountedSale> uncounted_sales(const RecordList& sales)
 {

@@ -233,28 +233,13 @@ std::string collection_summary(const std::vector<HistoryRow>& rows, const Histor
     const std::string value_now = close_day ? "value now at the " + *close_day + " close " : "value now ";
     std::string line = "Collection total: cost " + c[2] + " | " + value_now + c[3] + " | gain/loss " + c[4] +
                        " | return " + c[6];
-    double realised = 0.0;
-    bool sold = false;
-    bool realised_estimated = false;
-    for (const SaleFigures& sale : figures.sales) {
-        if (std::isfinite(sale.gain())) {
-            realised += sale.gain();
-            sold = true;
-            realised_estimated = realised_estimated || sale.proceeds.estimated || sale.cost.estimated;
-        }
-    }
-    if (!sold)
+    const RealisedTotal realised = realised_total(figures.sales);
+    if (realised.sales == 0)
         return line;
-    double unrealised = 0.0;
-    bool unrealised_estimated = false;
-    for (const HoldingFigures& f : figures.holdings)
-        if (f.finite) {
-            unrealised += f.value - f.cost.amount;
-            unrealised_estimated = unrealised_estimated || f.cost.estimated;
-        }
+    const HoldingsTotal held = total_of(figures.holdings);
     const auto approx = [](bool estimated) { return std::string(estimated ? "≈" : ""); };
-    return line + " | realised " + approx(realised_estimated) + money.signed_amount(realised) + " | total gain " +
-           approx(realised_estimated || unrealised_estimated) + money.signed_amount(unrealised + realised);
+    return line + " | realised " + approx(realised.estimated) + money.signed_amount(realised.gain) + " | total gain " +
+           approx(realised.estimated || held.estimated) + money.signed_amount(held.value - held.cost + realised.gain);
 }
 
 TableContents holdings_contents(std::vector<HistoryRow> rows)

@@ -267,10 +267,9 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
             const std::string_view cell = *position[c] < row.count ? cells.cell(row.first + *position[c]) : "";
             std::string error;
             if (column.kind == Column::Text) {
-                if (std::string_view(column.key) == "purchase_date")
-                    if (const auto problem = purchase_date_problem(cell))
-                        return failed("line " + std::to_string(row.line) + ", column " + column.header + ": '" +
-                                      std::string(cell) + "' is not a day on the calendar (YYYY-MM-DD)");
+                if (std::string_view(column.key) == "purchase_date" && purchase_date_problem(cell))
+                    return failed("line " + std::to_string(row.line) + ", column " + column.header + ": '" +
+                                  std::string(cell) + "' is not a day on the calendar (YYYY-MM-DD)");
                 record.set(column.key, JsonValue::text(cell));
             } else if (column.kind == Column::Whole) {
                 const auto quantity = quantity_of(cell, error);

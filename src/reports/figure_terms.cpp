@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/figure_terms.h"
 
-#include <cmath>
-
 #include "ledger/holding_figures.h"
 #include "present/history_table.h"
 #include "prices/valuation.h"
@@ -20,32 +18,20 @@ std::vector<std::string> figures_and_terms(const HistoryInputs& in, const LiveBa
     // The Portfolio tab's figures, and the report's market and insured value.
     double live_value = 0, cost_today = 0, market = 0, insured = 0;
     size_t with_market = 0;
+    const bool same_rule = in.rule == MarketRule::collectibles_only;
     for (const JsonValue& item : in.items) {
-        const ItemValuation shown = value_item(item, in.live, in.currency, in.rates, in.rule);
+        const ItemValuation melt = value_item(item, in.live, in.currency, in.rates);
+        const ItemValuation shown = same_rule ? melt : value_item(item, in.live, in.currency, in.rates, in.rule);
         live_value += shown.value;
         cost_today += shown.cost;
-        const ItemValuation melt = value_item(item, in.live, in.currency, in.rates);
         const std::optional<double> given = market_value(item, melt.quantity, in.currency, in.rates);
         market += given.value_or(0.0);
         with_market += given ? 1 : 0;
         insured += insured_value(melt, given);
     }
     const HistoryFigures figures = history_figures(in);
-    double close_value = 0, paid = 0;
-    bool paid_estimated = false;
-    for (const HoldingFigures& f : figures.holdings)
-        if (f.finite) {
-            close_value += f.value;
-            paid += f.cost.amount;
-            paid_estimated = paid_estimated || f.cost.estimated;
-        }
-    double realised = 0;
-    bool realised_estimated = false;
-    for (const SaleFigures& sale : figures.sales)
-        if (std::isfinite(sale.gain())) {
-            realised += sale.gain();
-            realised_estimated = realised_estimated || sale.proceeds.estimated || sale.cost.estimated;
-        }
+    const HoldingsTotal held = total_of(figures.holdings);
+    const RealisedTotal realised = realised_total(figures.sales);
 
     const std::optional<std::string> close_day = in.archive.newest_day();
     const std::string prices = live.time.empty() ? "the newest recorded prices"
@@ -53,14 +39,14 @@ std::vector<std::string> figures_and_terms(const HistoryInputs& in, const LiveBa
                                                        (live.sources.empty() ? "" : " from the " + live.sources);
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"Value at live prices: " + in.money.amount(live_value), "Portfolio tab; " + prices},
-        {"Value at the newest daily close: " + in.money.amount(close_value),
+        {"Value at the newest daily close: " + in.money.amount(held.value),
          "History tab; " + (close_day ? "the close of " + *close_day : "no daily close yet: live prices")},
-        {"Cost as paid: " + approx(paid_estimated) + in.money.amount(paid),
+        {"Cost as paid: " + approx(held.estimated) + in.money.amount(held.cost),
          "History tab and valuation report; each purchase day's exchange rate, dealer fees included" +
-             std::string(paid_estimated ? ", ≈ where today's rate stands in" : "")},
+             std::string(held.estimated ? ", ≈ where today's rate stands in" : "")},
         {"Cost at today's rates: " + in.money.amount(cost_today),
          "Portfolio tab; price times pieces at today's exchange rates, no dealer fees"},
-        {"Realised gains: " + approx(realised_estimated) + in.money.signed_amount(realised),
+        {"Realised gains: " + approx(realised.estimated) + in.money.signed_amount(realised.gain),
          "History tab; " + std::to_string(figures.sales.size()) + (figures.sales.size() == 1 ? " sale" : " sales") +
              " counted"},
         {"Market value: " + in.money.amount(market),

@@ -22,7 +22,7 @@ struct Sums {
     Number pieces = Number::of_integer(0);
     double fine_grams = 0, melt = 0, market = 0, insured = 0, cost = 0;
     bool any_melt = false, any_market = false, cost_estimated = false;
-    size_t holdings = 0, with_market = 0;
+    size_t with_market = 0;
 };
 
 std::string money(const std::string& symbol, double amount) { return symbol + two_decimal(amount); }
@@ -100,7 +100,6 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         sum.cost += paid.amount;
         sum.cost_estimated = sum.cost_estimated || paid.estimated;
         sum.insured += insured;
-        ++sum.holdings;
         if (metal) {
             sum.melt += melt;
             sum.any_melt = true;

@@ -53,24 +53,21 @@ FeeMend mend_whole_fees(RecordList& items, RecordList& sales)
         const std::int64_t bought = pieces_held(*snapshots.front());
         if (fee == 0 || bought < 1)
             continue;
+        // Left whole only by the earlier version: the same fee on every snapshot and on what is left.
+        bool whole = true;
+        for (const JsonValue* snapshot : snapshots)
+            whole = whole && purchase_fee_of(*snapshot) == fee;
         const auto found = holdings.find(key);
         JsonValue* left = nullptr;
         if (found != holdings.end()) {
             if (found->second.size() != 1) {
-                bool whole = true;
-                for (const JsonValue* snapshot : snapshots)
-                    whole = whole && purchase_fee_of(*snapshot) == fee;
                 if (whole && snapshots.size() > 1)
                     result.unsure.push_back("'" + std::get<1>(key) + "' (two holdings alike: its fee left as it is)");
                 continue;
             }
             left = found->second.front();
         }
-        // Left whole only by the earlier version: the same fee on every snapshot and on what is left.
-        bool whole = !left || purchase_fee_of(*left) == fee;
-        for (const JsonValue* snapshot : snapshots)
-            whole = whole && purchase_fee_of(*snapshot) == fee;
-        if (!whole || (snapshots.size() < 2 && !left))
+        if (!whole || (left && purchase_fee_of(*left) != fee) || (snapshots.size() < 2 && !left))
             continue;
         bool adds_up = true;
         for (size_t i = 0; i < snapshots.size(); ++i) {
