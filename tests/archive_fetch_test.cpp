@@ -86,7 +86,7 @@ TEST(ArchiveFetch, EverySymbolIsMergedOrTheArchiveStaysAsItWas)
     DailyArchive archive = empty_archive();
     merge_days(archive.of("GC=F"), {{"2020-01-02", 1.0}, {"2019-12-31", 0.5}});
 
-    server.set_modes(R"({"GC=F": "ok:2000,null,2010", "*": "ok:1.5"})");
+    server.set_modes(R"({"GC=F": "ok:2000,null,2010", "PL=F": "ok:900", "PA=F": "ok:1000", "*": "ok:1.5"})");
     const ArchiveFetch fetched = fetch_archive(client, archive, "1mo");
     ASSERT_TRUE(fetched.ok) << fetched.error;
     EXPECT_EQ(fetched.archive.of("GC=F")->days, (std::vector<std::pair<std::string, double>>{

@@ -417,5 +417,53 @@ TEST(CommitRecovery, ALargeChangeCutOffAfterItsRecordIsFinishedAtTheNextStart)
     EXPECT_FALSE(fs::exists(paths.commit_file));
 }
 
+// A record no save writes is neither read whole nor obeyed: it is set aside
+// with nothing it names touched, and saves work again.
+TEST(CommitRecovery, ARecordNoSaveCouldWriteIsSetAsideUnread)
+{
+    const DataPaths paths;
+    const std::string line = R"({"target": "bullion_collection.json", "temporary": ".bullion_collection.json.part-abc123",
+        "size": 3, "digest": "0"})";
+    std::string many = "[";
+    for (int n = 0; n < 12; ++n)
+        many += (n ? "," : "") + line;
+    many += "]";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"over 64 KiB", [&] { write_file(paths.commit_file, "[" + line + "," + std::string(70000, ' ') + line + "]"); },
+         "is larger than any save writes"},
+        {"more entries than data files", [&] { write_file(paths.commit_file, many); }, "names more files than a save writes"},
+        {"a folder", [&] { fs::create_directory(paths.commit_file); }, "is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        write_file(paths.filename, "[]");
+        write_file(".bullion_collection.json.part-abc123", "[1]");
+        c.make();
+        const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
+        EXPECT_EQ(recovered.outcome, Recovery::Outcome::SetAside);
+        EXPECT_NE(recovered.note.find(c.why), std::string::npos) << recovered.note;
+        EXPECT_NE(recovered.note.find("set aside unread as '" + paths.commit_file + ".unreadable-"), std::string::npos)
+            << recovered.note;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(paths.commit_file)));
+        EXPECT_EQ(read_file(paths.filename), "[]");
+        EXPECT_EQ(read_file(".bullion_collection.json.part-abc123"), "[1]");
+        size_t aside = 0;
+        for (const auto& entry : fs::directory_iterator("."))
+            aside += entry.path().filename().string().starts_with(paths.commit_file + ".unreadable-") ? 1 : 0;
+        EXPECT_EQ(aside, 1u);
+
+        FileTransaction change(paths.commit_file);
+        ASSERT_TRUE(change.stage(paths.filename, "[2]").ok);
+        ASSERT_TRUE(change.stage(paths.sales_file, "[3]").ok);
+        ASSERT_TRUE(change.commit().ok);
+        EXPECT_EQ(read_file(paths.sales_file), "[3]");
+    }
+}
+
 }  // namespace
 }  // namespace velmora::test

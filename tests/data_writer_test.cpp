@@ -3,14 +3,20 @@
 // order of its saves and how it tells of a failure.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <future>
+#include <random>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "store/data_writer.h"
+#include "store/file_transaction.h"
 #include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 
@@ -153,6 +159,117 @@ TEST_F(DataWriterTest, EndingWritesEverySaveStillQueued)
         ending.queue({{collection, nullptr, nullptr}, {}});
     }
     EXPECT_EQ(test::read_file(paths.filename), write_record_list(*collection));
+}
+
+// Another program's file put in place at each step of a save, up to the
+// first rename: the save lands not at all and names it.
+TEST_F(DataWriterTest, AReplacementAtAnyStepBeforeTheRenameIsNeverOverwritten)
+{
+    const std::vector<std::pair<CommitStep, int>> steps = {
+        {CommitStep::Staging, 0}, {CommitStep::Staging, 1}, {CommitStep::Journal, 0}, {CommitStep::Rename, 0}};
+    for (const bool both : {false, true}) {
+        for (const auto& [step, nth] : steps) {
+            if (!both && (step == CommitStep::Journal || nth > 0))
+                continue;  // one file: no record, one staging
+            SCOPED_TRACE(std::to_string(static_cast<int>(step)) + "/" + std::to_string(nth) + (both ? " two files" : ""));
+            ASSERT_TRUE(writer.save_now({{list_of("[]"), list_of("[]"), list_of("[]"), list_of("[]")}, {}}).result.ok);
+            int seen = 0;
+            set_commit_step_hook([&, step = step, nth = nth](CommitStep reached) {
+                if (reached == step && seen++ == nth)
+                    test::write_file(paths.filename, R"([{"theirs": 1}])");
+            });
+            const SaveOutcome outcome =
+                writer.save_now({{list_of(R"([{"id": 1}])"), nullptr, nullptr, both ? list_of(R"([{"s": 1}])") : nullptr}, {}});
+            set_commit_step_hook({});
+            EXPECT_FALSE(outcome.result.ok);
+            EXPECT_EQ(outcome.changed_elsewhere, paths.filename);
+            EXPECT_EQ(test::read_file(paths.filename), R"([{"theirs": 1}])");
+            EXPECT_EQ(test::read_file(paths.sales_file), "[]");
+            EXPECT_FALSE(fs::exists(paths.commit_file));
+            writer.accept_as_read(paths.filename);
+        }
+    }
+}
+
+// A write in place that puts back the size and the modification time still
+// moves the change time, which no program can set.
+TEST_F(DataWriterTest, AWriteInPlaceThatHidesItsTimesIsStillSeen)
+{
+    ASSERT_TRUE(writer.save_now({{list_of(R"([{"id": 1}])"), nullptr, nullptr}, {}}).result.ok);
+    struct stat before {};
+    ASSERT_EQ(::stat(paths.filename.c_str(), &before), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::FILE* file = std::fopen(paths.filename.c_str(), "r+");
+        ASSERT_TRUE(file);
+        std::fputs("[{\"id\": 7}", file);
+        std::fclose(file);
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, paths.filename.c_str(), times, 0), 0);
+    const std::string theirs = test::read_file(paths.filename);
+    ASSERT_EQ(theirs.size(), static_cast<size_t>(before.st_size));
+    for (const char* list : {R"([{"id": 1}])", R"([{"id": 2}])"}) {  // the same bytes as ours, then others
+        const SaveOutcome outcome = writer.save_now({{list_of(list), nullptr, nullptr}, {}});
+        EXPECT_FALSE(outcome.result.ok) << list;
+        EXPECT_EQ(outcome.changed_elsewhere, paths.filename) << list;
+        EXPECT_EQ(test::read_file(paths.filename), theirs);
+    }
+}
+
+// Another program replaces the collection at random moments while saves of
+// 12,000 holdings run: each replacement is either refused at once or still
+// in place, and then the next save asks. None is overwritten unseen.
+TEST_F(DataWriterTest, ReplacementsAtRandomMomentsDuringSavesAreNeverLost)
+{
+    const auto holdings = [](int round) {
+        std::string json = "[";
+        for (int n = 1; n <= 12000; ++n)
+            json += std::string(n > 1 ? "," : "") + R"({"id": )" + std::to_string(n) +
+                    R"(, "name": "American Silver Eagle", "metal_type": "Silver", "quantity": )" +
+                    std::to_string(1 + (n + round) % 20) +
+                    R"(, "weight": 31.103, "purity": 0.999, "purchase_price": 35.5, "purchase_currency": "USD",
+                    "purchase_date": "2024-02-20", "date_added": "2024-02-20 10:00:00"})";
+        return list_of(json + "]");
+    };
+    ASSERT_TRUE(writer.save_now({{holdings(0), nullptr, nullptr}, {}}).result.ok);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writer.save_now({{holdings(1), nullptr, nullptr}, {}}).result.ok);
+    const auto save_time = std::chrono::steady_clock::now() - started;
+    const long span_us =
+        std::max<long>(1000, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(save_time).count()));
+
+    std::mt19937 random(20261217);
+    int refused = 0;
+    int kept = 0;
+    int lost = 0;
+    constexpr int kReplacements = 100;
+    for (int round = 0; round < kReplacements; ++round) {
+        const auto list = holdings(round + 2);
+        const std::string theirs = R"([{"replacement": )" + std::to_string(round) + "}]";
+        const long wait_us = std::uniform_int_distribution<long>(0, span_us)(random);
+        std::future<SaveOutcome> saving = writer.save_later({{list, nullptr, nullptr}, {}});
+        std::this_thread::sleep_for(std::chrono::microseconds(wait_us));
+        test::write_file(paths.filename + ".theirs", theirs);
+        ASSERT_EQ(::rename((paths.filename + ".theirs").c_str(), paths.filename.c_str()), 0);
+        const SaveOutcome outcome = saving.get();
+        if (!outcome.result.ok) {
+            EXPECT_EQ(outcome.changed_elsewhere, paths.filename);
+            refused += test::read_file(paths.filename) == theirs ? 1 : 0;
+        } else if (test::read_file(paths.filename) == theirs) {
+            // It landed after the save: the next save must ask.
+            const SaveOutcome next = writer.save_now({{list, nullptr, nullptr}, {}});
+            kept += !next.result.ok && next.changed_elsewhere == paths.filename ? 1 : 0;
+        } else {
+            ++lost;
+        }
+        writer.accept_as_read(paths.filename);  // the user keeps their own, as "Keep Mine" does
+    }
+    std::printf("replacements during saves of 12,000 holdings: %d; refused at once: %d; in place and asked at the "
+                "next save: %d; lost: %d\n",
+                kReplacements, refused, kept, lost);
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(refused + kept, kReplacements);
 }
 
 }  // namespace

@@ -174,17 +174,18 @@ TEST_F(FetchPricesTest, ConvertsTheFiveClosesFromUsd)
 
 TEST_F(FetchPricesTest, NoRowsTakesTheFallback)
 {
-    const PriceResult result = fetch(R"({"GC=F": "norows", "*": "ok:10"})", "USD", {std::nullopt, 10.0, 10.0, 10.0, 10.0});
+    const PriceResult result =
+        fetch(R"({"GC=F": "norows", "*": "ok:100"})", "USD", {std::nullopt, 100.0, 100.0, 100.0, 100.0});
     EXPECT_TRUE(result.record);
     ASSERT_TRUE(result.prices[0].is_integer);
     EXPECT_EQ(result.prices[0].integer, 1950);
-    EXPECT_EQ(result.prices[1].real, 10.0);
+    EXPECT_EQ(result.prices[1].real, 100.0);
 }
 
 TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
 {
     ::testing::internal::CaptureStdout();
-    const PriceResult result = fetch(R"({"PA=F": "fail", "*": "ok:10"})", "NZD", {10.0, 10.0, 10.0, 10.0, 10.0});
+    const PriceResult result = fetch(R"({"PA=F": "fail", "*": "ok:100"})", "NZD", {100.0, 100.0, 100.0, 100.0, 100.0});
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.record);
     // The spot service (a closed port here) was asked in its place.
@@ -198,7 +199,7 @@ TEST_F(FetchPricesTest, OneFailureGivesTheFallbacksForDisplayOnly)
 TEST_F(FetchPricesTest, DeeplyNestedAnswerIsAFailedCallAndNothingToRecord)
 {
     ::testing::internal::CaptureStdout();
-    const PriceResult result = fetch(R"({"SI=F": "deep", "*": "ok:10"})", "USD", {10.0, 10.0, 10.0, 10.0, 10.0});
+    const PriceResult result = fetch(R"({"SI=F": "deep", "*": "ok:100"})", "USD", {100.0, 100.0, 100.0, 100.0, 100.0});
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(result.record);
     EXPECT_EQ(printed.rfind("Error getting prices: SI=F: the answer is not JSON: nesting deeper than 512 levels", 0), 0u)

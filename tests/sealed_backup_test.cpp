@@ -13,6 +13,7 @@
 #include "store/data_files.h"
 #include "support/temp_work_dir.h"
 #include "vault/backup_reminder.h"
+#include "vault/byte_order.h"
 #include "vault/sealed_backup.h"
 
 namespace velmora {
@@ -270,6 +271,78 @@ TEST_F(SealedBackupTest, CancelAndFailureLeaveNoFile)
     EXPECT_FALSE(fs::exists("failed.vmbk"));
 }
 
+// A header asking more of the key derivation than Velmora ever asks is
+// refused before anything is derived; within the ceiling it is read.
+TEST_F(SealedBackupTest, AKeyCostAboveTheCeilingIsRefusedBeforeDeriving)
+{
+    ASSERT_TRUE(seal("good.vmbk").ok);
+    const std::string good = read_file("good.vmbk");
+    const auto with_cost = [&good](std::uint64_t passes, std::uint64_t memory) {
+        std::string bytes = good;
+        std::string fields;
+        put_le(fields, passes, 8);
+        put_le(fields, memory, 8);
+        bytes.replace(16, 16, fields);
+        return bytes;
+    };
+    const struct {
+        std::uint64_t passes;
+        std::uint64_t memory;
+        const char* refusal;  // empty: within the ceiling
+    } cases[] = {
+        {64, std::uint64_t{4} << 30,
+         "This backup asks more of the key derivation than Velmora allows (64 passes, 4 GiB); it was not made by Velmora."},
+        {13, std::uint64_t{1} << 20,
+         "This backup asks more of the key derivation than Velmora allows (13 passes, 1 MiB); it was not made by Velmora."},
+        {3, (std::uint64_t{1} << 30) + (std::uint64_t{512} << 20),
+         "This backup asks more of the key derivation than Velmora allows (3 passes, 1.5 GiB); it was not made by Velmora."},
+        {12, std::uint64_t{1} << 30, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.passes) + " passes, " + std::to_string(c.memory) + " bytes");
+        SealFault fault = SealFault::None;
+        std::string error;
+        const std::string bytes = with_cost(c.passes, c.memory);
+        const auto header = parse_seal_header(bytes, fault, error);
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(header);
+            continue;
+        }
+        EXPECT_EQ(fault, SealFault::TooCostly);
+        EXPECT_EQ(error, c.refusal);
+        write_file("crafted.vmbk", bytes);
+        const auto started = std::chrono::steady_clock::now();
+        const SealOutcome refused = unseal("crafted.vmbk", "crafted");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+        EXPECT_EQ(refused.fault, SealFault::TooCostly);
+        EXPECT_EQ(refused.error, c.refusal);
+        EXPECT_TRUE(fs::is_empty("crafted"));
+        fs::remove_all("crafted");
+    }
+}
+
+// Cancel while the key is derived: the restore ends at once and writes
+// nothing; the derivation finishes unheeded.
+TEST_F(SealedBackupTest, ACancelDuringTheKeyDerivationEndsAtOnce)
+{
+    ASSERT_TRUE(seal("costly.vmbk", KdfParams{}).ok);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(unseal("costly.vmbk", "whole").ok);
+    const auto derivation = std::chrono::steady_clock::now() - started;
+
+    fs::create_directory("cancelled");
+    started = std::chrono::steady_clock::now();
+    const SealOutcome cancelled =
+        unseal_backup("costly.vmbk", kPassphrase, "cancelled", paths, [](std::uint64_t, std::uint64_t) { return false; });
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_TRUE(fs::is_empty("cancelled"));
+    EXPECT_LT(waited, derivation / 2) << "the derivation alone takes "
+                                      << std::chrono::duration_cast<std::chrono::milliseconds>(derivation).count()
+                                      << " ms";
+}
+
 // The moment comes back whole: the data files as one change, the
 // attachments before them, a list the moment lacked emptied, and a
 // different file under a restored attachment's name kept in the backups.
@@ -332,7 +405,9 @@ TEST_F(SealedBackupTest, LargeAttachmentStreamsInLittleMemory)
     // a sanitizer may keep) is the floor, the stream must add little to it.
     long floor = 0;
     long most_above = 0;
-    auto watch = [&floor, &most_above](std::uint64_t, std::uint64_t) {
+    auto watch = [&floor, &most_above](std::uint64_t, std::uint64_t total) {
+        if (total == 0)
+            return true;  // the key is still being derived
         const long now = test::process_memory_kib("VmRSS");
         if (floor == 0)
             floor = now;

@@ -35,9 +35,11 @@ TEST(SettingsChecks, EachBadValueIsLeftOutAndNamed)
         {R"({"exchange_rates": {"date": "2026-12-15", "rates": {"NZD": "1.7", "AUD": 1.52}}})",
          "the NZD rate \"1.7\" (not a positive number)", false},
         {R"({"exchange_rates": {"date": "2026-12-15", "rates": {"NZD": 1e300, "AUD": 1.52}}})",
-         "the NZD rate 1e+300 (over 100 times away from the usual ", false},
+         "the NZD rate 1e+300 (over 5 times away from the usual ", false},
         {R"({"exchange_rates": {"date": "2026-12-15", "rates": {"NZD": 0.001, "AUD": 1.52}}})",
-         "the NZD rate 0.001 (over 100 times away from the usual ", false},
+         "the NZD rate 0.001 (over 5 times away from the usual ", false},
+        {R"({"exchange_rates": {"date": "2026-12-15", "rates": {"NZD": 16.5, "AUD": 1.52}}})",
+         "the NZD rate 16.5 (over 5 times away from the usual ", false},
         {R"({"exchange_rates": {"date": "2099-01-01", "rates": {"NZD": 1.71}}})",
          "the rates of 2099-01-01 (a day after tomorrow)", false},
         {R"({"exchange_rates": {"date": "2026-12-17", "rates": {"NZD": 1.71}}})", "", true},  // tomorrow

@@ -13,12 +13,16 @@
 #include "prices/price_fetch.h"
 #include "prices/price_sources.h"
 #include "store/local_time.h"
+#include "support/ecb_answers.h"
 #include "support/fake_quotes_server.h"
 
 namespace velmora {
 namespace {
 
+using test::ecb_day;
+using test::ecb_xml;
 using test::FakeQuotesServer;
+using test::quoted;
 
 constexpr const char* kSpotPrices =
     R"("spot:XAU": "spot:4000", "spot:XAG": "spot:50", "spot:XPT": "spot:1500", "spot:XPD": "spot:1200", "spot:HG": "spot:5")";
@@ -200,14 +204,14 @@ TEST(QuoteGuardTest, SuspiciousQuotesAreHeldUntilConfirmedOrRepeated)
     }
 }
 
-TEST(QuoteGuardTest, WithoutACloseTheLastPriceIsTheMeasure)
+TEST(QuoteGuardTest, WithoutACloseTheFirstConfirmedPriceIsTheMeasure)
 {
     QuoteGuard guard;
     EXPECT_EQ(guard.judge(2, 1000, std::nullopt, 1005.0).verdict, QuoteVerdict::confirmed);  // a first quote
     EXPECT_EQ(guard.judge(2, 1110, std::nullopt, std::nullopt).verdict, QuoteVerdict::accepted);  // +11 %
-    const QuoteJudgement held = guard.judge(2, 1300, std::nullopt, std::nullopt);
-    EXPECT_EQ(held.note, "Platinum quote held: +17.1 % from the last price, waiting for a second source");
-    EXPECT_EQ(held.usd, 1110.0);
+    const QuoteJudgement held = guard.judge(2, 1130, std::nullopt, std::nullopt);  // +1.8 % from the last
+    EXPECT_EQ(held.note, "Platinum quote held: +13.0 % from the first confirmed price, waiting for a second source");
+    EXPECT_EQ(held.usd, 1110.0);  // the last price believed stands
 }
 
 TEST(QuoteGuardTest, WhatIsNoPriceIsNeverBelieved)
@@ -259,17 +263,17 @@ TEST_F(Sources, AFirstQuoteIsRecordedOnlyOnceConfirmed)
         std::vector<std::optional<double>> gold;  // recorded gold per cycle; none: nothing recorded
     } cases[] = {
         {"the spot service disagrees, then agrees",
-         {R"({"GC=F": "ok:5600", "*": "ok:10", "spot:XAU": "spot:4000", "spot:*": "spot:10"})",
-          R"({"GC=F": "ok:4010", "*": "ok:10", "spot:XAU": "spot:4000", "spot:*": "spot:10"})"},
+         {R"({"GC=F": "ok:5600", "*": "ok:100", "spot:XAU": "spot:4000", "spot:*": "spot:100"})",
+          R"({"GC=F": "ok:4010", "*": "ok:100", "spot:XAU": "spot:4000", "spot:*": "spot:100"})"},
          {std::nullopt, 4010.0}},
         {"the spot service confirms at once",
-         {R"({"GC=F": "ok:4010", "*": "ok:10", "spot:XAU": "spot:4000", "spot:*": "spot:10"})"}, {4010.0}},
+         {R"({"GC=F": "ok:4010", "*": "ok:100", "spot:XAU": "spot:4000", "spot:*": "spot:100"})"}, {4010.0}},
         {"no second source: the tick is not repeated",
-         {R"({"GC=F": "ok:5600", "*": "ok:10"})", R"({"GC=F": "ok:4000", "*": "ok:10"})",
-          R"({"GC=F": "ok:4000", "*": "ok:10"})"},
+         {R"({"GC=F": "ok:5600", "*": "ok:100"})", R"({"GC=F": "ok:4000", "*": "ok:100"})",
+          R"({"GC=F": "ok:4000", "*": "ok:100"})"},
          {std::nullopt, std::nullopt, 4000.0}},
         {"no second source: the next cycle repeats it",
-         {R"({"*": "ok:10"})", R"({"*": "ok:10"})"}, {std::nullopt, 10.0}},
+         {R"({"*": "ok:100"})", R"({"*": "ok:100"})"}, {std::nullopt, 100.0}},
     };
     for (const auto& c : cases) {
         PriceSources fresh;
@@ -293,7 +297,7 @@ TEST_F(Sources, AFirstQuoteIsRecordedOnlyOnceConfirmed)
 
 TEST_F(Sources, TheStatusLineNamesTheFirstQuotesThatWait)
 {
-    server.set_modes(R"({"*": "ok:10"})");  // the spot service answers 404
+    server.set_modes(R"({"*": "ok:100"})");  // the spot service answers 404
     const PriceResult result = cycle();
     EXPECT_FALSE(result.record);
     const std::vector<std::string> notes = {
@@ -331,11 +335,11 @@ TEST_F(Sources, PricesThatAreNoPricesFromEitherSource)
         PriceSources fresh;
         fresh.quotes_url = fresh.spot_url = server.url();
         fresh.guard.judge(0, 3900, std::nullopt, 3900.0);  // the price standing from a cycle before
-        server.set_modes(std::string(R"({"GC=F": ")") + c.quote + R"(", "*": "ok:10", "spot:XAU": ")" + c.spot + "\"}");
+        server.set_modes(std::string(R"({"GC=F": ")") + c.quote + R"(", "*": "ok:100", "spot:XAU": ")" + c.spot + "\"}");
         SourceClients clients(fresh);
         ::testing::internal::CaptureStdout();
         const PriceResult result =
-            fetch_prices(clients, {"USD", default_exchange_rates(), {std::nullopt, 10.0, 10.0, 10.0, 10.0}, false});
+            fetch_prices(clients, {"USD", default_exchange_rates(), {std::nullopt, 100.0, 100.0, 100.0, 100.0}, false});
         ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(result.record, c.gold.has_value()) << c.quote << " " << c.spot;
         if (c.gold) {
@@ -346,24 +350,6 @@ TEST_F(Sources, PricesThatAreNoPricesFromEitherSource)
 }
 
 // --- the ECB's reference rates ---
-
-std::string ecb_xml(const std::string& days)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<gesmes:Envelope xmlns:gesmes=\"http://www.gesmes.org/xml/2002-08-01\" "
-           "xmlns=\"http://www.ecb.int/vocabulary/2002-08-01/eurofxref\">"
-           "<gesmes:subject>Reference rates</gesmes:subject><Cube>" +
-           days + "</Cube></gesmes:Envelope>";
-}
-
-std::string ecb_day(const std::string& day, double usd, double nzd, double aud = 1.62, double gbp = 0.84)
-{
-    auto rate = [](const char* code, double value) {
-        return std::string("<Cube currency='") + code + "' rate='" + std::to_string(value) + "'/>";
-    };
-    return "<Cube time='" + day + "'>" + rate("USD", usd) + rate("JPY", 160.2) + rate("GBP", gbp) +
-           rate("AUD", aud) + rate("NZD", nzd) + "</Cube>";
-}
 
 TEST(EcbRatesTest, TheDailyFileGivesRatesPerDollar)
 {
@@ -423,20 +409,6 @@ TEST(EcbRatesTest, MalformedOrHostileXmlIsRefusedWithAReason)
         EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
         EXPECT_TRUE(read.days.empty());
     }
-}
-
-std::string quoted(const std::string& text)
-{
-    std::string json = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            json += '\\';
-        if (c == '\n')
-            json += "\\n";
-        else
-            json += c;
-    }
-    return json + "\"";
 }
 
 TEST_F(Sources, RatesFromTheEcbWhenTheQuotesServiceFailsAndNothingChangesWhenItIsBad)

@@ -108,6 +108,8 @@ void Velmora::restore_encrypted_backup()
                                  ? QStringLiteral("Wrong passphrase, or the file is damaged.")
                              : outcome.fault == SealFault::NotABackup
                                  ? QStringLiteral("This is not an encrypted Velmora backup.")
+                             : outcome.fault == SealFault::TooCostly
+                                 ? QString::fromStdString(outcome.error)
                                  : QStringLiteral("Could not restore: ") + QString::fromStdString(outcome.error);
         platform.prompts.error(root, QStringLiteral("Restore Encrypted Backup"), text);
         return;

@@ -7,6 +7,7 @@
 #include "json/number_parse.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
+#include "store/sale_record.h"
 
 namespace velmora {
 namespace {
@@ -69,8 +70,8 @@ GradingCheck check_grading(const GradingFields& in, const std::string& today)
     const std::string value = trim_white_space(in.value);
     if (!value.empty()) {
         const ParsedNumber parsed = parse_real_number(value);
-        if (!parsed.ok || !std::isfinite(parsed.value.as_double()) || parsed.value.as_double() < 0) {
-            check.error = "Market Value must be a number not below zero";
+        if (!parsed.ok || !(parsed.value.as_double() >= 0 && parsed.value.as_double() <= kMaxSaleAmount)) {
+            check.error = "Market Value must be a number from 0 to 1000000000000";
             return check;
         }
         if (trim_white_space(in.currency).empty()) {

@@ -45,7 +45,7 @@ struct GradingCheck {
 };
 
 // Checks the section: a certificate number of letters, digits and dashes; a
-// market value a finite number not below zero with its day a calendar day
+// market value a number from 0 to kMaxSaleAmount with its day a calendar day
 // not after today (today when left empty), and a currency; a grade with a known prefix and 1–70,
 // or anything else after a question.
 GradingCheck check_grading(const GradingFields& fields, const std::string& today);

@@ -55,6 +55,9 @@ void Collection::keep_unread_files_aside()
                 ++it;  // not kept: not replaced either
                 continue;
             }
+            // The link moved the file's change time; it is still the file read.
+            if (linked)
+                writer_.accept_as_read(file);
             kept_aside_.push_back(file + " could not be read when Velmora started. Before this change replaced it, "
                                          "it was kept beside the data as " + kept + " (a copy is in the backups "
                                          "folder too).");

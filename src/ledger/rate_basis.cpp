@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "prices/price_bounds.h"
+
 namespace velmora {
 
 RateBasis kept_rates(const std::optional<SavedRates>& saved)
@@ -12,7 +14,7 @@ RateBasis kept_rates(const std::optional<SavedRates>& saved)
     if (!saved)
         return basis;
     for (const auto& [code, rate] : saved->rates)
-        if (basis.rates.contains(code) && std::isfinite(rate) && rate > 0)
+        if (basis.rates.contains(code) && rate_in_range(code, rate))
             basis.rates[code] = rate;
     basis.rates["USD"] = 1.0;
     basis.date = saved->date;
@@ -30,7 +32,7 @@ std::optional<RateBasis> archive_rates(const DailyArchive& archive, const RateBa
         if (!series || series->days.empty())
             continue;
         const auto& [day, close] = series->days.back();
-        if (!std::isfinite(close) || close <= 0)
+        if (!rate_in_range(code, close))
             continue;
         found.rates[code] = close;
         if (day > found.date)

@@ -37,8 +37,9 @@ CheckedSettings check_settings(const Settings& settings, const ExchangeRates& bu
                 continue;
             }
             const auto usual = built_in.find(code);
-            if (usual != built_in.end() && (rate > usual->second * kMaxRateFactor || rate < usual->second / kMaxRateFactor)) {
-                checked.left_out.push_back(what + " (over 100 times away from the usual " +
+            if (usual != built_in.end() && (rate > usual->second * kRateFactor || rate < usual->second / kRateFactor)) {
+                checked.left_out.push_back(what + " (over " + std::to_string(static_cast<int>(kRateFactor)) +
+                                           " times away from the usual " +
                                            shortest_real_text(usual->second) + ")");
                 if (saved)
                     saved->rates.erase(code);

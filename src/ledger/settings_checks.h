@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "prices/currency.h"
+#include "prices/price_bounds.h"
 #include "store/settings_file.h"
 
 namespace velmora {
@@ -18,10 +19,10 @@ struct CheckedSettings {
     std::vector<std::string> left_out;  // "the NZD rate 0 (not a positive number)"
 };
 
-// Rates must be finite, positive and within a factor of kMaxRateFactor of
-// the built-in table, and dated no later than tomorrow; buy-back percentages
-// lie from 0 to 200 (Settings::buy_back_percent uses 100 for the others).
-inline constexpr double kMaxRateFactor = 100.0;
+// Rates must be finite, positive and within a factor of kRateFactor of the
+// built-in table (as every fetched rate), and dated no later than tomorrow;
+// buy-back percentages lie from 0 to 200 (Settings::buy_back_percent uses
+// 100 for the others).
 CheckedSettings check_settings(const Settings& settings, const ExchangeRates& built_in, const std::string& tomorrow);
 
 // For the status line: "⚠ settings.json: left out the NZD rate 0 (not a

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/archive_fetch.h"
 
+#include "prices/price_bounds.h"
 #include "prices/price_sources.h"
 #include "store/local_time.h"
 
@@ -11,6 +12,22 @@ namespace velmora {
 namespace {
 
 constexpr long kFiveYearsDays = 5 * 365 + 1;
+
+// An answer's days with every close outside the symbol's range taken out as
+// if the day had none; counts them.
+std::vector<AnsweredDay> in_range(const char* symbol, const std::vector<AnsweredDay>& days, size_t& left_out)
+{
+    std::vector<AnsweredDay> kept;
+    kept.reserve(days.size());
+    for (const auto& [day, close] : days) {
+        if (close && !archive_close_in_range(symbol, *close)) {
+            ++left_out;
+            continue;
+        }
+        kept.emplace_back(day, close);
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -68,7 +85,8 @@ ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, co
             fetched.error = answer.error;
             return fetched;
         }
-        fetched.left_out += merge_days(fetched.archive.of(symbol), answer.days, bounds);
+        const std::vector<AnsweredDay> days = in_range(symbol, answer.days, fetched.left_out);
+        fetched.left_out += merge_days(fetched.archive.of(symbol), days, bounds);
     }
     fetched.ok = true;
     return fetched;
@@ -147,7 +165,8 @@ ArchiveFetch fetch_archive(SourceClients& clients, const DailyArchive& archive, 
                 rates_error = answer.error;
             continue;
         }
-        fetched.left_out += merge_days(fetched.archive.of(symbol), answer.days, bounds);
+        const std::vector<AnsweredDay> days = in_range(symbol, answer.days, fetched.left_out);
+        fetched.left_out += merge_days(fetched.archive.of(symbol), days, bounds);
     }
     if (rates_error.empty() && !has_rate_gaps(fetched.archive, bounds)) {
         fetched.ok = true;

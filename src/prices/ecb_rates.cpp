@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "prices/price_bounds.h"
 #include "store/local_time.h"
 
 namespace velmora {
@@ -155,6 +156,10 @@ std::optional<ExchangeRates> dollar_rates(const EcbDay& day, std::string& error)
     for (const auto& [code, rate] : rates) {
         if (!std::isfinite(rate) || rate <= 0) {
             error = "the reference rates of " + day.day + " give no usable rate of " + code;
+            return std::nullopt;
+        }
+        if (!rate_in_range(code, rate)) {
+            error = "the reference rates of " + day.day + " give " + rate_out_of_range_text(code, rate);
             return std::nullopt;
         }
     }

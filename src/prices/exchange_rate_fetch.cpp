@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "prices/price_bounds.h"
 #include "prices/price_sources.h"
 #include "store/local_time.h"
 
@@ -21,6 +22,11 @@ RatesResult fetch_exchange_rates(QuotesClient& client, const ExchangeRates& curr
         }
         if (!lookup.last_close || !std::isfinite(*lookup.last_close) || *lookup.last_close <= 0) {
             result.error = symbol + ": the service has no usable rate";
+            return result;
+        }
+        if (!rate_in_range(code, *lookup.last_close)) {
+            result.error = symbol + ": " + rate_out_of_range_text(code, *lookup.last_close);
+            result.out_of_range = std::string(kQuotesRatesSource) + ": " + rate_out_of_range_text(code, *lookup.last_close);
             return result;
         }
         result.rates[code] = *lookup.last_close;
@@ -47,6 +53,14 @@ RatesResult ecb_rates(EcbClient& client, const ExchangeRates& current)
     const auto rates = dollar_rates(fetched.days.front(), error);
     if (!rates) {
         result.error = "ECB: " + error;
+        if (error.find(" is outside ") != std::string::npos)
+            result.out_of_range = std::string(kEcbRatesSource) + ": " + error;
+        return result;
+    }
+    // No bank publishes tomorrow's rates.
+    const std::string tomorrow = format_local_time(std::time(nullptr) + 24 * 60 * 60, kDatePattern);
+    if (fetched.days.front().day > tomorrow) {
+        result.error = "ECB: the rates are dated " + fetched.days.front().day + ", after tomorrow";
         return result;
     }
     for (const auto& [code, rate] : *rates)
@@ -62,6 +76,7 @@ RatesResult ecb_rates(EcbClient& client, const ExchangeRates& current)
 RatesResult fetch_rates_with_failover(SourceClients& clients, const ExchangeRates& current)
 {
     std::vector<std::string> failures;
+    std::string out_of_range;
     for (const PriceSource source : {PriceSource::quotes, PriceSource::ecb}) {
         SourceHealth& health = clients.sources.of(source);
         if (const auto why = health.skipped(std::time(nullptr))) {
@@ -77,9 +92,12 @@ RatesResult fetch_rates_with_failover(SourceClients& clients, const ExchangeRate
         }
         health.failed(std::time(nullptr), millis, result.error);
         failures.push_back(result.error);
+        if (out_of_range.empty())
+            out_of_range = result.out_of_range;
     }
     RatesResult failed;
     failed.rates = current;
+    failed.out_of_range = out_of_range;
     for (const std::string& failure : failures)
         failed.error += (failed.error.empty() ? "" : "; ") + failure;
     return failed;

@@ -19,6 +19,9 @@ struct RatesResult {
     std::string date;    // the day they are from
     std::string source;  // kQuotesRatesSource or kEcbRatesSource
     std::string error;
+    // A rate a source gave outside its range, naming both: "quotes service:
+    // NZD 1e+300 per dollar is outside 0.33 to 8.25".
+    std::string out_of_range;
 };
 
 // Asks the quotes service for the units of NZD, AUD, EUR and GBP per US

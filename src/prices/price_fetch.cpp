@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "prices/exchange_rate_fetch.h"
+#include "prices/price_bounds.h"
 #include "prices/price_sources.h"
 #include "store/console.h"
 #include "store/local_time.h"
@@ -33,6 +34,9 @@ struct MetalSearch {
     bool quotes_had_none = false;     // the quotes service has no price for it (Part of its answer)
     std::optional<double> second;     // the spot service's price, asked to judge a suspicious quote
     bool kept = false;                // usd is a spot answer kept from an earlier cycle
+    // Answers outside the metal's range, each naming its source and value:
+    // taken as no answer at all.
+    std::vector<std::string> out_of_range;
 };
 
 class CycleSearch {
@@ -48,7 +52,9 @@ public:
                 failed(PriceSource::quotes, clients_.quotes.last_millis(), lookup.error, lookup.source_down);
             } else {
                 answered(PriceSource::quotes, clients_.quotes.last_millis());
-                if (is_price(lookup.last_close))
+                if (is_price(lookup.last_close) && !metal_price_in_range(metal, *lookup.last_close))
+                    left_out(found, metal, PriceSource::quotes, *lookup.last_close);
+                else if (is_price(lookup.last_close))
                     found.usd = lookup.last_close;
                 else if (lookup.last_close)
                     found.bad_quote = lookup.last_close;
@@ -66,7 +72,9 @@ public:
             } else {
                 if (!spot.cached)
                     answered(PriceSource::spot, clients_.spot.last_millis());
-                if (found.usd) {
+                if (!metal_price_in_range(metal, spot.price)) {
+                    left_out(found, metal, PriceSource::spot, spot.price);
+                } else if (found.usd) {
                     found.second = spot.price;
                 } else {
                     found.usd = spot.price;
@@ -94,6 +102,11 @@ private:
             return false;
         }
         return true;
+    }
+    static void left_out(MetalSearch& found, size_t metal, PriceSource source, double usd)
+    {
+        found.out_of_range.push_back(std::string(kMetalNames[metal]) + " from the " + source_name(source) +
+                                     " left out: " + metal_out_of_range_text(metal, usd));
     }
     void answered(PriceSource source, long millis) { clients_.sources.of(source).answered(std::time(nullptr), millis); }
     void failed(PriceSource source, long millis, const std::string& error, bool source_down)
@@ -144,6 +157,8 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
             result.fetched_rates = fetched.rates;
             result.rates_date = fetched.date;
             result.rates_source = fetched.source;
+        } else if (!fetched.out_of_range.empty()) {
+            result.held_notes.push_back("Exchange rates left out: " + fetched.out_of_range);
         }
     }
     const auto fallbacks = fallback_usd_prices();
@@ -158,6 +173,7 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
         const std::time_t now = std::time(nullptr);
         Number usd;
         PriceOrigin origin{source_name(found.from), now};
+        result.held_notes.insert(result.held_notes.end(), found.out_of_range.begin(), found.out_of_range.end());
         if (found.usd || found.bad_quote) {
             const QuoteJudgement judged =
                 guard.judge(i, found.usd ? *found.usd : *found.bad_quote, close, found.second, !found.kept);
@@ -176,10 +192,19 @@ PriceResult fetch_prices(SourceClients& clients, const CycleRequest& request)
                 origin.source = source_name(PriceSource::spot);
             else if (judged.verdict == QuoteVerdict::held || judged.verdict == QuoteVerdict::refused)
                 origin.source = "previous price (quote held)";
+        } else if (!found.out_of_range.empty()) {
+            // Only answers no market could give: what stands stays, else nothing is recorded.
+            const auto standing = guard.standing(i, close);
+            if (!standing) {
+                unpriced.push_back(std::string(kQuoteSymbols[i]) + ": " + found.out_of_range.back());
+                continue;
+            }
+            usd = Number::of_real(*standing);
+            origin.source = "previous price (quote held)";
         } else if (found.quotes_had_none) {
             // No source has a price: what stands stays, else the fallback.
-            if (const auto standing = guard.reference(i, close)) {
-                usd = Number::of_real(standing->usd);
+            if (const auto standing = guard.standing(i, close)) {
+                usd = Number::of_real(*standing);
                 origin.source = "previous price (no source has one)";
             } else {
                 usd = fallbacks[i];

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/valuation.h"
 
+#include "store/sale_record.h"
+
 #include <cmath>
 #include <optional>
 
@@ -51,7 +53,7 @@ std::optional<OwnMoney> market_value_as_given(const JsonValue& item, const Numbe
     if (!value || !currency || !currency->is_text())
         return std::nullopt;
     const std::optional<Number> per_piece = Number::from_json(*value);
-    if (!per_piece || !std::isfinite(per_piece->as_double()) || per_piece->as_double() < 0)
+    if (!per_piece || !(per_piece->as_double() >= 0 && per_piece->as_double() <= kMaxSaleAmount))
         return std::nullopt;
     const double amount = (*per_piece * quantity).as_double();
     if (!std::isfinite(amount))

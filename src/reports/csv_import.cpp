@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/csv_import.h"
 
+#include "store/sale_record.h"
+
 #include <csv.h>
 
 #include <algorithm>
@@ -295,7 +297,7 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
                 continue;
             }
             const ParsedNumber number = parse_real_number(cell);
-            if (!number.ok || !(number.value.real >= 0) || !std::isfinite(number.value.real))
+            if (!number.ok || !(number.value.as_double() >= 0 && number.value.as_double() <= kMaxSaleAmount))
                 return failed("line " + std::to_string(row.line) + ", column " + kGradingHeadings[g] + ": '" +
                               std::string(cell) + "' is not a market value");
             record.set(kGradingKeys[g], number.value.to_json());

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +11,7 @@
 
 #include <array>
 
+#include "reports/report_pictures.h"
 #include "store/file_io.h"
 
 namespace velmora {
@@ -27,19 +27,6 @@ const QColor kHeaderBackground(0x4F, 0x81, 0xBD);
 const QColor kSubtotalBackground(0xDC, 0xE6, 0xF1);
 
 QFont font_of(double points, bool bold) { return report_font(points, bold); }
-
-// A picture read at the size it is drawn, never whole at full size; a null
-// image when it is missing or cannot be read.
-QImage scaled_picture(const QString& path, QSize box)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty())
-        return {};
-    reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
-    return reader.read();
-}
 
 class ValuationPages {
 public:
@@ -95,6 +82,12 @@ public:
     bool holdings(const PdfProgress& progress, size_t total)
     {
         size_t drawn = 0;
+        // While a picture is being decoded the window stays alive and Cancel is heard.
+        bool cancelled = false;
+        waiting_ = [&] {
+            cancelled = progress && !progress(drawn, total);
+            return !cancelled;
+        };
         bool first = true;
         for (const ValuationGroup& group : contents_.groups) {
             // A group starts on the page the last one ended on when its heading, header and a row fit.
@@ -106,7 +99,7 @@ public:
             text_line(QString::fromStdString(group.heading), font_of(14, true), Qt::AlignLeft, 6);
             header();
             for (const ValuationRow& row : group.rows) {
-                if (progress && drawn % 50 == 0 && !progress(drawn, total))
+                if (cancelled || (progress && drawn % 50 == 0 && !progress(drawn, total)))
                     return false;
                 holding(row);
                 ++drawn;
@@ -117,12 +110,12 @@ public:
             return true;
         for (const ValuationGroup& group : contents_.groups)
             for (const ValuationRow& row : group.rows) {
-                if (progress && drawn % 50 == 0 && !progress(drawn, total))
+                if (cancelled || (progress && drawn % 50 == 0 && !progress(drawn, total)))
                     return false;
                 holding_page(group.heading, row);
                 ++drawn;
             }
-        return true;
+        return !cancelled;
     }
 
     void finish() { footer(); }
@@ -192,12 +185,34 @@ private:
         y_ += height;
     }
 
+    QSize thumbnail_size() const { return QSizeF(pt(kThumbnailPoints), pt(kThumbnailPoints)).toSize(); }
+    // Where a holding's own page draws its picture, below its name.
+    QRectF page_picture_box() const
+    {
+        const double top = QFontMetricsF(font_of(16, true), &writer_).height() + pt(8);
+        return QRectF(0, top, page_.width() * 0.55, bottom() - top);
+    }
+
+    // Every picture in the order the pages draw them, at the size drawn.
+    std::vector<PictureQueue::Request> picture_requests() const
+    {
+        std::vector<PictureQueue::Request> requests;
+        const auto path_of = [this](const std::string& relative) {
+            return relative.empty() ? std::string() : options_.data_folder + "/" + relative;
+        };
+        for (const ValuationGroup& group : contents_.groups)
+            for (const ValuationRow& row : group.rows)
+                requests.push_back({path_of(row.image), thumbnail_size()});
+        if (options_.page_per_holding)
+            for (const ValuationGroup& group : contents_.groups)
+                for (const ValuationRow& row : group.rows)
+                    requests.push_back({path_of(row.image), page_picture_box().size().toSize()});
+        return requests;
+    }
+
     void picture(const std::string& relative, const QRectF& box, const QFont& font)
     {
-        const QImage image = relative.empty() ? QImage()
-                                              : scaled_picture(QString::fromStdString(options_.data_folder + "/" +
-                                                                                      relative),
-                                                               box.size().toSize());
+        const QImage image = pictures_.take(next_picture_++, waiting_);
         if (image.isNull()) {
             painter_.setPen(QPen(Qt::gray, 0, Qt::DashLine));
             painter_.drawRect(box);
@@ -234,8 +249,7 @@ private:
     {
         new_page();
         text_line(QString::fromStdString(row.name), font_of(16, true), Qt::AlignLeft, 8);
-        const QRectF box(0, y_, page_.width() * 0.55, bottom() - y_);
-        picture(row.image, box, font_of(14, false));
+        picture(row.image, page_picture_box(), font_of(14, false));
         const double x = page_.width() * 0.6;
         const std::pair<const char*, const std::string*> lines[] = {
             {"Metal", &heading},          {"Pieces", &row.pieces},          {"Weight", &row.weight},
@@ -262,6 +276,9 @@ private:
     std::array<double, kColumns> left_{};
     double y_ = 0;
     int page_number_ = 1;
+    PictureQueue pictures_{picture_requests()};
+    size_t next_picture_ = 0;
+    std::function<bool()> waiting_;
 };
 
 }  // namespace

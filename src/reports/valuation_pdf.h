@@ -17,8 +17,9 @@ struct ValuationPdfOptions {
 // Writes the valuation report on landscape A4: a cover with the basis and
 // the totals, then the holdings by metal with a thumbnail each and a
 // subtotal per metal; "Valuation as of …" and the page number on every page.
-// Pictures are decoded already scaled down; one that is missing or cannot be
-// read leaves a marked empty box. Written under a temporary name and renamed
+// Pictures are decoded already scaled down, a few ahead on a thread of their
+// own (read_picture: regular files only, a bounded number of pixels); one
+// that is missing, too large or cannot be read leaves a marked empty box. Written under a temporary name and renamed
 // when complete: a cancel or a failure leaves no file.
 std::optional<std::string> write_valuation_pdf(const ValuationContents& contents, const std::string& path,
                                                const ValuationPdfOptions& options, const PdfProgress& progress = {});

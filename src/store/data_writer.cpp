@@ -213,11 +213,21 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
         pending.push_back({path, hash, content.size()});
         file.text = TextBuffer();  // staged: its bytes are on disk
     }
-    if (failed.ok && !change.empty())
-        failed = change.commit();
-    for (const Pending& file : pending) {
+    if (failed.ok && !change.empty()) {
+        // Checked again once the files are staged, just before they land.
+        failed = change.commit([&]() -> std::optional<std::string> {
+            for (const Pending& file : pending)
+                if (changed_since_seen(file.path))
+                    return file.path;
+            return std::nullopt;
+        });
+        if (!change.changed_elsewhere().empty())
+            changed_elsewhere = change.changed_elsewhere();
+    }
+    for (size_t n = 0; n < pending.size(); ++n) {
+        const Pending& file = pending[n];
         if (failed.ok)
-            remember(file.path, file.hash, file.size);
+            remember(file.path, file.hash, file.size, change.staged_inode(n));
         else
             written_.erase(file.path);
     }
@@ -260,10 +270,10 @@ bool DataWriter::still_written(const std::string& path, std::uint64_t hash, std:
     struct stat now {};
     return w.hash == hash && w.size == size && ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
            static_cast<std::size_t>(now.st_size) == size && now.st_dev == w.device && now.st_ino == w.inode &&
-           now.st_mtim.tv_sec == w.modified.tv_sec && now.st_mtim.tv_nsec == w.modified.tv_nsec;
+           FileIdentity::same_time(now.st_mtim, w.modified) && FileIdentity::same_time(now.st_ctim, w.changed);
 }
 
-void DataWriter::remember(const std::string& path, std::uint64_t hash, std::size_t size)
+void DataWriter::remember(const std::string& path, std::uint64_t hash, std::size_t size, ino_t staged)
 {
     struct stat now {};
     if (::stat(path.c_str(), &now) != 0) {
@@ -271,7 +281,14 @@ void DataWriter::remember(const std::string& path, std::uint64_t hash, std::size
         seen_.erase(path);
         return;
     }
-    written_[path] = {hash, size, now.st_dev, now.st_ino, now.st_mtim};
+    if (staged != 0 && now.st_ino != staged) {
+        // Replaced again in the moment after the rename: what stands is not
+        // ours, and the next save must ask.
+        written_.erase(path);
+        seen_[path] = FileIdentity{true, now.st_dev, staged, static_cast<off_t>(size), {}, {}};
+        return;
+    }
+    written_[path] = {hash, size, now.st_dev, now.st_ino, now.st_mtim, now.st_ctim};
     seen_[path] = identify_file(path);
 }
 

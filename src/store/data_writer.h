@@ -117,6 +117,7 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         struct timespec modified {};
+        struct timespec changed {};
     };
 
     std::uint64_t push(Job job);
@@ -133,7 +134,8 @@ private:
     SaveOutcome ask(SaveRequest request, Task task);
     std::future<SaveOutcome> ask_later(SaveRequest request, Task task);
     bool still_written(const std::string& path, std::uint64_t hash, std::size_t size) const;
-    void remember(const std::string& path, std::uint64_t hash, std::size_t size);
+    // staged: the inode of the file renamed into place, when known.
+    void remember(const std::string& path, std::uint64_t hash, std::size_t size, ino_t staged = 0);
 
     const DataPaths paths_;
     const std::function<void(const SaveOutcome&)> report_;

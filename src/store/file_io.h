@@ -160,17 +160,24 @@ private:
 
 // Which file stands at a path: another writer's replacement or edit of it
 // changes at least one of these.
+// The change time is the one no writer can set back: a write in place that
+// restores the size and the modification time still moves it.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     struct timespec modified {};
+    struct timespec changed {};
     friend bool operator==(const FileIdentity& a, const FileIdentity& b)
     {
         return a.exists == b.exists && (!a.exists || (a.device == b.device && a.inode == b.inode && a.size == b.size &&
-                                                      a.modified.tv_sec == b.modified.tv_sec &&
-                                                      a.modified.tv_nsec == b.modified.tv_nsec));
+                                                      same_time(a.modified, b.modified) &&
+                                                      same_time(a.changed, b.changed)));
+    }
+    static bool same_time(const struct timespec& a, const struct timespec& b)
+    {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     }
 };
 // Links followed, as a write through the path would follow them.

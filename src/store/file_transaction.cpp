@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/file_transaction.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <set>
 
+#include "store/local_time.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -146,7 +149,9 @@ FileResult FileTransaction::add(Staged staged, std::optional<std::string_view> c
 {
     if (!staged.result.ok)
         return staged.result;
-    Entry entry{std::move(staged.file), 0, 0};
+    Entry entry{std::move(staged.file), 0, 0, 0};
+    if (struct stat info {}; ::stat(entry.file.temporary.c_str(), &info) == 0)
+        entry.inode = info.st_ino;
     if (content && digest) {
         entry.size = content->size();
         entry.digest = *digest;
@@ -182,12 +187,27 @@ FileResult FileTransaction::stage_copy(const std::string& from, const std::strin
     return add(velmora::stage_copy(from, path, mode), std::nullopt);
 }
 
-FileResult FileTransaction::commit()
+bool FileTransaction::refused_by(const ChangedElsewhere& check)
 {
+    if (!check)
+        return false;
+    if (const std::optional<std::string> changed = check())
+        changed_elsewhere_ = *changed;
+    return !changed_elsewhere_.empty();
+}
+
+FileResult FileTransaction::commit(const ChangedElsewhere& check)
+{
+    const auto refused = [this] {
+        return FileResult{false, "'" + changed_elsewhere_ + "' was changed by another program since Velmora read it"};
+    };
     if (staged_.size() == 1) {
         // One file replaced by a rename is whole already: no record needed.
         const StagedFile& only = staged_.front().file;
         reached(CommitStep::Rename);
+        // As late as can be: another program's file is seen unless it lands in the moment before the rename.
+        if (refused_by(check))
+            return refused();
         if (::rename(only.temporary.c_str(), only.target.c_str()) != 0)
             return {false, std::string("Cannot replace: ") + std::strerror(errno) + ": '" + only.target + "'"};
         committed_ = true;
@@ -203,15 +223,23 @@ FileResult FileTransaction::commit()
         line.set("digest", JsonValue::text(hex(entry.digest)));
         record.push_back(std::move(line));
     }
+    // Staging a large file takes long enough for another program to step in.
+    if (refused_by(check))
+        return refused();
     reached(CommitStep::Journal);
     if (FileResult written = write_file_atomically(journal_, write_json_list(record)); !written.ok)
         return written;
-    // From here the change is made: a failed rename is finished at the next start.
-    committed_ = true;
     std::set<std::string> folders;
     FileResult result;
     for (const Entry& entry : staged_) {
         reached(CommitStep::Rename);
+        if (!committed_ && refused_by(check)) {
+            ::unlink(journal_.c_str());
+            sync_folder(folder_of(journal_));
+            return refused();
+        }
+        // From here the change is made: a failed rename is finished at the next start.
+        committed_ = true;
         folders.insert(folder_of(entry.file.target));
         if (::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0) {
             result = {false, std::string("Cannot replace: ") + std::strerror(errno) + ": '" + entry.file.target + "'"};
@@ -229,13 +257,70 @@ FileResult FileTransaction::commit()
     return result;
 }
 
+namespace {
+
+// Renames a record aside under a name no other takes; says where, or why not.
+Recovery set_aside(const std::string& journal_path, const std::string& why)
+{
+    const std::string stem = journal_path + ".unreadable-" + format_local_time(std::time(nullptr), "%Y%m%d_%H%M%S");
+    std::string aside = stem;
+    for (int n = 2; exists(aside); ++n)
+        aside = stem + "-" + std::to_string(n);
+    Recovery recovery;
+    recovery.outcome = Recovery::Outcome::SetAside;
+    if (::rename(journal_path.c_str(), aside.c_str()) != 0) {
+        recovery.note = "An unfinished save's record " + why + " and could not be set aside (" +
+                        std::strerror(errno) + "): '" + journal_path + "'; no file it names was changed";
+        return recovery;
+    }
+    sync_folder(folder_of(journal_path));
+    recovery.note = "An unfinished save's record " + why + ", so it was set aside unread as '" + aside +
+                    "'; no file it names was changed";
+    return recovery;
+}
+
+// The record's bytes, read no further than a record can be long; none when
+// it is longer or is not a regular file.
+std::optional<std::string> bounded_record(const std::string& journal_path, std::string& why)
+{
+    struct stat info {};
+    if (::lstat(journal_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "is not a file";
+        return std::nullopt;
+    }
+    std::string content;
+    bool too_long = false;
+    const ReadResult read = read_regular_file(journal_path, [&](std::string_view piece) {
+        if (content.size() + piece.size() > kMostRecordBytes) {
+            too_long = true;
+            return false;
+        }
+        content.append(piece);
+        return true;
+    });
+    if (too_long || static_cast<std::uint64_t>(info.st_size) > kMostRecordBytes) {
+        why = "is larger than any save writes";
+        return std::nullopt;
+    }
+    if (!read.ok)
+        content.clear();  // unreadable: removed as a malformed one is
+    return content;
+}
+
+}  // namespace
+
 Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files)
 {
     Recovery recovery;
     if (!exists(journal_path))
         return recovery;
-    const ReadResult read = read_whole_file(journal_path);
-    const JsonParseResult parsed = read.ok ? parse_json(read.content) : JsonParseResult{};
+    std::string why;
+    const std::optional<std::string> content = bounded_record(journal_path, why);
+    if (!content)
+        return set_aside(journal_path, why);
+    const JsonParseResult parsed = parse_json(*content);
+    if (parsed.ok && parsed.value.is_array() && parsed.value.items().size() > data_files.size())
+        return set_aside(journal_path, "names more files than a save writes");
 
     struct Line {
         std::string target;

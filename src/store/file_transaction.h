@@ -46,20 +46,31 @@ public:
     // A copy of another file (a backup) with its times, in pieces.
     FileResult stage_copy(const std::string& from, const std::string& path, mode_t mode);
     bool empty() const { return staged_.empty(); }
-    // Puts every staged file in its target's place as one change.
-    FileResult commit();
+    // The target another program changed since it was read, if any.
+    using ChangedElsewhere = std::function<std::optional<std::string>()>;
+    // Puts every staged file in its target's place as one change. check,
+    // when given, is asked once every file is staged and again just before
+    // the first rename: a target it names makes the change land not at all.
+    FileResult commit(const ChangedElsewhere& check = {});
+    // The target the check named when the commit was refused; empty otherwise.
+    const std::string& changed_elsewhere() const { return changed_elsewhere_; }
+    // The inode of the n-th staged file, which its target has once renamed.
+    ino_t staged_inode(size_t n) const { return n < staged_.size() ? staged_[n].inode : 0; }
 
 private:
     struct Entry {
         StagedFile file;
         std::uint64_t size = 0;
         std::uint64_t digest = 0;
+        ino_t inode = 0;
     };
+    bool refused_by(const ChangedElsewhere& check);
     FileResult add(Staged staged, std::optional<std::string_view> content, std::optional<std::uint64_t> digest = {});
 
     std::string journal_;
     std::vector<Entry> staged_;
     bool committed_ = false;
+    std::string changed_elsewhere_;
 };
 
 // A 64-bit FNV-1a digest (by words) of bytes in memory, as the commit record keeps it.
@@ -70,7 +81,7 @@ std::uint64_t bytes_digest(std::string_view bytes);
 bool file_digest(const std::string& path, std::uint64_t& size, std::uint64_t& digest);
 
 struct Recovery {
-    enum class Outcome { Nothing, RolledForward, RolledBack } outcome = Outcome::Nothing;
+    enum class Outcome { Nothing, RolledForward, RolledBack, SetAside } outcome = Outcome::Nothing;
     std::string note;  // one line for standard output, when something was done
 };
 
@@ -78,7 +89,11 @@ struct Recovery {
 // names is either staged whole or already in place, the rest are renamed
 // (rolled forward); otherwise the staged files go and the old files stand.
 // Only records naming the given data files are acted on; any other record
-// is removed and nothing it names is touched.
+// is removed and nothing it names is touched. A record no save could have
+// written (more than kMostRecordBytes, more entries than data files, or not
+// a file at all) is never read whole nor obeyed: it is renamed aside as
+// "{record}.unreadable-{stamp}" and nothing it names is touched.
+inline constexpr size_t kMostRecordBytes = 64 * 1024;
 Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files);
 
 }  // namespace velmora

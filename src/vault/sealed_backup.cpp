@@ -281,7 +281,12 @@ SealOutcome unseal_backup(const std::string& source, std::string_view passphrase
         outcome.error = describe_file_error("Cannot read", file.error() ? file.error() : EINVAL, source);
         return outcome;
     }
-    SealReader reader(file.fd(), passphrase);
+    // The bar stays busy while the key is drawn; a cancel need not wait for it.
+    SealReader reader(file.fd(), passphrase, [&progress] { return !progress || progress(0, 0); });
+    if (reader.cancelled()) {
+        outcome.cancelled = true;
+        return outcome;
+    }
     std::set<std::string> seen;
     std::vector<char> piece(kPiece);
     char mark = 0;

@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "store/file_io.h"
 #include "vault/byte_order.h"
@@ -17,9 +22,6 @@ using Stream = crypto_secretstream_xchacha20poly1305_state;
 constexpr size_t kTagBytes = crypto_secretstream_xchacha20poly1305_ABYTES;
 // No chunk is larger than this: a damaged header cannot make us allocate much.
 constexpr std::uint32_t kLargestChunk = 16u << 20;
-// An Argon2id pass over more than 4 GiB is more than a desktop can give.
-constexpr std::uint64_t kMostKdfMemory = std::uint64_t{4} << 30;
-constexpr std::uint64_t kMostKdfPasses = 64;
 
 Stream* stream_of(std::vector<unsigned char>& state) { return reinterpret_cast<Stream*>(state.data()); }
 
@@ -32,7 +34,59 @@ bool derive_key(std::string_view passphrase, const SealHeader& header, unsigned 
                          crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
+// The same on a thread of its own, so that a cancel need not wait for it:
+// left behind, the thread finishes into its own memory and wipes it.
+bool derive_key_heeding(std::string_view passphrase, const SealHeader& header, unsigned char (&key)[32],
+                        const std::function<bool()>& go_on, bool& cancelled)
+{
+    if (!go_on)
+        return derive_key(passphrase, header, key);
+    struct Job {
+        std::string passphrase;
+        SealHeader header;
+        unsigned char key[32] = {};
+        std::promise<bool> derived;
+        ~Job()
+        {
+            sodium_memzero(key, sizeof key);
+            wipe_secret(passphrase);
+        }
+    };
+    auto job = std::make_shared<Job>();
+    job->passphrase.assign(passphrase);
+    job->header = header;
+    std::future<bool> derived = job->derived.get_future();
+    std::thread worker([job] {
+        const bool ok = derive_key(job->passphrase, job->header, job->key);
+        wipe_secret(job->passphrase);
+        job->derived.set_value(ok);
+    });
+    while (derived.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (!go_on()) {
+            worker.detach();
+            cancelled = true;
+            return false;
+        }
+    }
+    worker.join();
+    std::memcpy(key, job->key, sizeof key);
+    return derived.get();
+}
+
 }  // namespace
+
+std::string memory_text(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    char text[48];
+    if (bytes >= (std::uint64_t{1} << 30))
+        std::snprintf(text, sizeof text, "%.4g GiB", static_cast<double>(bytes) / static_cast<double>(kMiB * 1024));
+    else if (bytes >= kMiB)
+        std::snprintf(text, sizeof text, "%.4g MiB", static_cast<double>(bytes) / static_cast<double>(kMiB));
+    else
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    return text;
+}
 
 bool sodium_ready() { return sodium_init() >= 0; }
 
@@ -84,6 +138,14 @@ std::optional<SealHeader> parse_seal_header(std::string_view bytes, SealFault& f
     header.kdf.memory_bytes = get_le(bytes.data() + 24, 8);
     std::memcpy(header.salt.data(), bytes.data() + 32, header.salt.size());
     std::memcpy(header.stream.data(), bytes.data() + 48, header.stream.size());
+    if (header.kdf.passes > kMostKdfPasses || header.kdf.memory_bytes > kMostKdfMemory) {
+        // Asked before a byte of memory is given or a pass is run.
+        fault = SealFault::TooCostly;
+        error = "This backup asks more of the key derivation than Velmora allows (" +
+                std::to_string(header.kdf.passes) + " passes, " + memory_text(header.kdf.memory_bytes) +
+                "); it was not made by Velmora.";
+        return std::nullopt;
+    }
     if (get_le(bytes.data() + 10, 2) != crypto_pwhash_ALG_ARGON2ID13 || !kdf_params_acceptable(header.kdf) ||
         header.chunk_bytes == 0 || header.chunk_bytes > kLargestChunk) {
         error = "The header's key parameters are out of bounds.";
@@ -153,7 +215,8 @@ bool SealWriter::write(std::string_view plain)
 
 bool SealWriter::finish() { return error_.empty() && push(true); }
 
-SealReader::SealReader(int fd, std::string_view passphrase) : fd_(fd), state_(sizeof(Stream))
+SealReader::SealReader(int fd, std::string_view passphrase, const std::function<bool()>& go_on)
+    : fd_(fd), state_(sizeof(Stream))
 {
     if (!sodium_ready()) {
         fail(SealFault::Io, "The cryptography library could not start.");
@@ -175,8 +238,11 @@ SealReader::SealReader(int fd, std::string_view passphrase) : fd_(fd), state_(si
         return;
     }
     unsigned char key[32];
-    if (!derive_key(passphrase, *header, key)) {
-        fail(SealFault::Io, "Not enough memory to derive the key.");
+    if (!derive_key_heeding(passphrase, *header, key, go_on, cancelled_)) {
+        if (cancelled_)
+            fail(SealFault::Io, "Cancelled.");
+        else
+            fail(SealFault::Io, "Not enough memory to derive the key.");
         return;
     }
     const int started = crypto_secretstream_xchacha20poly1305_init_pull(stream_of(state_), header->stream.data(), key);

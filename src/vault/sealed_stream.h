@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +38,17 @@ inline constexpr std::uint16_t kSealVersion = 1;
 // Why a sealed file cannot be read: not one of ours at all, or one whose
 // passphrase is not this one or whose bytes were changed, cut or re-ordered
 // (authenticated encryption cannot tell those apart).
-enum class SealFault { None, NotABackup, WrongOrDamaged, Io };
+// TooCostly: a header asking more of the key derivation than Velmora ever
+// asks; refused before anything is derived.
+enum class SealFault { None, NotABackup, WrongOrDamaged, TooCostly, Io };
+
+// The most a header may ask of the key derivation: 8 passes and 1 GiB, or
+// four times what this program asks, whichever is more.
+inline constexpr std::uint64_t kMostKdfPasses = std::max<std::uint64_t>(8, 4 * KdfParams{}.passes);
+inline constexpr std::uint64_t kMostKdfMemory = std::max<std::uint64_t>(std::uint64_t{1} << 30, 4 * KdfParams{}.memory_bytes);
+
+// "4 GiB", "512 MiB", "1.5 GiB".
+std::string memory_text(std::uint64_t bytes);
 
 // libsodium ready; false when it cannot start (no randomness).
 bool sodium_ready();
@@ -75,13 +87,17 @@ private:
 // nothing follows it.
 class SealReader {
 public:
-    SealReader(int fd, std::string_view passphrase);
+    // go_on, when given, is asked every few milliseconds while the key is
+    // derived; false leaves the derivation to finish on its own, unheeded,
+    // and the reader cancelled.
+    SealReader(int fd, std::string_view passphrase, const std::function<bool()>& go_on = {});
     ~SealReader();
     SealReader(const SealReader&) = delete;
     SealReader& operator=(const SealReader&) = delete;
 
     SealFault fault() const { return fault_; }
     const std::string& error() const { return error_; }
+    bool cancelled() const { return cancelled_; }
     // Exactly n bytes, or false (the stream ended or failed its checks).
     bool read(char* into, size_t n);
     // Whether the plaintext ended here, checked: the final chunk came and
@@ -103,6 +119,7 @@ private:
     std::string plain_;
     size_t plain_at_ = 0;
     bool final_seen_ = false;
+    bool cancelled_ = false;
     std::uint32_t chunk_bytes_ = 0;
     std::uint64_t consumed_ = 0;
 };
@@ -111,7 +128,7 @@ private:
 std::optional<SealHeader> parse_seal_header(std::string_view bytes, SealFault& fault, std::string& error);
 
 // The bounds a header's key parameters must keep: no file may ask for more
-// than a desktop can give, nor less than libsodium allows.
+// than kMostKdfPasses and kMostKdfMemory, nor less than libsodium allows.
 bool kdf_params_acceptable(const KdfParams& kdf);
 
 }  // namespace velmora
