@@ -9,7 +9,15 @@ source_dir="$2"
 # 400 days of closes up to today for every symbol.
 first_day="$(/usr/bin/python3 -c 'import datetime; print(datetime.date.today() - datetime.timedelta(399))')"
 last_day="$(/usr/bin/python3 -c 'import datetime; print(datetime.date.today())')"
-fake_modes="{\"*\": \"days:$first_day:$(/usr/bin/python3 -c 'print(",".join(str(2000 + i) for i in range(400)))')\"}"
+# Each symbol climbs from its own first close by its own step a day, within
+# what its market has ever been.
+series='{"GC=F": [2000, 1], "SI=F": [20, 0.01], "PL=F": [900, 1], "PA=F": [1000, 1], "HG=F": [4, 0.001],
+         "NZD=X": [1.6, 0.0001], "AUD=X": [1.5, 0.0001], "EUR=X": [0.9, 0.0001], "GBP=X": [0.8, 0.0001]}'
+fake_modes="$(SERIES="$series" FIRST_DAY="$first_day" /usr/bin/python3 -c '
+import json, os
+series = json.loads(os.environ["SERIES"])
+print(json.dumps({s: "days:%s:%s" % (os.environ["FIRST_DAY"], ",".join(str(round(a + b * i, 6)) for i in range(400)))
+                  for s, (a, b) in series.items()}))')"
 source "$source_dir/tests/support/under_xvfb.sh"
 start_velmora
 window=""
@@ -19,15 +27,17 @@ for _ in $(seq 1 150); do
   sleep 0.1
 done
 [ -s daily_prices.json ] || { echo "daily_prices.json not written"; cat "$work/out.txt"; exit 1; }
-FIRST_DAY="$first_day" LAST_DAY="$last_day" /usr/bin/python3 - <<'PY'
+SERIES="$series" FIRST_DAY="$first_day" LAST_DAY="$last_day" /usr/bin/python3 - <<'PY'
 import json, os
+series = json.loads(os.environ["SERIES"])
 archive = json.load(open("daily_prices.json"))
 symbols = [r["symbol"] for r in archive]
 assert symbols == ["GC=F", "SI=F", "PL=F", "PA=F", "HG=F", "NZD=X", "AUD=X", "EUR=X", "GBP=X"], symbols
 for record in archive:
+    first, step = series[record["symbol"]]
     assert len(record["days"]) == 400, (record["symbol"], len(record["days"]))
-    assert record["days"][0] == [os.environ["FIRST_DAY"], 2000.0], record["days"][0]
-    assert record["days"][-1] == [os.environ["LAST_DAY"], 2399.0], record["days"][-1]
+    assert record["days"][0] == [os.environ["FIRST_DAY"], round(first, 6)], record["days"][0]
+    assert record["days"][-1] == [os.environ["LAST_DAY"], round(first + step * 399, 6)], record["days"][-1]
 PY
 
 # The gold line, darkened from #FFD700 until it stands out from the white plot.

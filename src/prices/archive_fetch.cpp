@@ -13,15 +13,21 @@ namespace {
 
 constexpr long kFiveYearsDays = 5 * 365 + 1;
 
-// An answer's days with every close outside the symbol's range taken out as
-// if the day had none; counts them.
-std::vector<AnsweredDay> in_range(const char* symbol, const std::vector<AnsweredDay>& days, size_t& left_out)
+bool within(const std::string& day, const DayBounds& bounds)
+{
+    return (bounds.first.empty() || day >= bounds.first) && (bounds.last.empty() || day <= bounds.last);
+}
+
+// An answer's days with every close outside the symbol's range taken out;
+// counts those of days the bounds would keep.
+std::vector<AnsweredDay> in_range(const char* symbol, const std::vector<AnsweredDay>& days, const DayBounds& bounds,
+                                  size_t& left_out)
 {
     std::vector<AnsweredDay> kept;
     kept.reserve(days.size());
     for (const auto& [day, close] : days) {
         if (close && !archive_close_in_range(symbol, *close)) {
-            ++left_out;
+            left_out += within(day, bounds) ? 1 : 0;
             continue;
         }
         kept.emplace_back(day, close);
@@ -85,7 +91,7 @@ ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, co
             fetched.error = answer.error;
             return fetched;
         }
-        const std::vector<AnsweredDay> days = in_range(symbol, answer.days, fetched.left_out);
+        const std::vector<AnsweredDay> days = in_range(symbol, answer.days, bounds, fetched.left_out);
         fetched.left_out += merge_days(fetched.archive.of(symbol), days, bounds);
     }
     fetched.ok = true;
@@ -95,11 +101,6 @@ ArchiveFetch fetch_archive(QuotesClient& client, const DailyArchive& archive, co
 namespace {
 
 constexpr size_t kFirstRateSymbol = 5;
-
-bool within(const std::string& day, const DayBounds& bounds)
-{
-    return (bounds.first.empty() || day >= bounds.first) && (bounds.last.empty() || day <= bounds.last);
-}
 
 }  // namespace
 
@@ -165,7 +166,7 @@ ArchiveFetch fetch_archive(SourceClients& clients, const DailyArchive& archive, 
                 rates_error = answer.error;
             continue;
         }
-        const std::vector<AnsweredDay> days = in_range(symbol, answer.days, fetched.left_out);
+        const std::vector<AnsweredDay> days = in_range(symbol, answer.days, bounds, fetched.left_out);
         fetched.left_out += merge_days(fetched.archive.of(symbol), days, bounds);
     }
     if (rates_error.empty() && !has_rate_gaps(fetched.archive, bounds)) {

@@ -56,7 +56,8 @@ protected:
 TEST_F(DailyHistory, EmptyArchiveIsFilledSavedAndDrawn)
 {
     // Daily answers hold one bar a day from 2020-01-02.
-    server.set_modes(R"({"GC=F": "ok:2000,null,2100", "NZD=X": "ok:1.6,1.6,1.5", "*": "ok:100,101,102"})");
+    server.set_modes(R"({"GC=F": "ok:2000,null,2100", "NZD=X": "ok:1.6,1.6,1.5", "AUD=X": "ok:1.5,1.5,1.5",
+                         "EUR=X": "ok:0.9,0.91,0.92", "GBP=X": "ok:0.8,0.8,0.8", "*": "ok:70,71,72"})");
     start();
     EXPECT_EQ(news(), QStringLiteral("📅 Fetching daily price history..."));
     ASSERT_TRUE(wait_for_news(QStringLiteral("📅 Daily price history updated to 2020-01-04"))) << news().toStdString();
@@ -178,6 +179,8 @@ TEST_F(DailyHistory, HostileAnswersLeaveASmallPlausibleArchive)
     // 60,000 days from 1870 run past 2030; the silver answer lies in year 9999.
     server.set_modes(R"({"SI=F": "days:9999-12-19:1,2,3,4,5,6,7,8,9,10",
                          "PL=F": "days:)" + recent + R"(:1000,0,-5,1e308,1001,1002",
+                         "NZD=X": "many:1870-01-01:60000:1.6", "AUD=X": "many:1870-01-01:60000:1.5",
+                         "EUR=X": "many:1870-01-01:60000:0.9", "GBP=X": "many:1870-01-01:60000:0.8",
                          "*": "many:1870-01-01:60000"})");
     start();
     ASSERT_TRUE(wait_for_news(QStringLiteral("📅 Daily price history updated to "))) << news().toStdString();

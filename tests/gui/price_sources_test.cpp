@@ -87,18 +87,18 @@ TEST_F(PriceSourcesGui, AllSourcesDownTheLastPricesStandWithTheStaleWarning)
 TEST_F(PriceSourcesGui, AHeldQuoteIsNotRecordedAndTheStatusSaysWhy)
 {
     write_file("daily_prices.json", R"([{"symbol": "GC=F", "days": [[")" + add_days(local_today(), -1) +
-                                        R"(", 50.0]]}])");
-    server.set_modes(R"({"*": "ok:100", "spot:XAU": "notfound"})");  // no second opinion on gold
+                                        R"(", 2000.0]]}])");
+    server.set_modes(R"({"GC=F": "ok:4000", "*": "ok:100", "spot:XAU": "notfound"})");  // no second opinion on gold
     start();
     ASSERT_TRUE(wait_for_history(1));
     const JsonValue& snapshot = app->collection.lists.price_history[0];
-    EXPECT_EQ(snapshot.find("gold_price")->as_real(), 50 / 1.0 * 1.7);  // the close stands
+    EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.7);  // the close stands
     EXPECT_EQ(snapshot.find("silver_price")->as_real(), 100 / 1.0 * 1.7);
     ASSERT_TRUE(wait_until([&] { return status().contains(QStringLiteral("held")); }));
     EXPECT_TRUE(status().contains(
         QStringLiteral(" | ⚠ Gold quote held: +100.0 % from yesterday's close, waiting for a second source")))
         << status().toStdString();
-    EXPECT_TRUE(label("prices_label")->toolTip().contains(QStringLiteral("Gold 85.00 NZD/oz — previous price (quote held)")));
+    EXPECT_TRUE(label("prices_label")->toolTip().contains(QStringLiteral("Gold 3400.00 NZD/oz — previous price (quote held)")));
 
     app->show_about();
     EXPECT_TRUE(last_box().contains(QStringLiteral("• Price quotes held since start: 1")));

@@ -19,7 +19,7 @@ start by the same JSON as the first argument:
   huge[:<MiB>]             HTTP 200 with a body of 2 (or that many) MiB
   ok:<close>,...           also serves daily ranges: one bar per day from 2020-01-02
   days:<YYYY-MM-DD>:<close>,...  the same, one bar per day from that day
-  many:<YYYY-MM-DD>:<count>      that many bars of close 100, one per day from that day
+  many:<YYYY-MM-DD>:<count>[:<close>]  that many bars of close 100 (or the close given), one per day from that day
   deep                     HTTP 200 with 20,000 nested arrays (40 KB)
 
 The same server stands in for the spot-price service (GET /price/<SYMBOL>,
@@ -170,8 +170,9 @@ class Handler(BaseHTTPRequestHandler):
             first_day, _, closes = argument.partition(":")
             self.send(200, success_body(symbol, [None if c == "null" else float(c) for c in closes.split(",")], first_day))
         elif name == "many":
-            first_day, _, count = argument.partition(":")
-            self.send(200, success_body(symbol, [100.0] * int(count), first_day))
+            first_day, _, rest = argument.partition(":")
+            count, _, close = rest.partition(":")
+            self.send(200, success_body(symbol, [float(close or 100)] * int(count), first_day))
         elif name == "norows":
             self.send(200, NO_ROWS)
         elif name == "notfound":
