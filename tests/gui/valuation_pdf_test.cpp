@@ -5,10 +5,14 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
+#include "reports/report_pictures.h"
 #include "reports/valuation_pdf.h"
 #include "support/six_holdings.h"
 
@@ -80,6 +84,64 @@ TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
     ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, dir.path().string()}).has_value());
     const std::string more = run("pdfinfo '" + path + "' | grep Pages");
     EXPECT_EQ(std::stoi(more.substr(more.find(':') + 1)), std::stoi(pages.substr(pages.find(':') + 1)) + 3);
+}
+
+// A PNG whose header says it is width × height pixels, with no pixels at all.
+std::string png_header(std::uint32_t width, std::uint32_t height)
+{
+    const auto crc32 = [](const std::string& bytes) {
+        std::uint32_t crc = 0xFFFFFFFF;
+        for (const unsigned char byte : bytes) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        return ~crc;
+    };
+    const auto big_endian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                           static_cast<char>(value)};
+    };
+    const std::string ihdr = "IHDR" + big_endian(width) + big_endian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + big_endian(13) + ihdr + big_endian(crc32(ihdr));
+}
+
+// Only a regular file is opened and none too large is decoded: a FIFO or a
+// crafted header never holds the report.
+TEST_F(ValuationPdf, PicturesThatCannotEndOrAreHugeAreNeverDecoded)
+{
+    ASSERT_EQ(::mkfifo("item_images/fifo.jpg", 0600), 0);
+    write_file("item_images/huge.png", png_header(30000, 30000));
+    fs::create_directory("item_images/folder.png");
+    const struct {
+        const char* path;
+        bool drawn;
+    } cases[] = {
+        {"item_images/fifo.jpg", false}, {"item_images/huge.png", false},
+        {"item_images/folder.png", false}, {"item_images/bar.png", true},
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const QImage image = read_picture(c.path, QSize(100, 100));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.path;
+        EXPECT_EQ(!image.isNull(), c.drawn) << c.path;
+        if (c.drawn) {
+            EXPECT_EQ(image.size(), QSize(2400, 1600).scaled(100, 100, Qt::KeepAspectRatio)) << c.path;  // scaled as read
+        }
+    }
+
+    JsonValue& eagle = app->collection.lists.bullion_items[1];
+    eagle.set("image", JsonValue::text("item_images/fifo.jpg"));
+    app->collection.lists.bullion_items[2].set("image", JsonValue::text("item_images/huge.png"));
+    const std::string path = (dir.path() / "valuation.pdf").string();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, "."}).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    const std::string all = run("pdftotext -layout '" + path + "' -");
+    size_t unreadable = 0;
+    for (size_t at = all.find("unreadable"); at != std::string::npos; at = all.find("unreadable", at + 1))
+        ++unreadable;
+    EXPECT_EQ(unreadable, 4u) << all;  // the FIFO and the huge one, each in the table and on its page
 }
 
 // The hand-computed case of six holdings in three currencies, read back from the PDF.
