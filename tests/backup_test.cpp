@@ -74,17 +74,21 @@ TEST_F(BackupTest, CopiesContentTimesAndPermissions)
     EXPECT_EQ(count_files(paths.backup_dir), 2u);  // no custom items file, no copy
 }
 
-TEST_F(BackupTest, SameSecondReplacesDifferentSecondsAccumulate)
+// Two backups in one second never replace each other: the second takes the
+// next free stamp, and every backup keeps what it held.
+TEST_F(BackupTest, BackupsInTheSameSecondEachKeepTheirOwnMoment)
 {
     write_file(paths.filename, "first");
     ASSERT_FALSE(create_backup(paths, moment).has_value());
     write_file(paths.filename, "second");
     ASSERT_FALSE(create_backup(paths, moment).has_value());
-    EXPECT_EQ(count_files(paths.backup_dir), 1u);
-    EXPECT_EQ(read_file(fs::path(paths.backup_dir) / backup_name(moment, paths.filename)), "second");
-
+    write_file(paths.filename, "third");
     ASSERT_FALSE(create_backup(paths, moment + 1).has_value());
-    EXPECT_EQ(count_files(paths.backup_dir), 2u);
+    EXPECT_EQ(count_files(paths.backup_dir), 3u);
+    const fs::path folder(paths.backup_dir);
+    EXPECT_EQ(read_file(folder / backup_name(moment, paths.filename)), "first");
+    EXPECT_EQ(read_file(folder / backup_name(moment + 1, paths.filename)), "second");
+    EXPECT_EQ(read_file(folder / backup_name(moment + 2, paths.filename)), "third");
 }
 
 TEST_F(BackupTest, NoDataFilesCopiesNothing)

@@ -447,7 +447,7 @@ TEST(CommitRecovery, ARecordNoSaveCouldWriteIsSetAsideUnread)
         const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
         EXPECT_EQ(recovered.outcome, Recovery::Outcome::SetAside);
         EXPECT_NE(recovered.note.find(c.why), std::string::npos) << recovered.note;
-        EXPECT_NE(recovered.note.find("set aside unread as '" + paths.commit_file + ".unreadable-"), std::string::npos)
+        EXPECT_NE(recovered.note.find("set aside as '" + paths.commit_file + ".unreadable-"), std::string::npos)
             << recovered.note;
         EXPECT_FALSE(fs::exists(fs::symlink_status(paths.commit_file)));
         EXPECT_EQ(read_file(paths.filename), "[]");
@@ -462,6 +462,85 @@ TEST(CommitRecovery, ARecordNoSaveCouldWriteIsSetAsideUnread)
         ASSERT_TRUE(change.stage(paths.sales_file, "[3]").ok);
         ASSERT_TRUE(change.commit().ok);
         EXPECT_EQ(read_file(paths.sales_file), "[3]");
+    }
+}
+
+// The digest of bytes as a commit record writes it.
+std::string hex_digest(std::string_view bytes)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(bytes_digest(bytes)));
+    return text;
+}
+
+// A link planted as a staged file or as a target is never read through nor
+// renamed into place: the record is set aside and nothing moves.
+TEST(CommitRecovery, ALinkInARecordIsNeverFollowed)
+{
+    TempWorkDir dir;
+    const DataPaths paths;
+    fs::create_directory("elsewhere");
+    write_file("elsewhere/outside.json", "[]");
+    write_file(paths.filename, "[1]");
+    write_file(paths.sales_file, "[]");
+    fs::create_symlink("elsewhere/outside.json", ".bullion_collection.json.part-abc123");
+    write_file(".sales.json.part-abc123", "[]");
+    write_file(paths.commit_file, R"([{"target": "bullion_collection.json", "temporary": ".bullion_collection.json.part-abc123",
+        "size": 2, "digest": ")" + hex_digest("[]") + R"("}, {"target": "sales.json", "temporary": ".sales.json.part-abc123",
+        "size": 2, "digest": ")" + hex_digest("[]") + R"("}])");
+    const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
+    EXPECT_EQ(recovered.outcome, Recovery::Outcome::SetAside);
+    EXPECT_NE(recovered.note.find("which is not a plain file"), std::string::npos) << recovered.note;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(paths.filename)));
+    EXPECT_EQ(read_file(paths.filename), "[1]");
+    EXPECT_EQ(read_file("elsewhere/outside.json"), "[]");
+}
+
+// The note says what each file holds once the recovery is done, whatever
+// mix of renamed, staged and damaged files the cut left.
+TEST(CommitRecovery, TheNoteSaysWhatTheFilesNowHold)
+{
+    const struct {
+        const char* name;
+        int cut_before;        // the rename the process ends before
+        bool damage_sales;     // the sales file's staged copy is damaged after the cut
+        Recovery::Outcome outcome;
+        const char* note;
+        const char* collection;
+        const char* sales;
+    } cases[] = {
+        {"nothing renamed, all whole", 0, false, Recovery::Outcome::RolledForward,
+         "A save cut off at its end was finished: its files now hold the change whole", "[1]", "[2]"},
+        {"one renamed, the other whole", 1, false, Recovery::Outcome::RolledForward,
+         "A save cut off at its end was finished: its files now hold the change whole", "[1]", "[2]"},
+        {"nothing renamed, one damaged", 0, true, Recovery::Outcome::RolledBack,
+         "A save cut off before its end was undone: its files hold what they held before it", "[]", "[]"},
+        {"one renamed, the other damaged", 1, true, Recovery::Outcome::RolledBack,
+         "A save cut off part way could not be finished, as a copy it wrote was damaged: bullion_collection.json "
+         "holds the change, sales.json holds what it held before it",
+         "[1]", "[]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempWorkDir dir;
+        const DataPaths paths;
+        write_file(paths.filename, "[]");
+        write_file(paths.sales_file, "[]");
+        {
+            FileTransaction change(paths.commit_file);
+            ASSERT_TRUE(change.stage(paths.filename, "[1]").ok);
+            ASSERT_TRUE(change.stage(paths.sales_file, "[2]").ok);
+            commit_cut_before_rename(change, c.cut_before);
+            if (c.damage_sales)
+                for (const auto& entry : fs::directory_iterator("."))
+                    if (entry.path().filename().string().starts_with(".sales.json.part-"))
+                        write_file(entry.path(), "[9]");
+        }
+        const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
+        EXPECT_EQ(recovered.outcome, c.outcome);
+        EXPECT_EQ(recovered.note, c.note);
+        EXPECT_EQ(read_file(paths.filename), c.collection);
+        EXPECT_EQ(read_file(paths.sales_file), c.sales);
     }
 }
 

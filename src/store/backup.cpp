@@ -59,6 +59,19 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
 {
     namespace fs = std::filesystem;
     const std::map<std::string, std::string> newest = newest_backups(paths.backup_dir);
+    // A second backup within the same second takes the next free stamp, so
+    // that neither replaces the other.
+    const auto stamp_taken = [&paths](std::time_t at) {
+        std::error_code ec;
+        for (const std::string& file : paths.backup_files())
+            if (fs::exists(fs::symlink_status(fs::path(paths.backup_dir) /
+                                                  backup_name(at, fs::path(file).filename().string()),
+                                              ec)))
+                return true;
+        return false;
+    };
+    while (stamp_taken(moment))
+        ++moment;
     for (const std::string& file : paths.backup_files()) {
         std::error_code ec;
         if (!fs::exists(file, ec))
@@ -69,7 +82,7 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
             const std::string last = (fs::path(paths.backup_dir) / found->second).string();
             if (same_bytes(file, last)) {
                 // The archive is rebuilt from the network anyway: one copy of each state is plenty.
-                if (file == paths.daily_prices_file || last == target)
+                if (file == paths.daily_prices_file)
                     continue;
                 // Linked to the backup, never to the live file, which the next save replaces.
                 if (::link(last.c_str(), target.c_str()) == 0)

@@ -229,17 +229,19 @@ FileResult FileTransaction::commit(const ChangedElsewhere& check)
     reached(CommitStep::Journal);
     if (FileResult written = write_file_atomically(journal_, write_json_list(record)); !written.ok)
         return written;
+    // From here the change is made: a failed rename is finished at the next start.
+    committed_ = true;
     std::set<std::string> folders;
     FileResult result;
     for (const Entry& entry : staged_) {
         reached(CommitStep::Rename);
-        if (!committed_ && refused_by(check)) {
+        if (folders.empty() && refused_by(check)) {
+            // Nothing renamed yet: the change is taken back whole.
+            committed_ = false;
             ::unlink(journal_.c_str());
             sync_folder(folder_of(journal_));
             return refused();
         }
-        // From here the change is made: a failed rename is finished at the next start.
-        committed_ = true;
         folders.insert(folder_of(entry.file.target));
         if (::rename(entry.file.temporary.c_str(), entry.file.target.c_str()) != 0) {
             result = {false, std::string("Cannot replace: ") + std::strerror(errno) + ": '" + entry.file.target + "'"};
@@ -274,7 +276,7 @@ Recovery set_aside(const std::string& journal_path, const std::string& why)
         return recovery;
     }
     sync_folder(folder_of(journal_path));
-    recovery.note = "An unfinished save's record " + why + ", so it was set aside unread as '" + aside +
+    recovery.note = "An unfinished save's record " + why + ", so it was set aside as '" + aside +
                     "'; no file it names was changed";
     return recovery;
 }
@@ -366,6 +368,14 @@ Recovery recover_interrupted_commit(const std::string& journal_path, const std::
         return recovery;
     }
 
+    // Only regular files are read, renamed or removed: a link planted as a
+    // staged file or a target would lead the change outside the folder.
+    for (const Line& line : lines)
+        for (const std::string* path : {&line.temporary, &line.target}) {
+            struct stat info {};
+            if (::lstat(path->c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+                return set_aside(journal_path, "names '" + *path + "', which is not a plain file");
+        }
     const bool whole = std::all_of(lines.begin(), lines.end(), [](const Line& line) {
         return exists(line.temporary) ? holds(line.temporary, line.size, line.digest)
                                       : holds(line.target, line.size, line.digest);
@@ -385,8 +395,21 @@ Recovery recover_interrupted_commit(const std::string& journal_path, const std::
     ::unlink(journal_path.c_str());
     sync_folder(folder_of(journal_path));
     recovery.outcome = whole ? Recovery::Outcome::RolledForward : Recovery::Outcome::RolledBack;
-    recovery.note = whole ? "A save cut off at its end was finished: its files now hold the change whole"
-                          : "A save cut off before its end was undone: its files hold what they held before it";
+    // Said as the files are now: a file renamed before the cut keeps the change.
+    std::string changed;
+    std::string unchanged;
+    for (const Line& line : lines) {
+        const std::string name = fs::path(line.target).filename().string();
+        std::string& list = holds(line.target, line.size, line.digest) ? changed : unchanged;
+        list += (list.empty() ? "" : ", ") + name;
+    }
+    if (unchanged.empty())
+        recovery.note = "A save cut off at its end was finished: its files now hold the change whole";
+    else if (changed.empty())
+        recovery.note = "A save cut off before its end was undone: its files hold what they held before it";
+    else
+        recovery.note = "A save cut off part way could not be finished, as a copy it wrote was damaged: " + changed +
+                        " holds the change, " + unchanged + " holds what it held before it";
     return recovery;
 }
 
