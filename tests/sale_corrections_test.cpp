@@ -10,6 +10,7 @@
 #include "collection/sale_corrections.h"
 #include "ledger/sale_checks.h"
 #include "store/data_files.h"
+#include "store/sale_record.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
@@ -185,6 +186,49 @@ TEST_F(CorrectingSales, AnEditPutsThePiecesBackAndSellsAgainInTheSalesPlace)
 
 // A holding without a date_added is found by its other fields; two alike
 // are not told apart.
+// The dealer fee counted (the holding's and each sale's share) is the same
+// after a sale is edited, whatever was edited on the holding since it was
+// sold: the pieces go back with the share the sale recorded.
+TEST_F(CorrectingSales, AnEditedSaleConservesTheFeeWhateverTheHoldingBecame)
+{
+    const auto fee_counted = [this] {
+        double fee = purchase_fee_of(collection.lists.bullion_items[2]);
+        for (const JsonValue& sale : collection.lists.sales)
+            fee += fee_share_of_sale(sale);
+        return fee;
+    };
+    const struct {
+        const char* name;
+        const char* key;  // what was edited on Maple after the sale of one piece
+        double value;
+        std::int64_t edited_pieces;
+        double holding_fee_after;  // by hand
+    } cases[] = {
+        {"the fee 20 → 90, the sale's price", "purchase_fee", 90, 1, 90},
+        {"the pieces 2 → 4, the sale's price", "quantity", 4, 1, 20},
+        {"the pieces 2 → 4, one more piece sold", "quantity", 4, 2, 10},
+        {"the fee 20 → 0, one more piece sold", "purchase_fee", 0, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        collection.load();
+        // Maple: 3 pieces with a fee of 30; one sold takes 10 with it.
+        ASSERT_TRUE(collection.record_sale(2, sale_of(1, "2025-03-01", 4000, 0), kRecorded));
+        JsonValue maple = collection.lists.bullion_items[2];
+        maple.set(c.key, c.key == std::string("quantity") ? JsonValue::integer(static_cast<std::int64_t>(c.value))
+                                                          : JsonValue::real(c.value));
+        ASSERT_TRUE(collection.edit_item(2, maple));
+        const double before = fee_counted();
+        ASSERT_TRUE(collection.edit_sale(0, sale_of(c.edited_pieces, "2025-03-02", 4100, 0)));
+        EXPECT_NEAR(fee_counted(), before, 1e-9);
+        EXPECT_NEAR(purchase_fee_of(collection.lists.bullion_items[2]), c.holding_fee_after, 1e-9);
+        ASSERT_TRUE(collection.undo());
+        EXPECT_NEAR(fee_counted(), before, 1e-9);
+        while (collection.undo()) {
+        }
+    }
+}
+
 TEST(PiecesBack, AHoldingIsFoundOnlyWhereItIsCertain)
 {
     const std::string roo = R"({"id": 2, "name": "Roo", "quantity": 3, "purchase_price": 30, "purchase_fee": 6})";

@@ -11,9 +11,18 @@ namespace velmora {
 // sold; a holding sold whole leaves the holdings, which are renumbered. The
 // sale keeps the holding as it was, its attachments with it. The sale goes
 // at the end of the sales, or at sale_place (an edited sale keeps its place).
+//
+// The dealer fee the sale takes from the holding: its share by the pieces
+// (a new sale), or the share the sale's record says it took (a sale edited
+// again, whose pieces went back with that share): the holding's fee is then
+// not recomputed from its present state, so the fees add up whatever was
+// edited since. A holding sold whole gives all its fee, and a sale never
+// takes more than the holding has; the sale's record says what it took.
+enum class FeeTaken { ByPieces, SalesShare };
 class RecordSale final : public Command {
 public:
-    RecordSale(std::string name, size_t index, JsonValue sale, std::optional<size_t> sale_place = std::nullopt);
+    RecordSale(std::string name, size_t index, JsonValue sale, std::optional<size_t> sale_place = std::nullopt,
+               FeeTaken fee_taken = FeeTaken::ByPieces);
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override { return {true, false, true}; }
@@ -27,6 +36,8 @@ private:
     size_t index_;
     JsonValue sale_;
     std::optional<size_t> sale_place_;
+    FeeTaken fee_taken_;
+    JsonValue sale_as_given_;
     JsonValue before_;
     bool sold_whole_ = false;
     IdSnapshot ids_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "store/collection_ops.h"
+#include "store/sale_record.h"
 
 namespace velmora {
 namespace {
@@ -16,21 +17,6 @@ std::string name_of(const JsonValue& record)
 {
     const JsonValue* name = record.find("name");
     return name && name->is_text() ? std::string(name->as_text()) : std::string();
-}
-
-// A real quantity (a hand-edited 3.0) stays a real.
-JsonValue quantity_like(const JsonValue& record, std::int64_t pieces)
-{
-    const JsonValue* quantity = record.find("quantity");
-    return quantity && quantity->is_real() ? JsonValue::real(static_cast<double>(pieces)) : JsonValue::integer(pieces);
-}
-
-// The sale's share of the dealer fee its holding had when it was sold.
-double fee_share(const JsonValue& sale)
-{
-    const JsonValue& item = sold_from(sale);
-    const std::int64_t held = pieces_held(item);
-    return held > 0 ? purchase_fee_of(item) * static_cast<double>(pieces_sold(sale)) / static_cast<double>(held) : 0.0;
 }
 
 // The holding a sale's record of it names: by date_added, name and
@@ -134,14 +120,14 @@ void DeleteSale::apply(DataLists& lists)
         JsonValue& holding = items[back_.index];
         before_ = holding;
         holding.set("quantity", quantity_like(holding, pieces_held(holding) + sold));
-        if (const double share = fee_share(sale_); share != 0)
+        if (const double share = fee_share_of_sale(sale_); share != 0)
             holding.set("purchase_fee", JsonValue::real(purchase_fee_of(holding) + share));
         return;
     }
     JsonValue holding = sold_from(sale_);
     if (back_.to == PiecesBack::To::End) {
         holding.set("quantity", quantity_like(holding, sold));
-        if (const double share = fee_share(sale_); share != 0)
+        if (const double share = fee_share_of_sale(sale_); share != 0)
             holding.set("purchase_fee", JsonValue::real(share));
     }
     ids_ = IdSnapshot::of(items);
@@ -178,7 +164,8 @@ void EditSale::apply(DataLists& lists)
     put_back_.apply(lists);
     // The lists are the same at every redo, so the holding is too.
     if (!sold_again_)
-        sold_again_ = std::make_unique<RecordSale>(name(), put_back_.holding_index(), edited_, sale_index_);
+        sold_again_ = std::make_unique<RecordSale>(name(), put_back_.holding_index(), edited_, sale_index_,
+                                                   FeeTaken::SalesShare);
     sold_again_->apply(lists);
 }
 

@@ -178,6 +178,22 @@ double purchase_fee_of(const JsonValue& item)
     return std::isfinite(value) ? value : 0.0;
 }
 
+JsonValue quantity_like(const JsonValue& record, std::int64_t pieces)
+{
+    const JsonValue* quantity = record.find("quantity");
+    return quantity && quantity->is_real() ? JsonValue::real(static_cast<double>(pieces)) : JsonValue::integer(pieces);
+}
+
+double fee_share_of_sale(const JsonValue& sale)
+{
+    const JsonValue* item = sale.find("item");
+    const JsonValue* quantity = sale.find("quantity");
+    if (!item || !quantity || !quantity->is_number())
+        return 0.0;
+    const std::int64_t held = pieces_held(*item);
+    return held > 0 ? purchase_fee_of(*item) * quantity->as_double() / static_cast<double>(held) : 0.0;
+}
+
 void set_purchase_fee(JsonValue& record, const Number& fee)
 {
     if (fee.as_double() == 0.0) {

@@ -81,6 +81,14 @@ std::optional<HoldingKey> holding_key(const JsonValue& record);
 // currency; 0 without one.
 double purchase_fee_of(const JsonValue& item);
 
+// A number of pieces as the record writes its quantity: a real quantity (a
+// hand-edited 3.0) stays a real.
+JsonValue quantity_like(const JsonValue& record, std::int64_t pieces);
+
+// The dealer fee a sale took with its pieces: the fee its holding had when
+// sold, in proportion to the pieces sold; 0 without one.
+double fee_share_of_sale(const JsonValue& sale);
+
 // Stores a dealer fee: in its place when the record has one, else after the
 // other keys; a fee of zero removes the key.
 void set_purchase_fee(JsonValue& record, const Number& fee);
