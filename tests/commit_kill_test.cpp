@@ -167,6 +167,31 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
          [](Collection& c) {
              c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")));
          }},
+        // No sales file was backed up then: the sales of now are set aside, never
+        // counted beside the holdings they were taken from.
+        {"restore of a moment before the first sale",
+         [](Collection& c) {
+             c.back_up(kBackedUp);
+             c.record_sale(0, sale_of(2), 1765790000);
+         },
+         [](Collection& c) {
+             c.back_up(kBackedUp + 60);
+             ASSERT_FALSE(
+                 c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json"))));
+         }},
+        {"restore of an encrypted backup of the moment before the first sale",
+         [](Collection& c) {
+             ASSERT_TRUE(write_sealed_backup("moment.vmbk", data_folder_members(DataPaths{}, c.lists), "passphrase!!",
+                                             KdfParams{1, 1 << 20})
+                             .ok);
+             c.record_sale(0, sale_of(2), 1765790000);
+         },
+         [](Collection& c) {
+             fs::create_directory(".unsealed");
+             const SealOutcome read = unseal_backup("moment.vmbk", "passphrase!!", ".unsealed", DataPaths{});
+             ASSERT_TRUE(read.ok) << read.error;
+             c.restore_unsealed(".unsealed", read.names, kBackedUp);
+         }},
         {"restore of an encrypted backup of the moment before a sale",
          [](Collection& c) {
              c.save();

@@ -233,11 +233,18 @@ std::optional<std::string> Collection::restore(const RestorePlan& plan)
         return plan.problem;
     // A file that could not be read, and that no backup holds, is the only
     // copy of its content: it is not replaced.
+    struct stat sales_info {};
+    const bool sales_now = ::stat(paths_.sales_file.c_str(), &sales_info) == 0;
+    const bool sales_set_aside = !plan.sales_backup && sales_now && !lists.sales.empty();
     for (const std::string& file : {paths_.filename, paths_.sales_file}) {
-        if (unreadable_files.contains(file) && (file == paths_.filename || plan.sales_backup))
+        const bool replaced = file == paths_.filename || plan.sales_backup || sales_set_aside;
+        if (unreadable_files.contains(file) && replaced)
             return file + " was not replaced: it could not be read at start and has no backup";
     }
     writer_.wait();
+    if (sales_set_aside && !held_in_backups(paths_, paths_.sales_file))
+        return "the sales recorded now could not be set aside: the backups folder holds no copy of " +
+               paths_.sales_file;
     // The invoices and pictures first, so that no restored row names a missing file.
     bring_back_attachments(paths_, plan.attachments);
     // The holdings and the sales of one moment come back together or not at all.
@@ -252,6 +259,11 @@ std::optional<std::string> Collection::restore(const RestorePlan& plan)
         return staged.error;
     if (plan.sales_backup) {
         if (FileResult staged = stage(*plan.sales_backup, paths_.sales_file); !staged.ok)
+            return staged.error;
+    } else if (sales_set_aside) {
+        // The moment had no sales: the sales of now, kept in the backups,
+        // would count pieces its holdings still hold.
+        if (FileResult staged = change.stage(paths_.sales_file, write_record_list({})); !staged.ok)
             return staged.error;
     }
     if (FileResult committed = change.commit(); !committed.ok)

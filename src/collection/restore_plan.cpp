@@ -59,8 +59,9 @@ std::string restore_question(const std::string& name, const RestorePlan& plan, s
         return "Restore from " + name + "? No sales file was backed up at that moment, and none is recorded now." +
                after;
     if (!plan.sales_backup)
-        return "Restore from " + name + "? No sales file was backed up at that moment, so " + sales_count(sales_now) +
-               (sales_now == 1 ? " recorded now stays as it is." : " recorded now stay as they are.") + after;
+        return "Restore from " + name + "? No sales file was backed up at that moment, when nothing was sold, so " +
+               sales_count(sales_now) + " recorded now " + (sales_now == 1 ? "is" : "are") +
+               " set aside in the backups folder, not counted beside the holdings of then." + after;
     if (plan.sales_then == 0)
         return "Restore from " + name + " and the sales as they were then (none recorded)?" + after;
     return "Restore from " + name + " and " + sales_count(plan.sales_then) + " recorded then?" + after;
