@@ -162,7 +162,7 @@ void AddItemDialog::build()
     grid->addWidget(notes_label, row, 0, Qt::AlignTop);
     notes_ = notes_box(QString(), body);
     grid->addWidget(notes_, row++, 1);
-    grading_ = new GradingSection(GradingFields{}, ctx_.currency, {}, body);
+    grading_ = new GradingSection(GradingFields{}, ctx_.currency, ctx_.discreet, {}, body);
     grid->addWidget(grading_, row++, 0, 1, 2);
 
     grid->addWidget(form_label(QStringLiteral("Invoice/Receipt:"), true, body), row, 0);

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <ctime>
 
@@ -22,6 +23,7 @@
 #include "catalogue/bullion_catalogue.h"
 #include "dialogs/attachment_row.h"
 #include "widgets/dialog_support.h"
+#include "widgets/masked_field.h"
 #include "widgets/free_spin_box.h"
 #include "prices/currency.h"
 #include "store/item_record.h"
@@ -92,10 +94,16 @@ void EditItemDialog::build()
     auto* price_layout = new QHBoxLayout(price_row);
     price_layout->setContentsMargins(0, 0, 0, 0);
     price_layout->setSpacing(5);
-    purchase_price_ = new QLineEdit(text_of("purchase_price"), price_row);
+    auto* purchase_price = new MaskedField(text_of("purchase_price"), price_row);
+    purchase_price_ = purchase_price;
     purchase_price_->setObjectName(QStringLiteral("purchase_price"));
     purchase_price_->setMinimumWidth(char_width(purchase_price_, 20));
     price_layout->addWidget(purchase_price_);
+    if (ctx_.discreet) {
+        // Discreet mode: what was paid is not read over a shoulder.
+        purchase_price->set_masked(true);
+        price_layout->addWidget(eye_button(purchase_price, price_row));
+    }
     purchase_currency_ = new QComboBox(price_row);
     purchase_currency_->setObjectName(QStringLiteral("purchase_currency"));
     for (const char* code : kCurrencyCodes)
@@ -110,9 +118,23 @@ void EditItemDialog::build()
     price_layout->addStretch(1);
     grid->addWidget(price_row, row++, 1);
 
-    purchase_fee_ = add_entry(QStringLiteral("Dealer Fee:"), false, QStringLiteral("purchase_fee"),
-                              record.contains("purchase_fee") ? text_of("purchase_fee") : QString());
+    grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), false, body), row, 0);
+    auto* fee_row = new QWidget(body);
+    auto* fee_layout = new QHBoxLayout(fee_row);
+    fee_layout->setContentsMargins(0, 0, 0, 0);
+    fee_layout->setSpacing(5);
+    auto* purchase_fee =
+        new MaskedField(record.contains("purchase_fee") ? text_of("purchase_fee") : QString(), fee_row);
+    purchase_fee_ = purchase_fee;
+    purchase_fee_->setObjectName(QStringLiteral("purchase_fee"));
+    purchase_fee_->setMinimumWidth(char_width(purchase_fee_, 40));
     purchase_fee_->setPlaceholderText(QStringLiteral("optional, for the whole line, in the purchase currency"));
+    fee_layout->addWidget(purchase_fee_, 1);
+    if (ctx_.discreet) {
+        purchase_fee->set_masked(true);
+        fee_layout->addWidget(eye_button(purchase_fee, fee_row));
+    }
+    grid->addWidget(fee_row, row++, 1);
 
     const QString date = record.contains("purchase_date")
                              ? text_of("purchase_date")
@@ -127,7 +149,7 @@ void EditItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
     notes_ = notes_box(text_of("notes"), body);
     grid->addWidget(notes_, row++, 1);
-    grading_ = new GradingSection(grading_of(record), ctx_.currency,
+    grading_ = new GradingSection(grading_of(record), ctx_.currency, ctx_.discreet,
                                   [this](const std::string& url) { ctx_.desktop.open_url(QString::fromStdString(url)); },
                                   body);
     grid->addWidget(grading_, row++, 0, 1, 2);

@@ -12,11 +12,12 @@
 #include "platform/prompts.h"
 #include "prices/currency.h"
 #include "store/local_time.h"
+#include "widgets/masked_field.h"
 #include "widgets/plain_text.h"
 
 namespace velmora {
 
-GradingSection::GradingSection(const GradingFields& shown, const std::string& display_currency,
+GradingSection::GradingSection(const GradingFields& shown, const std::string& display_currency, bool discreet,
                                std::function<void(const std::string&)> verify, QWidget* parent)
     : QWidget(parent)
 {
@@ -59,10 +60,15 @@ GradingSection::GradingSection(const GradingFields& shown, const std::string& di
     auto* value_row = new QWidget(body_);
     auto* value_layout = new QHBoxLayout(value_row);
     value_layout->setContentsMargins(0, 0, 0, 0);
-    value_ = new QLineEdit(QString::fromStdString(shown.value), value_row);
+    auto* value = new MaskedField(QString::fromStdString(shown.value), value_row);
+    value_ = value;
     value_->setObjectName(QStringLiteral("numismatic_value"));
     value_->setPlaceholderText(QStringLiteral("optional, what one piece would fetch"));
     value_layout->addWidget(value_);
+    if (discreet) {
+        value->set_masked(true);
+        value_layout->addWidget(eye_button(value, value_row));
+    }
     currency_ = new QComboBox(value_row);
     currency_->setObjectName(QStringLiteral("numismatic_currency"));
     for (const char* code : kCurrencyCodes)

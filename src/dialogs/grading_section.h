@@ -21,8 +21,9 @@ class Prompts;
 class GradingSection final : public QWidget {
     Q_OBJECT
 public:
-    // verify, when given, shows "🔎 Verify Certificate" and is handed the page to open.
-    GradingSection(const GradingFields& shown, const std::string& display_currency,
+    // verify, when given, shows "🔎 Verify Certificate" and is handed the page
+    // to open. discreet: the market value is masked until its eye is pressed.
+    GradingSection(const GradingFields& shown, const std::string& display_currency, bool discreet,
                    std::function<void(const std::string& url)> verify, QWidget* parent);
 
     GradingFields fields() const;

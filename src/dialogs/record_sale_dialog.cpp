@@ -23,6 +23,7 @@
 #include "store/sale_record.h"
 #include "widgets/plain_text.h"
 #include "widgets/dialog_support.h"
+#include "widgets/masked_field.h"
 #include "widgets/free_spin_box.h"
 
 namespace velmora {
@@ -139,7 +140,8 @@ void RecordSaleDialog::build()
     auto* price_layout = new QHBoxLayout(price_row);
     price_layout->setContentsMargins(0, 0, 0, 0);
     price_layout->setSpacing(5);
-    sale_price_ = new QLineEdit(price_row);
+    auto* sale_price = new MaskedField(QString(), price_row);
+    sale_price_ = sale_price;
     sale_price_->setObjectName(QStringLiteral("sale_price"));
     sale_price_->setMinimumWidth(char_width(sale_price_, 20));
     price_layout->addWidget(sale_price_);
@@ -153,16 +155,25 @@ void RecordSaleDialog::build()
     grid->addWidget(price_row, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), true, body), row, 0);
-    sale_fee_ = new QLineEdit(body);
-    if (ctx_.discreet) {
-        // Discreet mode: the amounts typed or kept are not read over a shoulder.
-        sale_price_->setEchoMode(QLineEdit::Password);
-        sale_fee_->setEchoMode(QLineEdit::Password);
-    }
+    auto* fee_row = new QWidget(body);
+    auto* fee_layout = new QHBoxLayout(fee_row);
+    fee_layout->setContentsMargins(0, 0, 0, 0);
+    fee_layout->setSpacing(5);
+    auto* sale_fee = new MaskedField(QString(), fee_row);
+    sale_fee_ = sale_fee;
     sale_fee_->setObjectName(QStringLiteral("sale_fee"));
     sale_fee_->setPlaceholderText(QStringLiteral("optional, in the sale currency"));
     sale_fee_->setMinimumWidth(char_width(sale_fee_, 20));
-    grid->addWidget(sale_fee_, row++, 1);
+    fee_layout->addWidget(sale_fee_);
+    if (ctx_.discreet) {
+        // Discreet mode: the amounts typed or kept are not read over a shoulder.
+        sale_price->set_masked(true);
+        sale_fee->set_masked(true);
+        price_layout->insertWidget(1, eye_button(sale_price, price_row));
+        fee_layout->addWidget(eye_button(sale_fee, fee_row));
+    }
+    fee_layout->addStretch(1);
+    grid->addWidget(fee_row, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Notes:"), true, body), row, 0, Qt::AlignTop);
     notes_ = notes_box(QString(), body);
@@ -219,7 +230,7 @@ void RecordSaleDialog::save_sale()
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(sale.error));
         return;
     }
-    if (const auto question = fee_over_proceeds(sale);
+    if (const auto question = fee_over_proceeds(sale, ctx_.discreet);
         question && !prompts.question(this, QStringLiteral("Fee Larger Than Proceeds"), QString::fromStdString(*question)))
         return;
     const QString name = QString::fromStdString(text_of(holding_, "name"));

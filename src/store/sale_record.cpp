@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/sale_record.h"
 
+#include "store/money_format.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "store/item_fields.h"
 #include "store/item_record.h"
 #include "store/local_time.h"
+#include "store/money_format.h"
 #include "json/number_parse.h"
 #include "json/number_text.h"
 
@@ -93,14 +96,15 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     return sale;
 }
 
-std::optional<std::string> fee_over_proceeds(const SaleInput& sale)
+std::optional<std::string> fee_over_proceeds(const SaleInput& sale, bool masked)
 {
     const double proceeds = sale.sale_price.as_double() * static_cast<double>(sale.quantity);
     const double fee = sale.sale_fee.as_double();
     if (!(fee > proceeds))
         return std::nullopt;
-    return "The fee (" + two_decimal(fee) + " " + sale.sale_currency + ") is larger than the proceeds (" +
-           two_decimal(proceeds) + " " + sale.sale_currency + "). Record it anyway?";
+    const auto amount = [masked](double value) { return masked ? std::string(kAmountMask) : two_decimal(value); };
+    return "The fee (" + amount(fee) + " " + sale.sale_currency + ") is larger than the proceeds (" + amount(proceeds) +
+           " " + sale.sale_currency + "). Record it anyway?";
 }
 
 std::int64_t next_sale_id(const RecordList& sales)

@@ -44,8 +44,9 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
 
 // The question to ask when the fee is larger than the proceeds ("The fee
 // (5000.00 NZD) is larger than the proceeds (100.00 NZD). Record it
-// anyway?"); none when it is not.
-std::optional<std::string> fee_over_proceeds(const SaleInput& sale);
+// anyway?"); none when it is not. Masked (discreet mode), the amounts read
+// "•••••".
+std::optional<std::string> fee_over_proceeds(const SaleInput& sale, bool masked = false);
 
 // The pieces a holding counts: its quantity when that is a positive whole
 // number, 1 when the key is missing, 0 when it is anything else.

@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "vault/passphrase_rules.h"
+#include "vault/sealed_stream.h"
 
 namespace velmora {
 
@@ -53,25 +55,43 @@ PassphraseDialog::PassphraseDialog(QWidget* parent, const QString& title, bool c
     check();
 }
 
+namespace {
+
+// Replaces a field's text the way that also drops its undo history (clear()
+// keeps the removed text there to be undone). Qt frees, but cannot be made
+// to overwrite, the buffer the text was in.
+void forget_text(QLineEdit* field)
+{
+    if (!field)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setText(QString(field->text().size(), QLatin1Char('x')));
+    field->setText(QString());
+}
+
+}  // namespace
+
 PassphraseDialog::~PassphraseDialog()
 {
-    first_->clear();
-    if (second_)
-        second_->clear();
+    forget_text(first_);
+    forget_text(second_);
 }
 
 void PassphraseDialog::check()
 {
-    const std::string first = first_->text().toStdString();
+    std::string first = first_->text().toStdString();
     if (!choose_new_) {
         ok_->setEnabled(!first.empty());
+        wipe_secret(first);
         return;
     }
-    const std::string second = second_->text().toStdString();
+    std::string second = second_->text().toStdString();
     const std::optional<std::string> problem = passphrase_problem(first, second);
     std::string hint = passphrase_hint(first);
     if (problem && passphrase_length(first) >= kShortestPassphrase && !second.empty())
         hint += "\n" + *problem;
+    wipe_secret(first);
+    wipe_secret(second);
     hint_->setText(QString::fromStdString(hint));
     ok_->setEnabled(!problem);
 }
@@ -79,9 +99,8 @@ void PassphraseDialog::check()
 std::string PassphraseDialog::take_passphrase()
 {
     std::string passphrase = first_->text().toStdString();
-    first_->clear();
-    if (second_)
-        second_->clear();
+    forget_text(first_);
+    forget_text(second_);
     return passphrase;
 }
 

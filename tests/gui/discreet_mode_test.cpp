@@ -13,12 +13,15 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <QValueAxis>
 #include <QXYSeries>
 
 #include "dialogs/export_dialog.h"
+#include "dialogs/edit_item_dialog.h"
 #include "dialogs/record_sale_dialog.h"
+#include "widgets/masked_field.h"
 #include "gui/served_app_fixture.h"
 #include "views/chart_area.h"
 #include "views/charts_tab.h"
@@ -31,7 +34,8 @@ namespace {
 const char* kCoins = R"([
   {"id": 1, "name": "Gold Maple", "metal_type": "Gold", "quantity": 2, "weight": 31.1035, "purity": 1.0,
    "purchase_price": 2500.0, "purchase_currency": "USD", "purchase_date": "2020-01-02",
-   "date_added": "2024-01-15 10:30:00"},
+   "date_added": "2024-01-15 10:30:00", "purchase_fee": 12.5, "numismatic_value": 3150.0,
+   "numismatic_currency": "USD", "valued_on": "2024-01-15"},
   {"id": 2, "name": "Roo", "metal_type": "Silver", "quantity": 5, "weight": 31.1, "purity": 0.999,
    "purchase_price": 35.5, "purchase_currency": "NZD", "purchase_date": "2020-01-03",
    "date_added": "2024-02-20 10:00:00"}
@@ -126,8 +130,20 @@ protected:
                 add("Record Sale " + label->objectName().toStdString(), label->text());
             for (const char* field : {"sale_price", "sale_fee"})
                 add(std::string("Record Sale ") + field,
-                    QStringLiteral("NZD ") + sale->findChild<QLineEdit*>(QString::fromLatin1(field))->displayText());
+                    QStringLiteral("NZD ") + sale->findChild<MaskedField*>(QString::fromLatin1(field))->shown_text());
             sale->close();
+        }
+        // The holding opened to be edited: what was paid, the fee and the market value.
+        app->main_frame->select_only(0);
+        app->edit_selected();
+        auto* edit = root->findChild<EditItemDialog*>();
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            for (const char* field : {"purchase_price", "purchase_fee", "numismatic_value"})
+                add(std::string("Edit Item ") + field,
+                    QStringLiteral("USD ") + edit->findChild<MaskedField*>(QString::fromLatin1(field))->shown_text());
+            edit->close();
+            flush_deletes();
         }
         return texts;
     }
@@ -187,7 +203,8 @@ TEST_F(DiscreetMode, NoAmountOnAnyScreenAndEverythingBackWhenOff)
     for (const auto& [where, text] : before)
         seen.insert(where);
     // The charts and their readouts were there to be read.
-    for (const char* where : {"value axis", "history readout", "charts readout", "Record Sale sale_price"})
+    for (const char* where : {"value axis", "history readout", "charts readout", "Record Sale sale_price",
+                              "Edit Item purchase_fee", "Edit Item numismatic_value"})
         EXPECT_TRUE(seen.contains(where)) << where;
 
     find<QAction>("discreet_mode_action")->trigger();
@@ -226,6 +243,41 @@ TEST_F(DiscreetMode, NoAmountOnAnyScreenAndEverythingBackWhenOff)
     start();
     EXPECT_TRUE(find<QAction>("discreet_mode_action")->isChecked());
     EXPECT_EQ(find<QLabel>("total_purchase_label")->text(), QStringLiteral("Total Purchase: •••••"));
+}
+
+// A masked field shows the same "•••••" whatever it holds, gives its text to
+// no copy, and shows it while its eye is pressed; a box that quotes amounts
+// masks them too.
+TEST_F(DiscreetMode, MaskedFieldsHideTheLengthAndShowOnDemand)
+{
+    start_with_history();
+    find<QAction>("discreet_mode_action")->trigger();
+    app->main_frame->select_only(0);
+    app->edit_selected();
+    auto* edit = root->findChild<EditItemDialog*>();
+    ASSERT_NE(edit, nullptr);
+    auto* fee = edit->findChild<MaskedField*>(QStringLiteral("purchase_fee"));
+    ASSERT_NE(fee, nullptr);
+    for (const char* typed : {"1", "12345678.90"}) {
+        fee->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(fee->shown_text(), QString::fromUtf8(kAmountMask)) << typed;
+        EXPECT_EQ(fee->echoMode(), QLineEdit::Password);  // nothing to copy or read aloud
+    }
+    auto* eye = edit->findChild<QToolButton*>(QStringLiteral("purchase_fee_eye"));
+    ASSERT_NE(eye, nullptr);
+    eye->click();
+    EXPECT_EQ(fee->shown_text(), QStringLiteral("12345678.90"));
+    eye->click();
+    EXPECT_EQ(fee->shown_text(), QString::fromUtf8(kAmountMask));
+    edit->close();
+    flush_deletes();
+
+    SaleInput sale = nzd_sale(1, 10.0);
+    sale.sale_fee = Number::of_real(500);
+    EXPECT_EQ(fee_over_proceeds(sale, true),
+              "The fee (••••• NZD) is larger than the proceeds (••••• NZD). Record it anyway?");
+    EXPECT_EQ(fee_over_proceeds(sale, false),
+              "The fee (500.00 NZD) is larger than the proceeds (10.00 NZD). Record it anyway?");
 }
 
 // An export while amounts are masked asks once, then writes them all.
