@@ -91,9 +91,7 @@ void EditItemDialog::build()
 
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
-    auto* price_layout = new QHBoxLayout(price_row);
-    price_layout->setContentsMargins(0, 0, 0, 0);
-    price_layout->setSpacing(5);
+    auto* price_layout = field_row(price_row);
     auto* purchase_price = new MaskedField(text_of("purchase_price"), price_row);
     purchase_price_ = purchase_price;
     purchase_price_->setObjectName(QStringLiteral("purchase_price"));
@@ -120,9 +118,7 @@ void EditItemDialog::build()
 
     grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), false, body), row, 0);
     auto* fee_row = new QWidget(body);
-    auto* fee_layout = new QHBoxLayout(fee_row);
-    fee_layout->setContentsMargins(0, 0, 0, 0);
-    fee_layout->setSpacing(5);
+    auto* fee_layout = field_row(fee_row);
     auto* purchase_fee =
         new MaskedField(record.contains("purchase_fee") ? text_of("purchase_fee") : QString(), fee_row);
     purchase_fee_ = purchase_fee;

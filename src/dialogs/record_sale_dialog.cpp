@@ -128,18 +128,14 @@ void RecordSaleDialog::build()
 
     grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
     auto* date_row = new QWidget(body);
-    auto* date_layout = new QHBoxLayout(date_row);
-    date_layout->setContentsMargins(0, 0, 0, 0);
-    date_layout->setSpacing(5);
+    auto* date_layout = field_row(date_row);
     sale_date_ = add_date_field(date_row, date_layout);
     date_layout->addStretch(1);
     grid->addWidget(date_row, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Price per Piece:"), true, body), row, 0);
     auto* price_row = new QWidget(body);
-    auto* price_layout = new QHBoxLayout(price_row);
-    price_layout->setContentsMargins(0, 0, 0, 0);
-    price_layout->setSpacing(5);
+    auto* price_layout = field_row(price_row);
     auto* sale_price = new MaskedField(QString(), price_row);
     sale_price_ = sale_price;
     sale_price_->setObjectName(QStringLiteral("sale_price"));
@@ -156,9 +152,7 @@ void RecordSaleDialog::build()
 
     grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), true, body), row, 0);
     auto* fee_row = new QWidget(body);
-    auto* fee_layout = new QHBoxLayout(fee_row);
-    fee_layout->setContentsMargins(0, 0, 0, 0);
-    fee_layout->setSpacing(5);
+    auto* fee_layout = field_row(fee_row);
     auto* sale_fee = new MaskedField(QString(), fee_row);
     sale_fee_ = sale_fee;
     sale_fee_->setObjectName(QStringLiteral("sale_fee"));

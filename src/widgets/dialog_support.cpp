@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -161,6 +162,14 @@ void recolour_texts()
         if (colour.isValid())
             set_text_colour(label, colour.value<QColor>());
     }
+}
+
+QHBoxLayout* field_row(QWidget* row)
+{
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    return layout;
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 class QDialog;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -43,6 +44,9 @@ FreeSpinBox* quantity_box(QWidget* parent);
 QPlainTextEdit* notes_box(const QString& text, QWidget* parent);
 QLabel* date_hint(QWidget* parent);
 QLabel* form_label(const QString& text, bool bold, QWidget* parent);
+// A row for a form's second column: a field with what goes beside it (a
+// currency, an eye button), no margins, 5 pixels between.
+QHBoxLayout* field_row(QWidget* row);
 // Draws a label's text in a colour of the light themes, or in a lighter
 // tint of it that stays readable when the theme is dark.
 void set_text_colour(QLabel* label, const QColor& colour);
