@@ -11,6 +11,7 @@
 #include "collection/collection.h"
 #include "collection/save_reports.h"
 #include "store/data_files.h"
+#include "store/sale_record.h"
 #include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 
@@ -231,6 +232,80 @@ TEST(CollectionFiles, AFileThatCouldNotBeReadIsKeptUntilABackupHoldsIt)
     EXPECT_TRUE(collection.lists.bullion_items.empty());
     EXPECT_FALSE(collection.collection_not_read);
     EXPECT_FALSE(collection.undo_name());  // a load leaves nothing to undo
+}
+
+// Two copies on one folder: a sale in one, a price cycle in the other (with
+// and without one in the first as well). The other copy never writes over
+// the lists it did not change; "Keep Mine" keeps only its own; the sale and
+// every piece survive whatever is answered.
+TEST(CollectionFiles, AnotherCopysSaleSurvivesKeepMineAndReload)
+{
+    const char* items = R"([{"id": 1, "name": "Alpha", "metal_type": "Gold", "quantity": 5, "weight": 31.1035,
+      "purity": 0.9999, "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
+      "date_added": "2024-01-15 09:00:00"}])";
+    const auto snapshot = [](const char* stamp) {
+        return test::parse_list(std::string(R"([{"timestamp": ")") + stamp + R"(", "gold_price": 4100.5}])")[0];
+    };
+    const auto pieces = [](const DataLists& lists) {
+        std::int64_t held = 0;
+        for (const JsonValue& item : lists.bullion_items)
+            held += item.find("quantity")->as_integer();
+        for (const JsonValue& sale : lists.sales)
+            held += sale.find("quantity")->as_integer();
+        return held;
+    };
+    for (const bool seller_cycles : {false, true}) {
+        for (const bool keep_mine : {true, false}) {
+            SCOPED_TRACE(std::string(seller_cycles ? "both cycle prices" : "only the second cycles prices") +
+                         (keep_mine ? ", Keep Mine" : ", Reload"));
+            test::TempWorkDir dir;
+            DataPaths paths;
+            ASSERT_FALSE(create_data_folders(paths).has_value());
+            write_file(paths.filename, items);
+            Collection seller(paths);
+            Collection other(paths);
+            seller.load();
+            other.load();
+            ASSERT_TRUE(seller.save().result.ok);
+            ASSERT_TRUE(other.save().result.ok);
+
+            SaleInput sale;
+            sale.ok = true;
+            sale.quantity = 1;
+            sale.sale_date = "2026-12-01";
+            sale.sale_price = Number::of_real(2600);
+            sale.sale_currency = "NZD";
+            ASSERT_TRUE(seller.record_sale(0, sale, 1765790000));
+            if (seller_cycles)
+                seller.lists.price_history.push_back(snapshot("2026-12-17 10:00:00"));
+            ASSERT_TRUE(seller.save().result.ok);
+
+            other.lists.price_history.push_back(snapshot("2026-12-17 10:00:05"));
+            SaveOutcome outcome = other.save();
+            for (int asked = 0; !outcome.changed_elsewhere.empty(); ++asked) {
+                ASSERT_LT(asked, 1) << "asked again about " << outcome.changed_elsewhere;
+                EXPECT_EQ(outcome.changed_elsewhere, paths.price_history_file);  // the one list both changed
+                if (!keep_mine) {
+                    other.load();
+                    break;
+                }
+                other.accept_as_read(outcome.changed_elsewhere);
+                outcome = other.save();
+            }
+            if (!outcome.outdated.empty())
+                other.read_again(outcome.outdated);
+            EXPECT_TRUE(outcome.result.ok || !keep_mine);
+
+            DataLists on_disk;
+            load_all_data(paths, on_disk);
+            EXPECT_EQ(on_disk.sales.size(), 1u);
+            EXPECT_EQ(pieces(on_disk), 5);
+            EXPECT_EQ(on_disk.bullion_items[0].find("quantity")->as_integer(), 4);
+            EXPECT_EQ(other.lists.sales.size(), 1u);  // the other window shows it too
+            EXPECT_EQ(pieces(other.lists), 5);
+            EXPECT_EQ(on_disk.price_history.size(), keep_mine || !seller_cycles ? 1u : 1u);
+        }
+    }
 }
 
 TEST(CollectionFiles, AFetchedArchiveIsSavedOnTheWritersThreadUnlessItsFileIsBroken)

@@ -84,15 +84,22 @@ TEST_F(DataWriterTest, WritesWhatPythonWritesAndLeavesUnchangedFilesAlone)
     EXPECT_NE(stamp_of(paths.price_history_file), history_before);
     EXPECT_EQ(test::read_file(paths.price_history_file), write_record_list(*longer));
 
-    // A file someone else replaced is not overwritten: the save names it and
-    // writes nothing, not even the files beside it.
+    // A file someone else replaced is not overwritten: a save of a list
+    // changed here too names it and writes nothing, not even the files beside it.
     test::write_file(paths.filename, "changed by hand");
     const FileStamp history_now = stamp_of(paths.price_history_file);
-    const SaveOutcome refused = writer.save_now({{collection, nullptr, history}, {}});
+    const SaveOutcome refused = writer.save_now({{list_of(R"([{"id": 9}])"), nullptr, history}, {}});
     EXPECT_FALSE(refused.result.ok);
     EXPECT_EQ(refused.changed_elsewhere, paths.filename);
     EXPECT_EQ(test::read_file(paths.filename), "changed by hand");
     EXPECT_EQ(stamp_of(paths.price_history_file), history_now);
+    // A list not changed here leaves the other version in place, to be read
+    // again, and the rest of the save is written.
+    const SaveOutcome passed_over = writer.save_now({{collection, nullptr, history}, {}});
+    EXPECT_TRUE(passed_over.result.ok);
+    EXPECT_EQ(passed_over.outdated, std::vector<std::string>{paths.filename});
+    EXPECT_EQ(test::read_file(paths.filename), "changed by hand");
+    EXPECT_EQ(test::read_file(paths.price_history_file), write_record_list(*history));
     // Once the user keeps their own, it is written again, even with the same bytes.
     writer.accept_as_read(paths.filename);
     ASSERT_TRUE(writer.save_now({{collection, nullptr, nullptr}, {}}).result.ok);
@@ -209,12 +216,14 @@ TEST_F(DataWriterTest, AWriteInPlaceThatHidesItsTimesIsStillSeen)
     ASSERT_EQ(::utimensat(AT_FDCWD, paths.filename.c_str(), times, 0), 0);
     const std::string theirs = test::read_file(paths.filename);
     ASSERT_EQ(theirs.size(), static_cast<size_t>(before.st_size));
-    for (const char* list : {R"([{"id": 1}])", R"([{"id": 2}])"}) {  // the same bytes as ours, then others
-        const SaveOutcome outcome = writer.save_now({{list_of(list), nullptr, nullptr}, {}});
-        EXPECT_FALSE(outcome.result.ok) << list;
-        EXPECT_EQ(outcome.changed_elsewhere, paths.filename) << list;
-        EXPECT_EQ(test::read_file(paths.filename), theirs);
-    }
+    // The same list as ours: left as theirs, to be read again; a list changed here: refused.
+    const SaveOutcome same = writer.save_now({{list_of(R"([{"id": 1}])"), nullptr, nullptr}, {}});
+    EXPECT_EQ(same.outdated, std::vector<std::string>{paths.filename});
+    EXPECT_EQ(test::read_file(paths.filename), theirs);
+    const SaveOutcome changed = writer.save_now({{list_of(R"([{"id": 2}])"), nullptr, nullptr}, {}});
+    EXPECT_FALSE(changed.result.ok);
+    EXPECT_EQ(changed.changed_elsewhere, paths.filename);
+    EXPECT_EQ(test::read_file(paths.filename), theirs);
 }
 
 // Another program replaces the collection at random moments while saves of
@@ -257,8 +266,8 @@ TEST_F(DataWriterTest, ReplacementsAtRandomMomentsDuringSavesAreNeverLost)
             EXPECT_EQ(outcome.changed_elsewhere, paths.filename);
             refused += test::read_file(paths.filename) == theirs ? 1 : 0;
         } else if (test::read_file(paths.filename) == theirs) {
-            // It landed after the save: the next save must ask.
-            const SaveOutcome next = writer.save_now({{list, nullptr, nullptr}, {}});
+            // It landed after the save: the next save of a change made here must ask.
+            const SaveOutcome next = writer.save_now({{holdings(round + 1000), nullptr, nullptr}, {}});
             kept += !next.result.ok && next.changed_elsewhere == paths.filename ? 1 : 0;
         } else {
             ++lost;

@@ -169,6 +169,8 @@ void Velmora::report_save(const SaveOutcome& outcome, bool in_background)
         return;
     if (!outcome.result.ok)
         collection.mark_unsaved(true, true, true);  // written by the next save instead
+    if (!outcome.outdated.empty())
+        read_again(outcome.outdated);
     if (!outcome.changed_elsewhere.empty())
         ask_about_changed_file(outcome.changed_elsewhere);  // its own box, not the save's error
     else if (report.box)

@@ -282,6 +282,8 @@ private:
     // it: the user chooses to reload or to keep their own (the other
     // version kept in backups first). Asked once at a time.
     void ask_about_changed_file(const std::string& file);
+    // Reads again what another program changed and this window did not.
+    void read_again(const std::vector<std::string>& files);
     void keep_mine_over(const std::string& file);
     bool asking_about_changed_file_ = false;
     // The totals text a refresh set, followed by what saves keep saying.

@@ -41,6 +41,25 @@ void Velmora::ask_about_changed_file(const std::string& file)
         Qt::QueuedConnection);
 }
 
+void Velmora::read_again(const std::vector<std::string>& files)
+{
+    // Queued: a save's report may come inside a change.
+    QMetaObject::invokeMethod(
+        save_reports_.get(),
+        [this, files] {
+            for (const std::string& line : collection.read_again(files))
+                print_line(line);
+            refresh_display();
+            refresh_database_display();
+            refresh_history();
+            std::string names;
+            for (const std::string& file : files)
+                names += (names.empty() ? "" : ", ") + file;
+            set_status(QString::fromStdString("Read again as another program left them (unchanged here): " + names));
+        },
+        Qt::QueuedConnection);
+}
+
 void Velmora::keep_mine_over(const std::string& file)
 {
     finish_saves();

@@ -79,6 +79,10 @@ public:
     // Finishes an interrupted commit, reads the data files, forgets
     // the undo history and returns the lines to print about what failed.
     std::vector<std::string> load();
+    // Reads again the files a save left as another program wrote them,
+    // because this window had not changed their lists (SaveOutcome::outdated);
+    // the undo history goes. Returns the lines to print about what failed.
+    std::vector<std::string> read_again(const std::vector<std::string>& files);
     // Writes the lists before it returns.
     SaveOutcome save();
     // The same save, written on the writer's thread while the caller goes on

@@ -69,7 +69,9 @@ std::future<SaveOutcome> DataWriter::adopt_later(SaveRequest request, std::map<s
 
 void DataWriter::accept_as_read(const std::string& path)
 {
-    push({0, {}, Task::Accept, nullptr, {}, {}, {}, {}, path});
+    // The file as it is when the user chose, not when the writer gets to it:
+    // a replacement in between is still seen.
+    push({0, {}, Task::Accept, nullptr, {}, {}, {}, {{path, identify_file(path)}}, path});
 }
 
 std::future<SaveOutcome> DataWriter::save_later(SaveRequest request) { return ask_later(std::move(request), Task::Save); }
@@ -124,15 +126,27 @@ void DataWriter::run()
         SaveOutcome outcome;
         outcome.number = job.number;
         switch (job.task) {
-        case Task::Save: outcome.result = write(job.request, outcome.changed_elsewhere); break;
-        case Task::Adopt:
-            written_.clear();
-            seen_ = std::move(job.read_as);
+        case Task::Save: outcome.result = write(job.request, outcome); break;
+        case Task::Adopt: {
+            // Only the files whose lists were read again are forgotten: a load reads them all.
+            const std::vector<std::string> files = paths_.data_files();
+            for (size_t i = 0; i < kDataFileCount; ++i) {
+                if (!job.request.lists[i])
+                    continue;
+                const std::string& path = files[i];
+                written_.erase(path);
+                base_.erase(path);
+                seen_.erase(path);
+            }
+            for (auto& [path, identity] : job.read_as)
+                seen_[path] = identity;
             outcome.differs = compare(job.request);
             break;
+        }
         case Task::Accept:
-            seen_[job.path] = identify_file(job.path);
+            seen_[job.path] = job.read_as[job.path];
             written_.erase(job.path);
+            base_.erase(job.path);
             break;
         case Task::Write: {
             const FileResult result = job.write();
@@ -178,8 +192,9 @@ std::vector<DataWriter::FileText> DataWriter::texts_of(const SaveRequest& reques
     return texts;
 }
 
-FileResult DataWriter::write(const SaveRequest& request, std::string& changed_elsewhere)
+FileResult DataWriter::write(const SaveRequest& request, SaveOutcome& outcome)
 {
+    std::string& changed_elsewhere = outcome.changed_elsewhere;
     struct Pending {
         std::string path;
         std::uint64_t hash = 0;
@@ -203,6 +218,12 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
             continue;
         }
         if (changed_since_seen(path)) {
+            if (const auto base = base_.find(path); base != base_.end() && base->second == hash) {
+                // Not changed here: the other program's version stands, to be read again.
+                outcome.outdated.push_back(path);
+                file.text = TextBuffer();
+                continue;
+            }
             changed_elsewhere = path;
             failed = {false, "'" + path + "' was changed by another program since Velmora read it"};
             break;
@@ -215,12 +236,21 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
     }
     if (failed.ok && !change.empty()) {
         // Checked again once the files are staged, just before they land.
-        failed = change.commit([&]() -> std::optional<std::string> {
-            for (const Pending& file : pending)
-                if (changed_since_seen(file.path))
-                    return file.path;
-            return std::nullopt;
-        });
+        failed = change.commit(
+            [&]() -> std::optional<std::string> {
+                for (const Pending& file : pending)
+                    if (changed_since_seen(file.path))
+                        return file.path;
+                return std::nullopt;
+            },
+            [&](const std::string&, const struct stat& displaced) {
+                // The move itself changed the displaced file's change time.
+                const auto seen = pending.size() == 1 ? seen_.find(pending.front().path) : seen_.end();
+                return seen == seen_.end() ||
+                       (seen->second.device == displaced.st_dev && seen->second.inode == displaced.st_ino &&
+                        seen->second.size == displaced.st_size &&
+                        FileIdentity::same_time(seen->second.modified, displaced.st_mtim));
+            });
         if (!change.changed_elsewhere().empty())
             changed_elsewhere = change.changed_elsewhere();
     }
@@ -231,6 +261,8 @@ FileResult DataWriter::write(const SaveRequest& request, std::string& changed_el
         else
             written_.erase(file.path);
     }
+    if (!failed.ok)
+        outcome.outdated.clear();  // nothing of the save landed: asked about first
     return failed;
 }
 
@@ -286,10 +318,12 @@ void DataWriter::remember(const std::string& path, std::uint64_t hash, std::size
         // ours, and the next save must ask.
         written_.erase(path);
         seen_[path] = FileIdentity{true, now.st_dev, staged, static_cast<off_t>(size), {}, {}};
+        base_[path] = hash;
         return;
     }
     written_[path] = {hash, size, now.st_dev, now.st_ino, now.st_mtim, now.st_ctim};
     seen_[path] = identify_file(path);
+    base_[path] = hash;
 }
 
 }  // namespace velmora

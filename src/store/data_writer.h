@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "store/data_files.h"
 #include "store/file_io.h"
@@ -45,8 +46,12 @@ struct SaveOutcome {
     FileResult result;
     std::array<bool, kDataFileCount> differs{};  // adopt's answer
     // A file another program changed since it was last read or written
-    // here: the save replaced nothing.
+    // here, whose list this window changed too: the save replaced nothing.
     std::string changed_elsewhere;
+    // Files another program changed whose lists this window did not change
+    // (they still write the bytes last read or written here): left as the
+    // other program wrote them, to be read again; the rest of the save is written.
+    std::vector<std::string> outdated;
 };
 
 // Serialises and writes the data files on a thread of its own, one save after
@@ -76,7 +81,8 @@ public:
     // queued after the last of them may still run.
     void wait_for_writes();
     // After a load, in turn with the saves and without waiting: forgets what
-    // this writer wrote (the files may have been replaced since) and tells,
+    // this writer wrote of the files whose lists it is given (they may have
+    // been replaced since) and tells,
     // through the future's differs, which lists would write other bytes than
     // their files hold. Borrowed lists must stay unchanged until it answers.
     // read_as: each file as the load found it, for the check that nobody
@@ -128,7 +134,7 @@ private:
         TextBuffer text;
     };
     std::vector<FileText> texts_of(const SaveRequest& request);
-    FileResult write(const SaveRequest& request, std::string& changed_elsewhere);
+    FileResult write(const SaveRequest& request, SaveOutcome& outcome);
     bool changed_since_seen(const std::string& path) const;
     std::array<bool, kDataFileCount> compare(const SaveRequest& request);
     SaveOutcome ask(SaveRequest request, Task task);
@@ -149,6 +155,9 @@ private:
     bool stopping_ = false;
     std::map<std::string, Written> written_;  // the writer thread's own
     std::map<std::string, FileIdentity> seen_;  // each file as last read or written here
+    // The digest of the bytes each list wrote when its file was last read or
+    // written here: a list that still writes them was not changed here.
+    std::map<std::string, std::uint64_t> base_;
     std::thread thread_;
 };
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/file_transaction.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -196,7 +198,7 @@ bool FileTransaction::refused_by(const ChangedElsewhere& check)
     return !changed_elsewhere_.empty();
 }
 
-FileResult FileTransaction::commit(const ChangedElsewhere& check)
+FileResult FileTransaction::commit(const ChangedElsewhere& check, const WasOurs& was_ours)
 {
     const auto refused = [this] {
         return FileResult{false, "'" + changed_elsewhere_ + "' was changed by another program since Velmora read it"};
@@ -208,6 +210,21 @@ FileResult FileTransaction::commit(const ChangedElsewhere& check)
         // As late as can be: another program's file is seen unless it lands in the moment before the rename.
         if (refused_by(check))
             return refused();
+        // Exchanged, the file replaced is never gone before it is looked at.
+        if (was_ours &&
+            ::renameat2(AT_FDCWD, only.temporary.c_str(), AT_FDCWD, only.target.c_str(), RENAME_EXCHANGE) == 0) {
+            struct stat displaced {};
+            if (::lstat(only.temporary.c_str(), &displaced) == 0 && !was_ours(only.target, displaced)) {
+                ::renameat2(AT_FDCWD, only.temporary.c_str(), AT_FDCWD, only.target.c_str(), RENAME_EXCHANGE);
+                changed_elsewhere_ = only.target;
+                return refused();
+            }
+            ::unlink(only.temporary.c_str());
+            committed_ = true;
+            sync_folder(folder_of(only.target));
+            return {};
+        }
+        // No file there yet, or a file system that cannot exchange: a rename.
         if (::rename(only.temporary.c_str(), only.target.c_str()) != 0)
             return {false, std::string("Cannot replace: ") + std::strerror(errno) + ": '" + only.target + "'"};
         committed_ = true;

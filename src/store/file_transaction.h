@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,10 +50,16 @@ public:
     bool empty() const { return staged_.empty(); }
     // The target another program changed since it was read, if any.
     using ChangedElsewhere = std::function<std::optional<std::string>()>;
+    // Whether the file a change displaced from the target is the one last
+    // read or written there.
+    using WasOurs = std::function<bool(const std::string& target, const struct stat& displaced)>;
     // Puts every staged file in its target's place as one change. check,
     // when given, is asked once every file is staged and again just before
     // the first rename: a target it names makes the change land not at all.
-    FileResult commit(const ChangedElsewhere& check = {});
+    // A single file with was_ours is exchanged with its target, where the
+    // file system can, and the displaced file looked at: another program's,
+    // put there in the very moment before, is put back and the change refused.
+    FileResult commit(const ChangedElsewhere& check = {}, const WasOurs& was_ours = {});
     // The target the check named when the commit was refused; empty otherwise.
     const std::string& changed_elsewhere() const { return changed_elsewhere_; }
     // The inode of the n-th staged file, which its target has once renamed.
