@@ -11,8 +11,8 @@
 #include "collection/collection.h"
 #include "collection/save_reports.h"
 #include "store/data_files.h"
-#include "store/sale_record.h"
 #include "json/json_writer.h"
+#include "support/sales.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {
@@ -269,13 +269,7 @@ TEST(CollectionFiles, AnotherCopysSaleSurvivesKeepMineAndReload)
             ASSERT_TRUE(seller.save().result.ok);
             ASSERT_TRUE(other.save().result.ok);
 
-            SaleInput sale;
-            sale.ok = true;
-            sale.quantity = 1;
-            sale.sale_date = "2026-12-01";
-            sale.sale_price = Number::of_real(2600);
-            sale.sale_currency = "NZD";
-            ASSERT_TRUE(seller.record_sale(0, sale, 1765790000));
+            ASSERT_TRUE(seller.record_sale(0, test::nzd_sale(1, 2600), 1765790000));
             if (seller_cycles)
                 seller.lists.price_history.push_back(snapshot("2026-12-17 10:00:00"));
             ASSERT_TRUE(seller.save().result.ok);
@@ -303,7 +297,7 @@ TEST(CollectionFiles, AnotherCopysSaleSurvivesKeepMineAndReload)
             EXPECT_EQ(on_disk.bullion_items[0].find("quantity")->as_integer(), 4);
             EXPECT_EQ(other.lists.sales.size(), 1u);  // the other window shows it too
             EXPECT_EQ(pieces(other.lists), 5);
-            EXPECT_EQ(on_disk.price_history.size(), keep_mine || !seller_cycles ? 1u : 1u);
+            EXPECT_EQ(on_disk.price_history.size(), 1u);  // one copy's snapshot, never a mix
         }
     }
 }

@@ -17,24 +17,13 @@
 #include "prices/price_fetch.h"
 #include "store/sale_record.h"
 #include "support/fake_platform.h"
+#include "support/sales.h"
 #include "support/temp_work_dir.h"
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace velmora::test {
-
-// A checked sale of some pieces at a price per piece in NZD, on 1 December 2026.
-inline SaleInput nzd_sale(std::int64_t pieces, double price)
-{
-    SaleInput sale;
-    sale.ok = true;
-    sale.quantity = pieces;
-    sale.sale_date = "2026-12-01";
-    sale.sale_price = Number::of_real(price);
-    sale.sale_currency = "NZD";
-    return sale;
-}
 
 // A real main window and application object in a fresh working directory,
 // with scripted message boxes and desktop.
