@@ -355,10 +355,18 @@ TEST(AppProcessTest, FileSizeLimitFailsTheWritesInsteadOfKillingTheProcess)
     EXPECT_EQ(read_file("stdout.txt").rfind("Backup failed: Cannot write: File too large: 'backups/", 0), 0u)
         << read_file("stdout.txt");
     EXPECT_EQ(read_file("bullion_collection.json"), big);
-    for (const char* folder : {".", "backups"}) {
-        for (const auto& entry : fs::directory_iterator(folder))
-            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
-    }
+    // A write still failing (the daily archive's, when its fetch ends late)
+    // removes its temporary file as it fails: none is left behind.
+    std::string left;
+    const auto none_left = [&left] {
+        left.clear();
+        for (const char* folder : {".", "backups"})
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().filename().string().find(".part-") != std::string::npos)
+                    left += entry.path().string() + " ";
+        return left.empty();
+    };
+    EXPECT_TRUE(wait_for(none_left)) << left;
     EXPECT_EQ(app.terminate(), 0);
 }
 
