@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/save_reports.h"
 
+#include <filesystem>
+
 namespace velmora {
 
 SaveReport SaveReports::take(const SaveOutcome& outcome, const std::set<std::string>& unreadable_files,
@@ -37,12 +39,30 @@ SaveReport SaveReports::take(const SaveOutcome& outcome, const std::set<std::str
     return report;
 }
 
+namespace {
+
+// "the sales" for "sales.json": what the list is to the user.
+std::string list_named(const std::string& file)
+{
+    const std::string name = std::filesystem::path(file).filename().string();
+    if (name == "custom_items.json")
+        return "the custom items";
+    if (name == "price_history.json")
+        return "the price history";
+    if (name == "sales.json")
+        return "the sales";
+    return "the collection";
+}
+
+}  // namespace
+
 std::string changed_elsewhere_text(const std::string& file)
 {
     return file + " was changed by another program (a second Velmora, a sync tool or an editor) since Velmora last "
-                  "read or saved it, so nothing was saved.\n\nReload reads the data files again: the changes made "
-                  "in this window since its last save are lost.\nKeep Mine keeps the other version in the backups "
-                  "folder, then saves this window's data over it.";
+                  "read or saved it, and this window changed " + list_named(file) + " too, so nothing was saved."
+                  "\n\nReload reads the data files again: the changes made in this window since its last save are "
+                  "lost.\nKeep Mine keeps the other version in the backups folder, then saves this window's changes "
+                  "over it; what this window did not change is read again as the other program left it.";
 }
 
 }  // namespace velmora
