@@ -322,7 +322,8 @@ void DataWriter::remember(const std::string& path, std::uint64_t hash, std::size
         return;
     }
     written_[path] = {hash, size, now.st_dev, now.st_ino, now.st_mtim, now.st_ctim};
-    seen_[path] = identify_file(path);
+    // From the same look at the file: a second one could already see another program's.
+    seen_[path] = FileIdentity{true, now.st_dev, now.st_ino, now.st_size, now.st_mtim, now.st_ctim};
     base_[path] = hash;
 }
 
