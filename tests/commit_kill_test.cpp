@@ -148,6 +148,23 @@ Moments run_whole(const Scenario& scenario, bool handed_over)
     return moments;
 }
 
+// The folder as it is now, sealed into an encrypted backup with a quick key.
+void seal_moment(Collection& c)
+{
+    ASSERT_TRUE(
+        write_sealed_backup("moment.vmbk", data_folder_members(DataPaths{}, c.lists), "passphrase!!", KdfParams{1, 1 << 20})
+            .ok);
+}
+
+// That backup unsealed and restored.
+void restore_sealed_moment(Collection& c)
+{
+    fs::create_directory(".unsealed");
+    const SealOutcome read = unseal_backup("moment.vmbk", "passphrase!!", ".unsealed", DataPaths{});
+    ASSERT_TRUE(read.ok) << read.error;
+    c.restore_unsealed(".unsealed", read.names, kBackedUp);
+}
+
 TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
 {
     TempWorkDir dir;
@@ -181,32 +198,18 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
          }},
         {"restore of an encrypted backup of the moment before the first sale",
          [](Collection& c) {
-             ASSERT_TRUE(write_sealed_backup("moment.vmbk", data_folder_members(DataPaths{}, c.lists), "passphrase!!",
-                                             KdfParams{1, 1 << 20})
-                             .ok);
+             seal_moment(c);
              c.record_sale(0, sale_of(2), 1765790000);
          },
-         [](Collection& c) {
-             fs::create_directory(".unsealed");
-             const SealOutcome read = unseal_backup("moment.vmbk", "passphrase!!", ".unsealed", DataPaths{});
-             ASSERT_TRUE(read.ok) << read.error;
-             c.restore_unsealed(".unsealed", read.names, kBackedUp);
-         }},
+         restore_sealed_moment},
         {"restore of an encrypted backup of the moment before a sale",
          [](Collection& c) {
              c.save();
              write_file("settings.json", "{}");
-             ASSERT_TRUE(write_sealed_backup("moment.vmbk", data_folder_members(DataPaths{}, c.lists), "passphrase!!",
-                                             KdfParams{1, 1 << 20})
-                             .ok);
+             seal_moment(c);
              c.record_sale(0, sale_of(2), 1765790000);
          },
-         [](Collection& c) {
-             fs::create_directory(".unsealed");
-             const SealOutcome read = unseal_backup("moment.vmbk", "passphrase!!", ".unsealed", DataPaths{});
-             ASSERT_TRUE(read.ok) << read.error;
-             c.restore_unsealed(".unsealed", read.names, kBackedUp);
-         }},
+         restore_sealed_moment},
         {"delete of a sale of part", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
          [](Collection& c) { c.delete_sale(0); }},
         {"delete of a whole sale", [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); },
