@@ -219,7 +219,7 @@ TEST(CollectionFiles, AFileThatCouldNotBeReadIsKeptUntilABackupHoldsIt)
     EXPECT_TRUE(collection.save().result.ok);
     EXPECT_EQ(read_file(paths.filename), "[{\"id\": 1,");
     write_file("backups/20240101_120000_bullion_collection.json", "[]");
-    EXPECT_EQ(collection.restore(plan_restore(paths, "backups/20240101_120000_bullion_collection.json")),
+    EXPECT_EQ(collection.restore(plan_restore(paths, "backups/20240101_120000_bullion_collection.json"), 1704110400),
               paths.filename + " was not replaced: it could not be read at start and has no backup");
 
     // Once backed up, the next save replaces it, and a restore works.
@@ -227,7 +227,7 @@ TEST(CollectionFiles, AFileThatCouldNotBeReadIsKeptUntilABackupHoldsIt)
     EXPECT_FALSE(collection.unreadable_files.contains(paths.filename));
     EXPECT_TRUE(collection.save().result.ok);
     EXPECT_NE(read_file(paths.filename).find("\"name\": \"New\""), std::string::npos);
-    EXPECT_FALSE(collection.restore(plan_restore(paths, "backups/20240101_120000_bullion_collection.json")).has_value());
+    EXPECT_FALSE(collection.restore(plan_restore(paths, "backups/20240101_120000_bullion_collection.json"), 1704110400).has_value());
     collection.load();
     EXPECT_TRUE(collection.lists.bullion_items.empty());
     EXPECT_FALSE(collection.collection_not_read);

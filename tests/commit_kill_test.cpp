@@ -20,6 +20,7 @@
 #include "store/backup.h"
 #include "store/file_transaction.h"
 #include "store/sale_record.h"
+#include "support/sales.h"
 #include "support/temp_work_dir.h"
 #include "vault/sealed_backup.h"
 
@@ -37,17 +38,6 @@ constexpr const char* kItems = R"([
 constexpr std::int64_t kPiecesBought = 8;
 constexpr double kFeePaid = 25.0;
 constexpr std::time_t kBackedUp = 1765700000;
-
-SaleInput sale_of(std::int64_t pieces)
-{
-    SaleInput sale;
-    sale.ok = true;
-    sale.quantity = pieces;
-    sale.sale_date = "2026-12-01";
-    sale.sale_price = Number::of_real(2600);
-    sale.sale_currency = "NZD";
-    return sale;
-}
 
 // Saves after every change, as the window does: waited for, or (a big
 // collection's way) handed to the writer while the caller goes on.
@@ -90,16 +80,6 @@ double fee_accounted(const DataLists& lists)
                static_cast<double>(pieces_held(item));
     }
     return fee;
-}
-
-std::int64_t pieces_accounted(const DataLists& lists)
-{
-    std::int64_t pieces = 0;
-    for (const JsonValue& item : lists.bullion_items)
-        pieces += pieces_held(item);
-    for (const JsonValue& sale : lists.sales)
-        pieces += sale.find("quantity")->as_integer();
-    return pieces;
 }
 
 void start_folder()
@@ -169,37 +149,37 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
 {
     TempWorkDir dir;
     const std::vector<Scenario> scenarios = {
-        {"sale of part", [](Collection&) {}, [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); }},
-        {"sale of a whole holding", [](Collection&) {}, [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); }},
-        {"undo of a sale of part", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
+        {"sale of part", [](Collection&) {}, [](Collection& c) { c.record_sale(0, nzd_sale(2, 2600), 1765790000); }},
+        {"sale of a whole holding", [](Collection&) {}, [](Collection& c) { c.record_sale(0, nzd_sale(5, 2600), 1765790000); }},
+        {"undo of a sale of part", [](Collection& c) { c.record_sale(0, nzd_sale(2, 2600), 1765790000); },
          [](Collection& c) { c.undo(); }},
-        {"undo of a whole sale", [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); },
+        {"undo of a whole sale", [](Collection& c) { c.record_sale(0, nzd_sale(5, 2600), 1765790000); },
          [](Collection& c) { c.undo(); }},
         {"restore of the moment before a sale",
          [](Collection& c) {
              c.save();
              c.back_up(kBackedUp);
-             c.record_sale(0, sale_of(2), 1765790000);
+             c.record_sale(0, nzd_sale(2, 2600), 1765790000);
          },
          [](Collection& c) {
-             c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")));
+             c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")), kBackedUp + 120);
          }},
         // No sales file was backed up then: the sales of now are set aside, never
         // counted beside the holdings they were taken from.
         {"restore of a moment before the first sale",
          [](Collection& c) {
              c.back_up(kBackedUp);
-             c.record_sale(0, sale_of(2), 1765790000);
+             c.record_sale(0, nzd_sale(2, 2600), 1765790000);
          },
          [](Collection& c) {
              c.back_up(kBackedUp + 60);
              ASSERT_FALSE(
-                 c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json"))));
+                 c.restore(plan_restore(DataPaths{}, "backups/" + backup_name(kBackedUp, "bullion_collection.json")), kBackedUp + 120));
          }},
         {"restore of an encrypted backup of the moment before the first sale",
          [](Collection& c) {
              seal_moment(c);
-             c.record_sale(0, sale_of(2), 1765790000);
+             c.record_sale(0, nzd_sale(2, 2600), 1765790000);
          },
          restore_sealed_moment},
         {"restore of an encrypted backup of the moment before a sale",
@@ -207,31 +187,31 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
              c.save();
              write_file("settings.json", "{}");
              seal_moment(c);
-             c.record_sale(0, sale_of(2), 1765790000);
+             c.record_sale(0, nzd_sale(2, 2600), 1765790000);
          },
          restore_sealed_moment},
-        {"delete of a sale of part", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
+        {"delete of a sale of part", [](Collection& c) { c.record_sale(0, nzd_sale(2, 2600), 1765790000); },
          [](Collection& c) { c.delete_sale(0); }},
-        {"delete of a whole sale", [](Collection& c) { c.record_sale(0, sale_of(5), 1765790000); },
+        {"delete of a whole sale", [](Collection& c) { c.record_sale(0, nzd_sale(5, 2600), 1765790000); },
          [](Collection& c) { c.delete_sale(0); }},
-        {"edit of a sale", [](Collection& c) { c.record_sale(0, sale_of(2), 1765790000); },
-         [](Collection& c) { c.edit_sale(0, sale_of(3)); }},
+        {"edit of a sale", [](Collection& c) { c.record_sale(0, nzd_sale(2, 2600), 1765790000); },
+         [](Collection& c) { c.edit_sale(0, nzd_sale(3, 2600)); }},
         // A sale that cannot be counted (no such day) put right from the window.
         {"delete of a sale that cannot be counted",
          [](Collection& c) {
-             c.record_sale(0, sale_of(2), 1765790000);
+             c.record_sale(0, nzd_sale(2, 2600), 1765790000);
              c.lists.sales[0].set("sale_date", JsonValue::text("2026-02-30"));
          },
          [](Collection& c) { c.delete_sale(0); }},
         {"edit of a sale that cannot be counted",
          [](Collection& c) {
-             c.record_sale(0, sale_of(2), 1765790000);
+             c.record_sale(0, nzd_sale(2, 2600), 1765790000);
              c.lists.sales[0].set("sale_date", JsonValue::text("2026-02-30"));
          },
-         [](Collection& c) { c.edit_sale(0, sale_of(3)); }},
+         [](Collection& c) { c.edit_sale(0, nzd_sale(3, 2600)); }},
         {"redo of a whole sale",
          [](Collection& c) {
-             c.record_sale(0, sale_of(5), 1765790000);
+             c.record_sale(0, nzd_sale(5, 2600), 1765790000);
              c.undo();
          },
          [](Collection& c) { c.redo(); }},
@@ -381,19 +361,30 @@ void commit_cut_before_rename(FileTransaction& change, int n)
     set_commit_step_hook({});
 }
 
+// Only the data files, and plain names directly in the attachment folders
+// (a restore's), are ever renamed into place.
 TEST(CommitRecovery, ARecordNamingFilesOutsideTheDataFilesTouchesNothing)
 {
-    TempWorkDir dir;
-    const DataPaths paths;
-    write_file("elsewhere.txt", "keep me");
-    write_file(".elsewhere.txt.part-abc123", "not mine");
-    write_file(paths.commit_file, R"([{"target": "elsewhere.txt", "temporary": ".elsewhere.txt.part-abc123",
-        "size": 8, "digest": "0"}])");
-    const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
-    EXPECT_EQ(recovered.outcome, Recovery::Outcome::RolledBack);
-    EXPECT_EQ(read_file("elsewhere.txt"), "keep me");
-    EXPECT_TRUE(fs::exists(".elsewhere.txt.part-abc123"));
-    EXPECT_FALSE(fs::exists(paths.commit_file));
+    for (const char* target : {"elsewhere.txt", "invoices/../elsewhere.txt", "invoices/sub/elsewhere.txt",
+                               "backups/elsewhere.txt"}) {
+        SCOPED_TRACE(target);
+        TempWorkDir dir;
+        const DataPaths paths;
+        ASSERT_FALSE(create_data_folders(paths).has_value());
+        const fs::path aimed(target);
+        fs::create_directories(aimed.parent_path().empty() ? "." : aimed.parent_path());
+        write_file(aimed, "keep me");
+        const std::string temporary = (aimed.parent_path() / ("." + aimed.filename().string() + ".part-abc123")).string();
+        write_file(temporary, "not mine");
+        write_file(paths.commit_file, R"([{"target": ")" + aimed.string() + R"(", "temporary": ")" + temporary +
+                                          R"(", "size": 8, "digest": "0"}])");
+        const Recovery recovered =
+            recover_interrupted_commit(paths.commit_file, paths.data_files(), {paths.invoices_dir, paths.images_dir});
+        EXPECT_EQ(recovered.outcome, Recovery::Outcome::RolledBack);
+        EXPECT_EQ(read_file(aimed), "keep me");
+        EXPECT_TRUE(fs::exists(temporary));
+        EXPECT_FALSE(fs::exists(paths.commit_file));
+    }
 }
 
 TEST(CommitRecovery, AStagedFileThatIsNotWholeRollsTheChangeBack)
@@ -461,7 +452,8 @@ TEST(CommitRecovery, ARecordNoSaveCouldWriteIsSetAsideUnread)
         std::function<void()> make;
         const char* why;
     } cases[] = {
-        {"over 64 KiB", [&] { write_file(paths.commit_file, "[" + line + "," + std::string(70000, ' ') + line + "]"); },
+        {"longer than the longest record",
+         [&] { write_file(paths.commit_file, "[" + line + "," + std::string(kMostRecordBytes, ' ') + line + "]"); },
          "is larger than any save writes"},
         {"more entries than data files", [&] { write_file(paths.commit_file, many); }, "names more files than a save writes"},
         {"a folder", [&] { fs::create_directory(paths.commit_file); }, "is not a file"},

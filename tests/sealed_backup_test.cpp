@@ -365,14 +365,18 @@ TEST_F(SealedBackupTest, RestoringPutsTheWholeMomentBack)
     ASSERT_FALSE(collection.restore_unsealed(".unsealed", read.names, 1766000000).has_value());
     remove_tree(".unsealed");
 
-    EXPECT_EQ(read_file(paths.filename), collection_then);
-    EXPECT_EQ(read_file("item_images/image_100.jpg"), picture_then);
+    // The picture of then comes back beside the newer one, which stays where it was;
+    // the restored holding names it, and its file is otherwise byte for byte the backup's.
+    collection.load();
+    const std::string picture_now = std::string(collection.lists.bullion_items[99].find("image")->as_text());
+    EXPECT_TRUE(picture_now.starts_with("item_images/image_100_restored_")) << picture_now;
+    EXPECT_EQ(read_file(picture_now), picture_then);
+    EXPECT_EQ(read_file("item_images/image_100.jpg"), "a newer picture");
+    std::string expected = collection_then;
+    expected.replace(expected.find("item_images/image_100.jpg"), 25, picture_now);
+    EXPECT_EQ(read_file(paths.filename), expected);
     EXPECT_TRUE(fs::exists("invoices/invoice_200.pdf"));
     EXPECT_EQ(read_file(paths.settings_file), "{\n  \"readable_amounts\": true\n}");
-    bool newer_kept = false;
-    for (const auto& entry : fs::directory_iterator(fs::path(paths.backup_dir) / paths.images_dir))
-        newer_kept = newer_kept || read_file(entry.path()) == "a newer picture";
-    EXPECT_TRUE(newer_kept);
 
     // A moment without sales: the sales list comes back empty.
     members.erase(std::remove_if(members.begin(), members.end(),

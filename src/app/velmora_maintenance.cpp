@@ -82,7 +82,7 @@ void Velmora::restore_backup()
 std::optional<std::string> Velmora::restore_collection(const RestorePlan& plan)
 {
     create_backup();
-    if (auto error = collection.restore(plan))
+    if (auto error = collection.restore(plan, std::time(nullptr)))
         return error;
     load_all_data();
     refresh_display();

@@ -128,12 +128,14 @@ public:
     // Files in unreadable_files that a backup now holds are saved as usual again.
     void backed_up() { forget_files_held_in_backups(); }
     // Puts a backup in the collection file's place, and the sales backed up
-    // at the same moment in the sales file's, as one change; load then.
-    std::optional<std::string> restore(const RestorePlan& plan);
+    // at the same moment in the sales file's, with the attachments they name
+    // that are not in place as they were, as one change; load then. moment
+    // stamps the names of attachments that come back beside another file.
+    std::optional<std::string> restore(const RestorePlan& plan, std::time_t moment);
     // Puts the files of an unsealed encrypted backup (names as it gave them,
-    // in folder, inside the data folder) in place: the attachments, then the
-    // data files, the daily archive and settings as one change; a data file
-    // the backup lacks becomes an empty list. Load then.
+    // in folder, inside the data folder) in place: the attachments, the data
+    // files, the daily archive and settings as one change; a data file the
+    // backup lacks becomes an empty list. Load then.
     std::optional<std::string> restore_unsealed(const std::string& folder, const std::vector<std::string>& names,
                                                 std::time_t moment);
     // Reads the daily archive file; why it could not be read, if so (it is

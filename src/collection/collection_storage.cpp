@@ -17,6 +17,7 @@
 #include "store/collection_ops.h"
 #include "store/fee_mend.h"
 #include "store/file_transaction.h"
+#include "store/restored_attachments.h"
 
 namespace velmora {
 namespace {
@@ -58,10 +59,10 @@ void Collection::settle_load()
 
 std::optional<std::string> Collection::finish_interrupted_commit()
 {
-    // A restore also puts the daily archive and the settings in place.
+    // A restore also puts the daily archive, the settings and attachments in place.
     std::vector<std::string> files = paths_.backup_files();
     files.push_back(paths_.settings_file);
-    const Recovery recovered = recover_interrupted_commit(paths_.commit_file, files);
+    const Recovery recovered = recover_interrupted_commit(paths_.commit_file, files, {paths_.invoices_dir, paths_.images_dir});
     if (recovered.note.empty())
         return std::nullopt;
     return recovered.note;
@@ -225,7 +226,7 @@ void Collection::back_up_in_background(std::time_t moment, std::function<void(co
         std::move(done));
 }
 
-std::optional<std::string> Collection::restore(const RestorePlan& plan)
+std::optional<std::string> Collection::restore(const RestorePlan& plan, std::time_t moment)
 {
     wait_for_reader();
     settle_load();
@@ -245,15 +246,21 @@ std::optional<std::string> Collection::restore(const RestorePlan& plan)
     if (sales_set_aside && !held_in_backups(paths_, paths_.sales_file))
         return "the sales recorded now could not be set aside: the backups folder holds no copy of " +
                paths_.sales_file;
-    // The invoices and pictures first, so that no restored row names a missing file.
-    bring_back_attachments(paths_, plan.attachments);
-    // The holdings and the sales of one moment come back together or not at all.
+    // The holdings, the sales and the attachments they name come back together or not at all.
     FileTransaction change(paths_.commit_file);
-    auto stage = [&change](const std::string& from, const std::string& to) {
+    std::map<std::string, std::string> kept;
+    for (const std::string& name : plan.attachments)
+        if (const auto places = attachment_places(paths_, name))
+            kept[name] = places->second;
+    const RestoredAttachments attachments = stage_restored_attachments(change, paths_, kept, moment);
+    if (attachments.error)
+        return attachments.error;
+    auto stage = [&](const std::string& from, const std::string& to) {
         struct stat info {};
         if (::stat(from.c_str(), &info) != 0)
             return FileResult{false, "Cannot read '" + from + "': " + std::strerror(errno)};
-        return change.stage_copy(from, to, static_cast<mode_t>(info.st_mode & kPrivateFileMode));
+        return stage_restored_file(change, from, to, static_cast<mode_t>(info.st_mode & kPrivateFileMode),
+                                   attachments.renamed);
     };
     if (FileResult staged = stage(plan.collection_backup, paths_.filename); !staged.ok)
         return staged.error;

@@ -95,10 +95,6 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
     return std::nullopt;
 }
 
-namespace {
-
-// Where the backups keep an attachment: the same folder name inside the
-// backups folder. Nothing for a path outside the attachment folders.
 std::optional<std::pair<std::string, std::string>> attachment_places(const DataPaths& paths, const std::string& path)
 {
     namespace fs = std::filesystem;
@@ -112,6 +108,8 @@ std::optional<std::pair<std::string, std::string>> attachment_places(const DataP
     }
     return std::nullopt;
 }
+
+namespace {
 
 bool is_regular(const std::string& path)
 {
@@ -143,21 +141,6 @@ std::optional<std::string> back_up_attachments(const DataPaths& paths, const std
             return error;
     }
     return std::nullopt;
-}
-
-int bring_back_attachments(const DataPaths& paths, const std::set<std::string>& named)
-{
-    namespace fs = std::filesystem;
-    int brought = 0;
-    for (const std::string& path : named) {
-        const auto places = attachment_places(paths, path);
-        std::error_code ec;
-        if (!places || fs::exists(fs::symlink_status(places->first, ec)) || !is_regular(places->second))
-            continue;
-        if (!link_or_copy(places->second, places->first))
-            ++brought;
-    }
-    return brought;
 }
 
 std::optional<std::vector<std::string>> list_collection_backups(const DataPaths& paths)

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/data_files.h"
@@ -28,15 +29,17 @@ std::string backup_name(std::time_t moment, const std::string& data_file);
 // again at all.
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
 
+// Where the backups keep an attachment: its place in its folder, and the
+// same name inside the backups folder. Nothing for a path outside the
+// attachment folders.
+std::optional<std::pair<std::string, std::string>> attachment_places(const DataPaths& paths, const std::string& path);
+
 // Backups keep the attachment files their records name in folders of their
 // own (backups/invoices, backups/item_images), one hard link per file name
 // (a copy where links fail): no space taken, and a restore can bring an
 // invoice back with its row. Paths outside the attachment folders are passed
 // over. The first failure's description, if any.
 std::optional<std::string> back_up_attachments(const DataPaths& paths, const std::set<std::string>& named);
-// Puts back each named attachment that is missing from its folder and that
-// the backups hold; how many came back.
-int bring_back_attachments(const DataPaths& paths, const std::set<std::string>& named);
 
 // Names of the collection backups in the backups folder, newest first;
 // nothing when the folder cannot be listed.

@@ -89,6 +89,34 @@ void collect_attachments(const JsonValue& record, std::set<std::string>& into)
         collect_attachments(*sold, into);
 }
 
+namespace {
+
+bool rename_in(JsonValue& record, const std::map<std::string, std::string>& renamed)
+{
+    if (!record.is_object())
+        return false;
+    bool any = false;
+    for (const char* key : {"invoice", "image"})
+        if (const auto path = attachment_path(record, key))
+            if (const auto found = renamed.find(*path); found != renamed.end()) {
+                record.set(key, JsonValue::text(found->second));
+                any = true;
+            }
+    if (JsonValue* sold = record.find("item"))
+        any = rename_in(*sold, renamed) || any;
+    return any;
+}
+
+}  // namespace
+
+bool rename_attachments(RecordList& records, const std::map<std::string, std::string>& renamed)
+{
+    bool any = false;
+    for (JsonValue& record : records)
+        any = rename_in(record, renamed) || any;
+    return any;
+}
+
 std::set<std::string> attachments_named(const DataLists& lists)
 {
     std::set<std::string> named;

@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -37,6 +38,9 @@ void delete_attachment_files(const JsonValue& item, const DataPaths& paths, cons
 // Adds the attachment paths a record names: a holding's invoice and
 // picture, or those of the holding a sale keeps.
 void collect_attachments(const JsonValue& record, std::set<std::string>& into);
+// Gives every record (and the holding a sale keeps) that names an attachment
+// path in renamed its new name; whether any was renamed.
+bool rename_attachments(RecordList& records, const std::map<std::string, std::string>& renamed);
 // Every attachment path the holdings and the sales name.
 std::set<std::string> attachments_named(const DataLists& lists);
 

@@ -243,8 +243,12 @@ FileResult FileTransaction::commit(const ChangedElsewhere& check, const WasOurs&
     // Staging a large file takes long enough for another program to step in.
     if (refused_by(check))
         return refused();
+    const std::string record_text = write_json_list(record);
+    // The next start would not obey a longer record.
+    if (record_text.size() > kMostRecordBytes)
+        return {false, "Too many files (" + std::to_string(staged_.size()) + ") to replace as one change"};
     reached(CommitStep::Journal);
-    if (FileResult written = write_file_atomically(journal_, write_json_list(record)); !written.ok)
+    if (FileResult written = write_file_atomically(journal_, record_text); !written.ok)
         return written;
     // From here the change is made: a failed rename is finished at the next start.
     committed_ = true;
@@ -328,7 +332,8 @@ std::optional<std::string> bounded_record(const std::string& journal_path, std::
 
 }  // namespace
 
-Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files)
+Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files,
+                                    const std::vector<std::string>& attachment_folders)
 {
     Recovery recovery;
     if (!exists(journal_path))
@@ -338,8 +343,6 @@ Recovery recover_interrupted_commit(const std::string& journal_path, const std::
     if (!content)
         return set_aside(journal_path, why);
     const JsonParseResult parsed = parse_json(*content);
-    if (parsed.ok && parsed.value.is_array() && parsed.value.items().size() > data_files.size())
-        return set_aside(journal_path, "names more files than a save writes");
 
     struct Line {
         std::string target;
@@ -350,6 +353,17 @@ Recovery recover_interrupted_commit(const std::string& journal_path, const std::
     std::set<std::string> allowed;
     for (const std::string& file : data_files)
         allowed.insert(file_written_through(file));
+    // A restore also brings attachments in: plain names directly in their folders.
+    std::set<fs::path> attachment_places;
+    for (const std::string& folder : attachment_folders)
+        attachment_places.insert(fs::path(folder).lexically_normal());
+    const auto is_attachment = [&attachment_places](const std::string& target) {
+        const fs::path path(target);
+        const std::string name = path.filename().string();
+        return path.lexically_normal() == path && !name.empty() && name != "." && name != ".." &&
+               !is_temporary_name(name) && attachment_places.contains(path.parent_path());
+    };
+    size_t data_lines = 0;
     std::vector<Line> lines;
     bool well_formed = parsed.ok && parsed.value.is_array();
     for (const JsonValue& item : well_formed ? parsed.value.items() : RecordList{}) {
@@ -371,13 +385,17 @@ Recovery recover_interrupted_commit(const std::string& journal_path, const std::
         const bool beside = folder_of(line.temporary) == folder_of(line.target) &&
                             is_temporary_name(temp.filename().string()) &&
                             temp.filename().string().starts_with("." + fs::path(line.target).filename().string());
+        const bool data_file = allowed.contains(line.target);
         if (parsed_digest.ec != std::errc() || parsed_digest.ptr != digits.data() + digits.size() ||
-            !allowed.contains(line.target) || !beside) {
+            !(data_file || is_attachment(line.target)) || !beside) {
             well_formed = false;
             break;
         }
+        data_lines += data_file ? 1 : 0;
         lines.push_back(std::move(line));
     }
+    if (data_lines > data_files.size())
+        return set_aside(journal_path, "names more files than a save writes");
     if (!well_formed) {
         ::unlink(journal_path.c_str());
         recovery.outcome = Recovery::Outcome::RolledBack;

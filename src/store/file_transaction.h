@@ -96,12 +96,14 @@ struct Recovery {
 // Finishes a commit the process was ended in: when every file the record
 // names is either staged whole or already in place, the rest are renamed
 // (rolled forward); otherwise the staged files go and the old files stand.
-// Only records naming the given data files are acted on; any other record
-// is removed and nothing it names is touched. A record no save could have
-// written (more than kMostRecordBytes, more entries than data files, or not
-// a file at all) is never read whole nor obeyed: it is renamed aside as
-// "{record}.unreadable-{stamp}" and nothing it names is touched.
-inline constexpr size_t kMostRecordBytes = 64 * 1024;
-Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files);
+// Only records naming the given data files, or files directly in the given
+// attachment folders (which a restore brings in), are acted on; any other
+// record is removed and nothing it names is touched. A record no save could
+// have written (more than kMostRecordBytes, more data files than there are,
+// or not a file at all) is never read whole nor obeyed: it is renamed aside
+// as "{record}.unreadable-{stamp}" and nothing it names is touched.
+inline constexpr size_t kMostRecordBytes = 4 * 1024 * 1024;
+Recovery recover_interrupted_commit(const std::string& journal_path, const std::vector<std::string>& data_files,
+                                    const std::vector<std::string>& attachment_folders = {});
 
 }  // namespace velmora

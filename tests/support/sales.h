@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "store/data_files.h"
 #include "store/sale_record.h"
 
 namespace velmora::test {
@@ -17,6 +18,17 @@ inline SaleInput nzd_sale(std::int64_t pieces, double price)
     sale.sale_price = Number::of_real(price);
     sale.sale_currency = "NZD";
     return sale;
+}
+
+// Pieces held plus pieces sold: what was bought, whatever was sold or undone.
+inline std::int64_t pieces_accounted(const DataLists& lists)
+{
+    std::int64_t pieces = 0;
+    for (const JsonValue& item : lists.bullion_items)
+        pieces += pieces_held(item);
+    for (const JsonValue& sale : lists.sales)
+        pieces += sale.find("quantity")->as_integer();
+    return pieces;
 }
 
 }  // namespace velmora::test
