@@ -26,6 +26,7 @@
 #include "present/about_texts.h"
 #include "present/portfolio_contents.h"
 #include "views/portfolio_tab.h"
+#include "views/settings_tab.h"
 #include "widgets/wheel_guard.h"
 
 namespace velmora {
@@ -41,7 +42,24 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
       collection(DataPaths{}, [this](const SaveOutcome& outcome) {
           QMetaObject::invokeMethod(
               save_reports_.get(), [this, outcome] { report_save(outcome, true); }, Qt::QueuedConnection);
-      })
+      }),
+      settings_(paths.settings_file, platform.prompts, root),
+      vault_(root, platform.prompts, collection, settings_,
+             {[this] { finish_saves(); }, [this] { create_backup(); },
+              [this] {
+                  load_all_data();
+                  load_daily_archive();
+                  load_settings();
+                  apply_source_choices();
+                  show_discreet_mode();
+                  refresh_display();
+                  refresh_history();
+              },
+              [this](const QString& text) { set_status(text); },
+              [this](const QString& text) {
+                  if (settings_frame)
+                      static_cast<SettingsTab*>(settings_frame)->show_last_encrypted_backup(text);
+              }})
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromUtf8(kDeveloperCredit));
     install_wheel_guard();
@@ -77,7 +95,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     collection.add_listener(this);
     load_daily_archive();
     load_settings();
-    note_encrypted_backup_reminder();
+    if (const std::optional<QString> reminder = vault_.reminder())
+        start_note_ = start_note_.isEmpty() ? *reminder : start_note_ + QStringLiteral(" | ") + *reminder;
     // The start-up backup runs on the writer's thread before any save, so the
     // window does not wait for it. Started from the desktop nobody reads the
     // terminal: a box says that it failed too, once the window is up.
@@ -236,10 +255,10 @@ void Velmora::create_menu_bar()
     QObject::connect(export_data_action, &QAction::triggered, root, [this] { show_export_dialog(); });
     QAction* seal = file_menu->addAction(QStringLiteral("🔐 Export Encrypted Backup..."));
     seal->setObjectName(QStringLiteral("export_encrypted_backup_action"));
-    QObject::connect(seal, &QAction::triggered, root, [this] { export_encrypted_backup(); });
+    QObject::connect(seal, &QAction::triggered, root, [this] { vault_.export_encrypted_backup(); });
     QAction* unseal = file_menu->addAction(QStringLiteral("🔐 Restore Encrypted Backup..."));
     unseal->setObjectName(QStringLiteral("restore_encrypted_backup_action"));
-    QObject::connect(unseal, &QAction::triggered, root, [this] { restore_encrypted_backup(); });
+    QObject::connect(unseal, &QAction::triggered, root, [this] { vault_.restore_encrypted_backup(); });
     file_menu->addSeparator();
     QAction* exit = file_menu->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("exit_action"));
@@ -331,7 +350,7 @@ void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     main_frame->show_contents(build_portfolio_contents({holdings(), prices, current_currency, exchange_rates,
-                                                        screen_money(), market_rule_of(settings_)}),
+                                                        screen_money(), market_rule_of(*settings_)}),
                               holdings());
     table_stale_ = false;
     add_storage_note();
@@ -365,8 +384,8 @@ void Velmora::add_storage_note()
     main_frame->set_total_current_note(stale);
     if (!start_note_.isEmpty())
         set_status(status() + QStringLiteral(" | ") + start_note_);
-    if (!settings_note_.empty())
-        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(settings_note_));
+    if (!settings_.note().empty())
+        set_status(status() + QStringLiteral(" | ") + QString::fromStdString(settings_.note()));
     if (uncounted_sales_ > 0)
         set_status(status() + QStringLiteral(" | ⚠ ") + QString::fromStdString(uncounted_sales_note(uncounted_sales_)));
     // For as long as a list could not be read, the status line says so.

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "app/kept_settings.h"
+#include "app/vault_controller.h"
 #include "collection/collection.h"
 #include "collection/save_reports.h"
 #include "dialogs/dialog_context.h"
@@ -200,20 +202,15 @@ public:
     // How amounts read on screen: the fixed form, or by the user's choice
     // grouped with the currency's own symbol. Files and exports keep the fixed form.
     MoneyFormat screen_money() const;
-    bool readable_amounts() const { return settings_.readable_amounts(); }
+    bool readable_amounts() const { return settings_->readable_amounts(); }
     void set_readable_amounts(bool on);
     // Discreet mode: every amount on screen masked; files and exports keep them.
-    bool discreet_mode() const { return settings_.discreet_mode(); }
+    bool discreet_mode() const { return settings_->discreet_mode(); }
     void set_discreet_mode(bool on);
     void show_discreet_mode();
     // Before an export while amounts are masked: whether to go on (asked once per time it is turned on).
     bool export_despite_discreet_mode();
     bool discreet_export_agreed_ = false;
-    // Encrypted backups (velmora_vault.cpp).
-    void export_encrypted_backup();
-    void restore_encrypted_backup();
-    void show_last_encrypted_backup();
-    void note_encrypted_backup_reminder();
     // The display currency and theme of this run, kept for the next start
     // while the Settings box asks for it.
     void choose_theme(const QString& theme);
@@ -290,19 +287,11 @@ private:
     void add_storage_note();
     bool table_stale_ = false;
 
-    Settings settings_;
-    // A settings file that could not be read is never replaced.
-    bool settings_unreadable_ = false;
-    void keep_settings();
-    // A setting the user changed: says once when it cannot be kept.
-    void keep_chosen_settings();
-    bool told_settings_not_kept_ = false;
-    // What of settings.json was left out at start, for the status line.
-    std::string settings_note_;
+    KeptSettings settings_;
+    VaultController vault_;
     // Sales in the file that no figure counts, said beside the totals.
     size_t uncounted_sales_ = 0;
     void count_uncounted_sales();
-    CheckedSettings check_kept_settings();
     void show_rates_note();
 
     ArchiveSchedule archive_schedule_;

@@ -35,7 +35,7 @@ void Velmora::update_chart()
     const ChartDescription description =
         describe_chart(tab->chart_type().toStdString(), tab->time_period().toStdString(),
                        {collection.lists.price_history, holdings(), current_currency, exchange_rates, currency_symbol,
-                        screen_money(), market_rule_of(settings_)});
+                        screen_money(), market_rule_of(*settings_)});
     if (!description.drawable) {
         // Damaged data: the chart area stays empty until a redraw succeeds.
         print_line("Could not draw the chart: " + description.problem);

@@ -14,8 +14,8 @@ void Velmora::set_discreet_mode(bool on)
         show_discreet_mode();
         return;
     }
-    settings_.set_discreet_mode(on);
-    keep_chosen_settings();
+    settings_->set_discreet_mode(on);
+    settings_.keep_chosen();
     discreet_export_agreed_ = false;
     show_discreet_mode();
     show_price_label();

@@ -157,7 +157,7 @@ void Velmora::refresh_history()
         choices.buy_back[m] = buy_back_percent(m);
     auto snapshot = std::make_shared<const HistorySnapshot>(HistorySnapshot{
         holdings(), collection.lists.sales, collection.daily_archive, get_live_prices_for_chart(), current_currency,
-        exchange_rates, rates_date, screen_money(), local_today(), std::move(choices), market_rule_of(settings_)});
+        exchange_rates, rates_date, screen_money(), local_today(), std::move(choices), market_rule_of(*settings_)});
     if (holdings().size() + collection.lists.sales.size() < kRecordsForBackgroundHistory) {
         show_history_view(snapshot->make());
         return;

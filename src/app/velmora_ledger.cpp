@@ -19,21 +19,13 @@ namespace velmora {
 
 void Velmora::load_settings()
 {
-    SettingsLoad load = velmora::load_settings(paths.settings_file);
-    if (load.error) {
-        print_line("Error loading settings: " + *load.error);
-        settings_unreadable_ = true;
-    }
-    settings_ = std::move(load.settings);
-    const CheckedSettings checked = check_kept_settings();
-    if (!settings_note_.empty())
-        print_line(settings_note_);
-    if (settings_.keep_choices()) {
-        const std::string currency = settings_.kept_currency();
+    const CheckedSettings checked = settings_.load();
+    if (settings_->keep_choices()) {
+        const std::string currency = settings_->kept_currency();
         for (const char* code : kCurrencyCodes)
             if (currency == code)
                 current_currency = currency;
-        const std::string theme = settings_.kept_theme();
+        const std::string theme = settings_->kept_theme();
         if (theme == "Light" || theme == "Dark") {
             theme_ = theme;
             apply_theme(QString::fromStdString(theme));
@@ -53,39 +45,9 @@ void Velmora::adopt_rates(const RateBasis& basis)
     exchange_rates = basis.rates;
     rates_date = basis.date;
     rates_source = basis.source;
-    settings_.set_saved_rates(saved_form(basis));
-    keep_settings();
+    settings_->set_saved_rates(saved_form(basis));
+    settings_.keep();
     show_rates_note();
-}
-
-void Velmora::keep_settings()
-{
-    if (settings_unreadable_)
-        return;
-    if (const FileResult saved = save_settings(paths.settings_file, settings_); !saved.ok)
-        print_line("Could not save settings: " + saved.error);
-    check_kept_settings();  // fetched rates may have replaced a value left out
-}
-
-CheckedSettings Velmora::check_kept_settings()
-{
-    const std::string tomorrow = format_local_time(std::time(nullptr) + 24 * 60 * 60, kDatePattern);
-    CheckedSettings checked = check_settings(settings_, default_exchange_rates(), tomorrow);
-    settings_note_ = settings_note(paths.settings_file, checked.left_out);
-    return checked;
-}
-
-void Velmora::keep_chosen_settings()
-{
-    if (settings_unreadable_ && !told_settings_not_kept_) {
-        told_settings_not_kept_ = true;
-        platform.prompts.warning(
-            root, QStringLiteral("Settings Not Kept"),
-            QString::fromStdString(paths.settings_file +
-                                   " could not be read, so this change applies until Velmora closes but is not kept. "
-                                   "Repair or remove the file to keep your settings."));
-    }
-    keep_settings();
 }
 
 void Velmora::show_rates_note()
@@ -100,14 +62,14 @@ void Velmora::show_rates_note()
     }
 }
 
-double Velmora::buy_back_percent(size_t metal) const { return settings_.buy_back_percent(kMetalNames.at(metal)); }
+double Velmora::buy_back_percent(size_t metal) const { return settings_->buy_back_percent(kMetalNames.at(metal)); }
 
 void Velmora::set_buy_back_percent(size_t metal, double percent)
 {
     if (percent == buy_back_percent(metal))
         return;
-    settings_.set_buy_back_percent(kMetalNames.at(metal), percent);
-    keep_chosen_settings();
+    settings_->set_buy_back_percent(kMetalNames.at(metal), percent);
+    settings_.keep_chosen();
     refresh_history();
 }
 
@@ -121,8 +83,8 @@ void Velmora::set_readable_amounts(bool on)
 {
     if (on == readable_amounts())
         return;
-    settings_.set_readable_amounts(on);
-    keep_chosen_settings();
+    settings_->set_readable_amounts(on);
+    settings_.keep_chosen();
     show_price_label();
     refresh_display();
     redraw_chart();
@@ -137,17 +99,17 @@ void Velmora::choose_theme(const QString& theme)
 
 void Velmora::set_keep_choices(bool on)
 {
-    settings_.set_keep_choices(on);
+    settings_->set_keep_choices(on);
     keep_choices();
-    keep_chosen_settings();
+    settings_.keep_chosen();
 }
 
 void Velmora::keep_choices()
 {
-    if (!settings_.keep_choices())
+    if (!settings_->keep_choices())
         return;
-    settings_.set_kept_choices(current_currency, theme_);
-    keep_chosen_settings();
+    settings_->set_kept_choices(current_currency, theme_);
+    settings_.keep_chosen();
 }
 
 void Velmora::record_sale_selected()

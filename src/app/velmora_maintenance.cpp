@@ -37,24 +37,24 @@ void Velmora::setup_settings_tab()
         [this](size_t metal, double percent) { set_buy_back_percent(metal, percent); },
         [this] { return readable_amounts(); },
         [this](bool on) { set_readable_amounts(on); },
-        [this] { return settings_.value_at_market(); },
+        [this] { return settings_->value_at_market(); },
         [this](bool on) {
             // Every value on screen follows the rule: the table, the History tab, the chart.
-            settings_.set_value_at_market(on);
-            keep_chosen_settings();
+            settings_->set_value_at_market(on);
+            settings_.keep_chosen();
             refresh_display();
             redraw_chart();
         },
-        {[this](size_t source) { return settings_.price_source_enabled(kPriceSourceKeys.at(source)); },
+        {[this](size_t source) { return settings_->price_source_enabled(kPriceSourceKeys.at(source)); },
          [this](size_t source, bool on) { set_source_enabled(source, on); }, [this] { test_sources(); }},
-        [this] { return settings_.keep_choices(); },
+        [this] { return settings_->keep_choices(); },
         [this](bool on) { set_keep_choices(on); },
         QString::fromStdString(theme_),
-        [this] { export_encrypted_backup(); },
-        [this] { restore_encrypted_backup(); },
+        [this] { vault_.export_encrypted_backup(); },
+        [this] { vault_.restore_encrypted_backup(); },
     };
     settings_frame = new SettingsTab(kVersion, std::move(actions), notebook);
-    show_last_encrypted_backup();
+    vault_.show_last_encrypted_backup();
 }
 
 void Velmora::show_source_states()

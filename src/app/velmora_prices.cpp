@@ -91,13 +91,13 @@ std::vector<std::string> Velmora::price_notes() const
 void Velmora::apply_source_choices()
 {
     for (size_t s = 0; s < kPriceSources.size(); ++s)
-        price_feed->sources().health[s].set_enabled(settings_.price_source_enabled(kPriceSourceKeys[s]));
+        price_feed->sources().health[s].set_enabled(settings_->price_source_enabled(kPriceSourceKeys[s]));
 }
 
 void Velmora::set_source_enabled(size_t source, bool on)
 {
-    settings_.set_price_source_enabled(kPriceSourceKeys.at(source), on);
-    keep_chosen_settings();
+    settings_->set_price_source_enabled(kPriceSourceKeys.at(source), on);
+    settings_.keep_chosen();
     apply_source_choices();
     show_source_states();
 }

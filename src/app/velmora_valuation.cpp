@@ -45,14 +45,14 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
     if (!export_despite_discreet_mode())
         return close_dialog();
     // Asked once; an empty answer leaves the name off the cover for good.
-    if (!settings_.owner_name()) {
+    if (!settings_->owner_name()) {
         const std::optional<QString> name = platform.prompts.text(
             parent, QStringLiteral("Valuation Report"),
             QStringLiteral("The owner's name for the report's cover (leave empty to leave it out):"), QString());
         if (!name)
             return close_dialog();
-        settings_.set_owner_name(name->trimmed().toStdString());
-        keep_chosen_settings();
+        settings_->set_owner_name(name->trimmed().toStdString());
+        settings_.keep_chosen();
     }
     const QString path = platform.prompts.save_file(parent, QStringLiteral("Save valuation report as"),
                                                     QStringLiteral("pdf"),
@@ -68,7 +68,7 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
     } else {
         basis.price_lines.push_back("Prices: no price cycle has finished yet; the newest recorded prices are used");
     }
-    basis.owner = settings_.owner_name().value_or("");
+    basis.owner = settings_->owner_name().value_or("");
     const MetalPrices prices = get_live_prices_for_chart();
     // The cost as the History tab counts it, at the same rates.
     const ValuedNow ledger_now =
