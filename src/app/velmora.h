@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/changed_files_controller.h"
 #include "app/kept_settings.h"
 #include "app/vault_controller.h"
 #include "collection/collection.h"
@@ -275,20 +276,13 @@ private:
     // What the start did to the files (made them private), shown for a while.
     QString start_note_;
     void report_save(const SaveOutcome& outcome, bool in_background);
-    // Another program changed a data file since this window read or saved
-    // it: the user chooses to reload or to keep their own (the other
-    // version kept in backups first). Asked once at a time.
-    void ask_about_changed_file(const std::string& file);
-    // Reads again what another program changed and this window did not.
-    void read_again(const std::vector<std::string>& files);
-    void keep_mine_over(const std::string& file);
-    bool asking_about_changed_file_ = false;
     // The totals text a refresh set, followed by what saves keep saying.
     void add_storage_note();
     bool table_stale_ = false;
 
     KeptSettings settings_;
     VaultController vault_;
+    ChangedFilesController changed_files_;
     // Sales in the file that no figure counts, said beside the totals.
     size_t uncounted_sales_ = 0;
     void count_uncounted_sales();
