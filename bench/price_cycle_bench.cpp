@@ -13,7 +13,7 @@ namespace {
 void BM_handle_price_result(benchmark::State& state)
 {
     GuiBench gui(static_cast<int>(state.range(0)));
-    PriceResult result = fallback_result("NZD", gui.app->exchange_rates);
+    PriceResult result = fallback_result("NZD", gui.app->display().rates);
     result.record = true;
     for (auto _ : state) {
         gui.app->on_price_result(result);

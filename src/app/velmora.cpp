@@ -229,7 +229,7 @@ std::optional<std::string> Velmora::create_backup()
 
 void Velmora::setup_main_tab()
 {
-    main_frame = new PortfolioTab(current_currency, screen_money(), notebook);
+    main_frame = new PortfolioTab(display_.currency, screen_money(), notebook);
     QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
     main_frame->add_action_button(1, QStringLiteral("➕ Add Item"), QStringLiteral("add_item_button"),
                                   [this] { show_add_dialog(); });
@@ -261,13 +261,13 @@ void Velmora::setup_main_tab()
 
 MetalPrices Velmora::get_live_prices_for_chart() const
 {
-    return velmora::get_live_prices_for_chart(collection.lists.price_history, current_currency, exchange_rates);
+    return velmora::get_live_prices_for_chart(collection.lists.price_history, display_.currency, display_.rates);
 }
 
 void Velmora::refresh_display()
 {
     const MetalPrices prices = get_live_prices_for_chart();
-    main_frame->show_contents(build_portfolio_contents({holdings(), prices, current_currency, exchange_rates,
+    main_frame->show_contents(build_portfolio_contents({holdings(), prices, display_.currency, display_.rates,
                                                         screen_money(), market_rule_of(*settings_)}),
                               holdings());
     table_stale_ = false;
@@ -316,19 +316,19 @@ void Velmora::add_storage_note()
 
 void Velmora::on_currency_change()
 {
-    const std::string was = current_currency;
-    current_currency = main_frame->currency().toStdString();
-    currency_symbol = "$";
+    const std::string was = display_.currency;
+    display_.currency = main_frame->currency().toStdString();
+    display_.symbol = "$";
     keep_choices();
     // The label at once in the new currency, from the prices it showed.
-    if (shown_prices_ && shown_prices_->result.currency == was && was != current_currency) {
+    if (shown_prices_ && shown_prices_->result.currency == was && was != display_.currency) {
         for (Number& price : shown_prices_->result.prices)
-            price = convert_currency(exchange_rates, price, was, current_currency);
-        shown_prices_->result.currency = current_currency;
+            price = convert_currency(display_.rates, price, was, display_.currency);
+        shown_prices_->result.currency = display_.currency;
     }
     show_price_label();
     refresh_display();
-    set_status(QStringLiteral("Currency changed to ") + QString::fromStdString(current_currency));
+    set_status(QStringLiteral("Currency changed to ") + QString::fromStdString(display_.currency));
 }
 
 void Velmora::set_status(const QString& text)

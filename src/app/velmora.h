@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/changed_files_controller.h"
+#include "app/display_state.h"
 #include "app/kept_settings.h"
 #include "app/vault_controller.h"
 #include "collection/collection.h"
@@ -90,10 +91,6 @@ public:
     void update_price_display(const PriceResult& result);
     // The price label for the newest result, in the current amount form.
     void show_price_label();
-    struct ShownPrices {
-        PriceResult result;
-        std::time_t moment;
-    };
     std::optional<ShownPrices> shown_prices_;
     std::vector<std::string> price_notes_;  // the last cycle's held quotes
     bool no_source_answered_ = false;       // in the last cycle
@@ -218,9 +215,6 @@ public:
     void set_keep_choices(bool on);
     void keep_choices();
     std::string theme_ = "Default";
-    // The day the rates in use are from; empty while the built-in table is.
-    std::string rates_date;
-    std::string rates_source;  // who gave them; "" when not known
 
     // Undo and Redo of the newest change of the holdings or custom items.
     void undo();
@@ -239,6 +233,8 @@ public:
 
     QMainWindow* const root;
     Platform platform;
+    // The display currency and the rates in use.
+    const DisplayState& display() const { return display_; }
 
 private:
     // Declared before the collection: its writer's reports are posted to this
@@ -252,9 +248,6 @@ public:
     // Shows why and returns true while attachment files must not be deleted.
     bool refuse_attachment_deletion(QWidget* parent) override;
 
-    std::string current_currency = "NZD";
-    std::string currency_symbol = "$";
-    ExchangeRates exchange_rates = default_exchange_rates();
     DragData drag_data;
 
     PriceFeed* price_feed = nullptr;
@@ -280,6 +273,7 @@ private:
     void add_storage_note();
     bool table_stale_ = false;
 
+    DisplayState display_;
     KeptSettings settings_;
     VaultController vault_;
     ChangedFilesController changed_files_;

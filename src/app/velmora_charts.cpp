@@ -34,7 +34,7 @@ void Velmora::update_chart()
     ChartsTab* tab = charts_tab(charts_frame);
     const ChartDescription description =
         describe_chart(tab->chart_type().toStdString(), tab->time_period().toStdString(),
-                       {collection.lists.price_history, holdings(), current_currency, exchange_rates, currency_symbol,
+                       {collection.lists.price_history, holdings(), display_.currency, display_.rates, display_.symbol,
                         screen_money(), market_rule_of(*settings_)});
     if (!description.drawable) {
         // Damaged data: the chart area stays empty until a redraw succeeds.

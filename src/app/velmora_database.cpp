@@ -112,7 +112,7 @@ void Velmora::import_items()
         return fail(read.error);
     // All rows are converted before any is added: a failing row adds nothing.
     CsvImport imported = convert_csv_items(read.content, static_cast<std::int64_t>(holdings().size()) + 1,
-                                           current_currency, std::time(nullptr));
+                                           display_.currency, std::time(nullptr));
     if (!imported.ok)
         return fail(imported.error);
     const size_t count = imported.records.size();

@@ -98,13 +98,13 @@ void Velmora::export_to_excel(QDialog* dialog)
     run_export(*this, dialog, kind, [this](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
         WorkbookContents contents = workbook_contents(
-            {holdings(), prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
+            {holdings(), prices, display_.currency, display_.rates, display_.symbol}, std::time(nullptr));
         if (!contents.ok)
             return contents.error;
         if (!collection.lists.sales.empty()) {
             const std::string day = local_today();
             const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices,
-                                   current_currency, exchange_rates, rates_date, currency_symbol, day};
+                                   display_.currency, display_.rates, display_.rates_date, display_.symbol, day};
             contents.sheets.push_back(sales_sheet(history_figures(in).sales));
         }
         return replace_with(path, [&](const std::string& temp) { return write_workbook(contents.sheets, temp); });
@@ -120,7 +120,7 @@ void Velmora::export_to_pdf(QDialog* dialog)
     run_export(*this, dialog, kind, [this, dialog](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
         const PdfContents contents =
-            pdf_contents({holdings(), prices, current_currency, exchange_rates, currency_symbol}, std::time(nullptr));
+            pdf_contents({holdings(), prices, display_.currency, display_.rates, display_.symbol}, std::time(nullptr));
         if (!contents.ok)
             return contents.error;
         PdfExportProgress progress(dialog ? static_cast<QWidget*>(dialog) : root, contents.rows.size());
@@ -138,7 +138,7 @@ void Velmora::export_data(QDialog* dialog)
                           QStringLiteral("Collection data exported to file"), false};
     run_export(*this, dialog, kind, [this](const std::string& path) -> std::optional<std::string> {
         const MetalPrices prices = get_live_prices_for_chart();
-        const ReportInputs in{holdings(), prices, current_currency, exchange_rates, currency_symbol};
+        const ReportInputs in{holdings(), prices, display_.currency, display_.rates, display_.symbol};
         if (auto missing = missing_key(holdings(), {"id", "name", "metal_type", "weight", "purity", "purchase_price",
                                                        "date_added"}))
             return missing;
@@ -154,7 +154,7 @@ void Velmora::show_summary()
 {
     const MetalPrices prices = get_live_prices_for_chart();
     std::string text =
-        portfolio_summary_text({holdings(), prices, current_currency, exchange_rates, currency_symbol}, screen_money());
+        portfolio_summary_text({holdings(), prices, display_.currency, display_.rates, display_.symbol}, screen_money());
     // Every total of every screen side by side, each with its terms.
     LiveBasis live;
     if (shown_prices_ && shown_prices_->result.record) {
@@ -162,8 +162,8 @@ void Velmora::show_summary()
         live.sources = price_sources_named(shown_prices_->result);
     }
     const std::string today = local_today();
-    const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, current_currency,
-                           exchange_rates, rates_date, screen_money(), today};
+    const HistoryInputs in{holdings(), collection.lists.sales, collection.daily_archive, prices, display_.currency,
+                           display_.rates, display_.rates_date, screen_money(), today};
     text += "\n";
     for (const std::string& line : figures_and_terms(in, live))
         text += line + "\n";

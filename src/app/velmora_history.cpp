@@ -106,8 +106,8 @@ void Velmora::on_archive_fetched(const ArchiveFetch& fetched)
             context, [this, saved, done] { on_archive_saved(saved, done); }, Qt::QueuedConnection);
     });
     // Rates newer than those in use value everything from now on.
-    if (const RateBasis newer = newer_rates({exchange_rates, rates_date, rates_source}, collection.daily_archive);
-        newer.date > rates_date) {
+    if (const RateBasis newer = newer_rates({display_.rates, display_.rates_date, display_.rates_source}, collection.daily_archive);
+        newer.date > display_.rates_date) {
         adopt_rates(newer);
         refresh_display();
     }
@@ -156,8 +156,8 @@ void Velmora::refresh_history()
     for (size_t m = 0; m < choices.buy_back.size(); ++m)
         choices.buy_back[m] = buy_back_percent(m);
     auto snapshot = std::make_shared<const HistorySnapshot>(HistorySnapshot{
-        holdings(), collection.lists.sales, collection.daily_archive, get_live_prices_for_chart(), current_currency,
-        exchange_rates, rates_date, screen_money(), local_today(), std::move(choices), market_rule_of(*settings_)});
+        holdings(), collection.lists.sales, collection.daily_archive, get_live_prices_for_chart(), display_.currency,
+        display_.rates, display_.rates_date, screen_money(), local_today(), std::move(choices), market_rule_of(*settings_)});
     if (holdings().size() + collection.lists.sales.size() < kRecordsForBackgroundHistory) {
         show_history_view(snapshot->make());
         return;

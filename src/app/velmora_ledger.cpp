@@ -24,7 +24,7 @@ void Velmora::load_settings()
         const std::string currency = settings_->kept_currency();
         for (const char* code : kCurrencyCodes)
             if (currency == code)
-                current_currency = currency;
+                display_.currency = currency;
         const std::string theme = settings_->kept_theme();
         if (theme == "Light" || theme == "Dark") {
             theme_ = theme;
@@ -32,9 +32,9 @@ void Velmora::load_settings()
         }
     }
     const RateBasis kept = kept_rates(checked.rates);
-    exchange_rates = kept.rates;
-    rates_date = kept.date;
-    rates_source = kept.source;
+    display_.rates = kept.rates;
+    display_.rates_date = kept.date;
+    display_.rates_source = kept.source;
     const RateBasis newer = newer_rates(kept, collection.daily_archive);
     if (newer.date > kept.date)
         adopt_rates(newer);
@@ -42,9 +42,9 @@ void Velmora::load_settings()
 
 void Velmora::adopt_rates(const RateBasis& basis)
 {
-    exchange_rates = basis.rates;
-    rates_date = basis.date;
-    rates_source = basis.source;
+    display_.rates = basis.rates;
+    display_.rates_date = basis.date;
+    display_.rates_source = basis.source;
     settings_->set_saved_rates(saved_form(basis));
     settings_.keep();
     show_rates_note();
@@ -53,10 +53,10 @@ void Velmora::adopt_rates(const RateBasis& basis)
 void Velmora::show_rates_note()
 {
     if (main_frame)
-        main_frame->set_rates_status(rates_date.empty() ? QString::fromLatin1(kBuiltInRatesNote) : QString());
+        main_frame->set_rates_status(display_.rates_date.empty() ? QString::fromLatin1(kBuiltInRatesNote) : QString());
     if (settings_frame) {
         std::vector<std::vector<std::string>> rows;
-        for (const RateRow& row : rates_in_use({exchange_rates, rates_date, rates_source}))
+        for (const RateRow& row : rates_in_use({display_.rates, display_.rates_date, display_.rates_source}))
             rows.push_back({row.code, row.rate, row.day, row.source});
         static_cast<SettingsTab*>(settings_frame)->show_rates(rows);
     }
@@ -75,7 +75,7 @@ void Velmora::set_buy_back_percent(size_t metal, double percent)
 
 MoneyFormat Velmora::screen_money() const
 {
-    const MoneyFormat money = readable_amounts() ? MoneyFormat::readable(current_currency) : MoneyFormat(currency_symbol);
+    const MoneyFormat money = readable_amounts() ? MoneyFormat::readable(display_.currency) : MoneyFormat(display_.symbol);
     return discreet_mode() ? money.masked() : money;
 }
 
@@ -108,7 +108,7 @@ void Velmora::keep_choices()
 {
     if (!settings_->keep_choices())
         return;
-    settings_->set_kept_choices(current_currency, theme_);
+    settings_->set_kept_choices(display_.currency, theme_);
     settings_.keep_chosen();
 }
 

@@ -91,7 +91,7 @@ std::optional<std::string> Velmora::restore_collection(const RestorePlan& plan)
 
 DialogContext Velmora::dialog_context()
 {
-    return {collection, paths, platform.prompts, platform.desktop, root, current_currency, *this, discreet_mode()};
+    return {collection, paths, platform.prompts, platform.desktop, root, display_.currency, *this, discreet_mode()};
 }
 
 void Velmora::show_invoice_manager()
@@ -174,7 +174,7 @@ void Velmora::generate_sample_data()
 void Velmora::update_exchange_rates()
 {
     set_status(QStringLiteral("Updating exchange rates..."));
-    price_feed->start_exchange_rate_worker(exchange_rates, [this](const RatesResult& result) {
+    price_feed->start_exchange_rate_worker(display_.rates, [this](const RatesResult& result) {
         show_source_states();
         if (!result.ok) {
             platform.prompts.error(root, QStringLiteral("Error"),
@@ -185,7 +185,7 @@ void Velmora::update_exchange_rates()
         refresh_display();  // the table converts at the new rates at once
         platform.prompts.information(root, QStringLiteral("Info"),
                                      QStringLiteral("Exchange rates updated from online source"));
-        set_status(QString::fromStdString(rates_updated_text({exchange_rates, rates_date, rates_source})));
+        set_status(QString::fromStdString(rates_updated_text({display_.rates, display_.rates_date, display_.rates_source})));
     });
 }
 

@@ -34,12 +34,12 @@ void Velmora::get_live_prices()
     // Until a rate was ever fetched, the cycle fetches the rates first, so
     // that the first snapshot is not converted at the built-in table.
     price_feed->start_worker(
-        {current_currency, exchange_rates, newest_closes(collection.daily_archive), rates_date.empty()});
+        {display_.currency, display_.rates, newest_closes(collection.daily_archive), display_.rates_date.empty()});
 }
 
 void Velmora::on_price_result(const PriceResult& result)
 {
-    if (result.fetched_rates && rates_date.empty()) {
+    if (result.fetched_rates && display_.rates_date.empty()) {
         adopt_rates({*result.fetched_rates, result.rates_date, result.rates_source});
         table_stale_ = true;  // purchases convert at the new rates too
     }
@@ -70,11 +70,11 @@ void Velmora::show_price_label()
     const auto& [result, moment] = *shown_prices_;
     const std::string note = stale_prices_note(!result.record, collection.lists.price_history, moment);
     main_frame->show_prices(
-        QString::fromStdString(price_label_text(result.prices, screen_money(), current_currency, moment) + note),
+        QString::fromStdString(price_label_text(result.prices, screen_money(), display_.currency, moment) + note),
         !note.empty());
-    const auto rate = exchange_rates.find(result.currency);
+    const auto rate = display_.rates.find(result.currency);
     main_frame->set_prices_tooltip(QString::fromStdString(price_origins_text(
-        result, {rate == exchange_rates.end() ? 1.0 : rate->second, rates_date, rates_source}, discreet_mode())));
+        result, {rate == display_.rates.end() ? 1.0 : rate->second, display_.rates_date, display_.rates_source}, discreet_mode())));
 }
 
 std::vector<std::string> Velmora::price_notes() const

@@ -191,8 +191,8 @@ void Velmora::on_item_double_click()
     const std::optional<size_t> index = selected_item_index();
     if (!index)
         return;
-    const std::string text = item_details_text(holdings()[*index], get_live_prices_for_chart(), current_currency,
-                                               exchange_rates, screen_money());
+    const std::string text = item_details_text(holdings()[*index], get_live_prices_for_chart(), display_.currency,
+                                               display_.rates, screen_money());
     platform.prompts.information(root, QStringLiteral("Item Details"), QString::fromStdString(text));
 }
 

@@ -62,9 +62,9 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
 
     ValuationBasis basis;
     if (shown_prices_) {
-        const auto rate = exchange_rates.find(shown_prices_->result.currency);
+        const auto rate = display_.rates.find(shown_prices_->result.currency);
         basis = basis_of(price_origins_text(shown_prices_->result,
-                                            {rate == exchange_rates.end() ? 1.0 : rate->second, rates_date, rates_source}));
+                                            {rate == display_.rates.end() ? 1.0 : rate->second, display_.rates_date, display_.rates_source}));
     } else {
         basis.price_lines.push_back("Prices: no price cycle has finished yet; the newest recorded prices are used");
     }
@@ -72,9 +72,9 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
     const MetalPrices prices = get_live_prices_for_chart();
     // The cost as the History tab counts it, at the same rates.
     const ValuedNow ledger_now =
-        valued_now(collection.daily_archive, prices, current_currency, {exchange_rates, rates_date, {}});
+        valued_now(collection.daily_archive, prices, display_.currency, {display_.rates, display_.rates_date, {}});
     const ValuationContents contents =
-        valuation_contents({holdings(), prices, current_currency, exchange_rates, currency_symbol}, basis,
+        valuation_contents({holdings(), prices, display_.currency, display_.rates, display_.symbol}, basis,
                            std::time(nullptr), LedgerRates{collection.daily_archive, ledger_now.rates});
     if (!contents.ok) {
         platform.prompts.error(root, QStringLiteral("Error"),

@@ -354,7 +354,7 @@ TEST_F(DataSafety, SettingsAreMadePrivateReadCarefullyAndAChangeThatCannotBeKept
     EXPECT_TRUE(status().contains(QStringLiteral("⚠ settings.json: left out the rates of 2099-01-01 (a day after "
                                                  "tomorrow); the Gold buy-back of 1e+308 % (outside 0 to 200 %)")))
         << status().toStdString();
-    EXPECT_EQ(app->rates_date, "");  // the built-in table, not the future day's rates
+    EXPECT_EQ(app->display().rates_date, "");  // the built-in table, not the future day's rates
     EXPECT_EQ(app->buy_back_percent(0), 100.0);
 
     // A file that cannot be read is never replaced; a change made meanwhile says so, once.

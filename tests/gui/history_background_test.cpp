@@ -33,8 +33,8 @@ protected:
         const MetalPrices prices = app->get_live_prices_for_chart();
         const std::string today = local_today();
         const HistoryInputs in{app->collection.lists.bullion_items, app->collection.lists.sales,
-                               app->collection.daily_archive, prices, app->current_currency,
-                               app->exchange_rates, app->rates_date, app->screen_money(), today};
+                               app->collection.daily_archive, prices, app->display().currency,
+                               app->display().rates, app->display().rates_date, app->screen_money(), today};
         return history_table(in);
     }
 };

@@ -52,7 +52,7 @@ TEST_F(KeptChoices, CurrencyAndThemeComeBackOnlyWhenTheBoxIsTicked)
     choose_currency(QStringLiteral("USD"));
     choose_theme(QStringLiteral("Dark"));
     restart();
-    EXPECT_EQ(app->current_currency, "NZD");  // off: as every start
+    EXPECT_EQ(app->display().currency, "NZD");  // off: as every start
     EXPECT_EQ(find<QComboBox>("theme_var")->currentText(), QStringLiteral("Default"));
 
     find<QCheckBox>("keep_choices")->setChecked(true);
@@ -63,14 +63,14 @@ TEST_F(KeptChoices, CurrencyAndThemeComeBackOnlyWhenTheBoxIsTicked)
     EXPECT_EQ(kept.kept_currency(), "GBP");
     EXPECT_EQ(kept.kept_theme(), "Dark");
     restart();
-    EXPECT_EQ(app->current_currency, "GBP");
+    EXPECT_EQ(app->display().currency, "GBP");
     EXPECT_EQ(find<QComboBox>("currency_var")->currentText(), QStringLiteral("GBP"));
     EXPECT_EQ(find<QComboBox>("theme_var")->currentText(), QStringLiteral("Dark"));
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
 
     find<QCheckBox>("keep_choices")->setChecked(false);
     restart();
-    EXPECT_EQ(app->current_currency, "NZD");
+    EXPECT_EQ(app->display().currency, "NZD");
 }
 
 TEST_F(KeptChoices, ASwitchRedrawsThePriceLabelAtOnce)

@@ -177,7 +177,7 @@ TEST_F(Ledger, RatesKeptFromAnEarlierRunValueTheNextStart)
     write_file("settings.json", R"({"exchange_rates": {"date": "2026-12-01",
         "rates": {"NZD": 1.5, "AUD": 1.4, "EUR": 0.9, "GBP": 0.75, "USD": 1.0}}})");
     start();
-    EXPECT_EQ(app->rates_date, "2026-12-01");
+    EXPECT_EQ(app->display().rates_date, "2026-12-01");
     EXPECT_EQ(find<QTreeView>("tree")->model()->index(0, 6).data().toString(), QStringLiteral("$150.00"));
     EXPECT_EQ(find<QLabel>("rates_status")->text(), QString());
     EXPECT_FALSE(find<QLabel>("rates_status")->isVisibleTo(root.get()));
@@ -186,7 +186,7 @@ TEST_F(Ledger, RatesKeptFromAnEarlierRunValueTheNextStart)
     app.reset();
     write_file("settings.json", "{\"exchange_rates\": ");
     start();
-    EXPECT_EQ(app->exchange_rates, default_exchange_rates());
+    EXPECT_EQ(app->display().rates, default_exchange_rates());
     EXPECT_EQ(find<QLabel>("rates_status")->text(), QStringLiteral("Exchange rates: built-in, not fetched yet"));
     app->set_buy_back_percent(0, 95);
     EXPECT_EQ(read_file("settings.json"), "{\"exchange_rates\": ");

@@ -318,9 +318,9 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Updating exchange rates..."));
     ASSERT_TRUE(wait_until([&] { return last_box().contains(QStringLiteral("Exchange rates")); }));
     EXPECT_EQ(last_box(), QStringLiteral("Info / Exchange rates updated from online source"));
-    EXPECT_EQ(app->exchange_rates.at("NZD"), 1.7);
-    EXPECT_EQ(app->exchange_rates.at("GBP"), 0.8);
-    EXPECT_EQ(app->exchange_rates.at("USD"), 1.0);
+    EXPECT_EQ(app->display().rates.at("NZD"), 1.7);
+    EXPECT_EQ(app->display().rates.at("GBP"), 0.8);
+    EXPECT_EQ(app->display().rates.at("USD"), 1.0);
     EXPECT_EQ(purchase_cell(), QStringLiteral("$170.00"));  // at once, not at the next cycle
     const QString today = QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern));
     EXPECT_EQ(find<QLabel>("status_line")->text(),
@@ -347,7 +347,7 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     ASSERT_TRUE(wait_until([&] { return last_box().startsWith(QStringLiteral("Error")); }));
     EXPECT_EQ(last_box(), QStringLiteral("Error / Could not update exchange rates: NZD=X: HTTP 500 Internal Server "
                                          "Error; ECB: HTTP 404 Not Found"));
-    EXPECT_EQ(app->exchange_rates.at("NZD"), 1.7);
+    EXPECT_EQ(app->display().rates.at("NZD"), 1.7);
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
     qputenv("VELMORA_ECB_URL", "http://127.0.0.1:9");
 }

@@ -132,7 +132,7 @@ TEST_F(PortfolioWindow, ShowsCollectionAndFollowsTheCurrency)
     currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
     Q_EMIT currency->activated(currency->currentIndex());
 
-    EXPECT_EQ(app->current_currency, "USD");
+    EXPECT_EQ(app->display().currency, "USD");
     EXPECT_EQ(label_text(*root, "status_line"), QStringLiteral("Currency changed to USD"));
     EXPECT_EQ(label_text(*root, "prices_label"), QStringLiteral("Loading prices..."));
     EXPECT_EQ(cell(tree, 0, 6), QStringLiteral("$1515.15"));  // 2500 NZD in USD
