@@ -70,7 +70,11 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                           refresh_history();
                       },
                       [this](const QString& text) { set_status(text); }, [this] { finish_saves(); },
-                      [this] { return save_all_data(); }})
+                      [this] { return save_all_data(); }}),
+      exports_(root, platform.prompts, collection, display_, shown_prices_, settings_,
+               {[this] { return get_live_prices_for_chart(); }, [this] { return screen_money(); },
+                [this] { return discreet_mode(); }, [this](const QString& text) { set_status(text); },
+                [this] { return dialog_context(); }})
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromUtf8(kDeveloperCredit));
     install_wheel_guard();
@@ -248,9 +252,9 @@ void Velmora::setup_main_tab()
     main_frame->add_action_button(5, QStringLiteral("🌐 Search Websites"), QStringLiteral("search_websites_button"),
                                   [this] { show_website_search(); });
     main_frame->add_action_button(6, QStringLiteral("📊 Portfolio Summary"), QStringLiteral("summary_button"),
-                                  [this] { show_summary(); });
+                                  [this] { exports_.show_summary(); });
     main_frame->add_action_button(9, QStringLiteral("💾 Export Data"), QStringLiteral("export_button"),
-                                  [this] { show_export_dialog(); });
+                                  [this] { exports_.show_export_dialog(); });
     main_frame->add_action_button(7, QStringLiteral("📋 Invoice Manager"), QStringLiteral("invoice_manager_button"),
                                   [this] { show_invoice_manager(); });
     main_frame->add_action_button(8, QStringLiteral("❌ Delete Selected"), QStringLiteral("delete_button"),

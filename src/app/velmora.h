@@ -12,6 +12,7 @@
 
 #include "app/changed_files_controller.h"
 #include "app/display_state.h"
+#include "app/exports_controller.h"
 #include "app/kept_settings.h"
 #include "app/vault_controller.h"
 #include "collection/collection.h"
@@ -123,13 +124,8 @@ public:
     void delete_selected();
     void on_item_double_click();
 
-    // Exports and the summary; an export closes the dialog it is given.
-    void show_export_dialog();
-    void export_to_excel(QDialog* dialog) override;
-    void export_to_pdf(QDialog* dialog) override;
-    void export_data(QDialog* dialog) override;
-    void export_valuation_report(QDialog* dialog, bool page_per_holding) override;
-    void show_summary();
+    // The exports and the summary.
+    ExportsController& exports() { return exports_; }
 
     // Charts.
     void create_empty_chart();
@@ -206,9 +202,6 @@ public:
     bool discreet_mode() const { return settings_->discreet_mode(); }
     void set_discreet_mode(bool on);
     void show_discreet_mode();
-    // Before an export while amounts are masked: whether to go on (asked once per time it is turned on).
-    bool export_despite_discreet_mode();
-    bool discreet_export_agreed_ = false;
     // The display currency and theme of this run, kept for the next start
     // while the Settings box asks for it.
     void choose_theme(const QString& theme);
@@ -277,6 +270,7 @@ private:
     KeptSettings settings_;
     VaultController vault_;
     ChangedFilesController changed_files_;
+    ExportsController exports_;
     // Sales in the file that no figure counts, said beside the totals.
     size_t uncounted_sales_ = 0;
     void count_uncounted_sales();

@@ -4,7 +4,6 @@
 #include <QMainWindow>
 
 #include "app/velmora.h"
-#include "platform/prompts.h"
 
 namespace velmora {
 
@@ -16,7 +15,7 @@ void Velmora::set_discreet_mode(bool on)
     }
     settings_->set_discreet_mode(on);
     settings_.keep_chosen();
-    discreet_export_agreed_ = false;
+    exports_.forget_discreet_agreement();
     show_discreet_mode();
     show_price_label();
     refresh_display();
@@ -28,16 +27,6 @@ void Velmora::show_discreet_mode()
 {
     if (discreet_action_)
         discreet_action_->setChecked(discreet_mode());
-}
-
-bool Velmora::export_despite_discreet_mode()
-{
-    if (!discreet_mode() || discreet_export_agreed_)
-        return true;
-    discreet_export_agreed_ = platform.prompts.question(
-        root, QStringLiteral("Discreet Mode"),
-        QStringLiteral("Discreet mode hides amounts on screen only. The file will contain them. Export anyway?"));
-    return discreet_export_agreed_;
 }
 
 }  // namespace velmora

@@ -48,7 +48,7 @@ void Velmora::create_menu_bar()
     QObject::connect(add, &QAction::triggered, root, [this] { show_add_dialog(); });
     QAction* export_data_action = file_menu->addAction(QStringLiteral("Export Data"));
     export_data_action->setObjectName(QStringLiteral("export_data_action"));
-    QObject::connect(export_data_action, &QAction::triggered, root, [this] { show_export_dialog(); });
+    QObject::connect(export_data_action, &QAction::triggered, root, [this] { exports_.show_export_dialog(); });
     QAction* seal = file_menu->addAction(QStringLiteral("🔐 Export Encrypted Backup..."));
     seal->setObjectName(QStringLiteral("export_encrypted_backup_action"));
     QObject::connect(seal, &QAction::triggered, root, [this] { vault_.export_encrypted_backup(); });
@@ -66,7 +66,7 @@ void Velmora::create_menu_bar()
     view_menu->setObjectName(QStringLiteral("view_menu"));
     QAction* summary = view_menu->addAction(QStringLiteral("Portfolio Summary"));
     summary->setObjectName(QStringLiteral("portfolio_summary_action"));
-    QObject::connect(summary, &QAction::triggered, root, [this] { show_summary(); });
+    QObject::connect(summary, &QAction::triggered, root, [this] { exports_.show_summary(); });
     QAction* refresh = view_menu->addAction(QStringLiteral("Refresh Prices"));
     refresh->setObjectName(QStringLiteral("refresh_prices_action"));
     QObject::connect(refresh, &QAction::triggered, root, [this] { refresh_prices(); });

@@ -33,7 +33,12 @@ public:
     // Backs up the data, puts the backup set in the data files' place and
     // reloads; the failure's description, if any.
     virtual std::optional<std::string> restore_collection(const RestorePlan& plan) = 0;
-    // An export closes the dialog it is given.
+};
+
+// The exports the Export dialog starts; each closes the dialog it is given.
+class ExportActions {
+public:
+    virtual ~ExportActions() = default;
     virtual void export_to_excel(QDialog* dialog) = 0;
     virtual void export_to_pdf(QDialog* dialog) = 0;
     virtual void export_data(QDialog* dialog) = 0;

@@ -16,7 +16,7 @@
 
 namespace velmora {
 
-ExportDialog::ExportDialog(const DialogContext& context) : QDialog(context.root)
+ExportDialog::ExportDialog(const DialogContext& context, ExportActions& actions) : QDialog(context.root)
 {
     setObjectName(QStringLiteral("export_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -31,18 +31,18 @@ ExportDialog::ExportDialog(const DialogContext& context) : QDialog(context.root)
     const struct {
         const char* text;
         const char* name;
-        void (AppActions::*export_to)(QDialog*);
+        void (ExportActions::*export_to)(QDialog*);
     } buttons[] = {
-        {"📄 Export to Excel", "export_excel_button", &AppActions::export_to_excel},
-        {"📋 Export to PDF", "export_pdf_button", &AppActions::export_to_pdf},
-        {"📝 Export to Text", "export_text_button", &AppActions::export_data},
+        {"📄 Export to Excel", "export_excel_button", &ExportActions::export_to_excel},
+        {"📋 Export to PDF", "export_pdf_button", &ExportActions::export_to_pdf},
+        {"📝 Export to Text", "export_text_button", &ExportActions::export_data},
     };
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setMinimumWidth(char_width(button, 15));
         connect(button, &QPushButton::clicked, this,
-                [this, &actions = context.actions, export_to = b.export_to] { (actions.*export_to)(this); });
+                [this, &actions, export_to = b.export_to] { (actions.*export_to)(this); });
         formats->addWidget(button);
     }
     grid->addLayout(formats, 2, 0, 1, 2);
@@ -53,7 +53,7 @@ ExportDialog::ExportDialog(const DialogContext& context) : QDialog(context.root)
                                       "as of now, with pictures, grading and invoices"));
     auto* per_holding = new QCheckBox(QStringLiteral("A page per holding"), this);
     per_holding->setObjectName(QStringLiteral("page_per_holding"));
-    connect(report, &QPushButton::clicked, this, [this, &actions = context.actions, per_holding] {
+    connect(report, &QPushButton::clicked, this, [this, &actions, per_holding] {
         actions.export_valuation_report(this, per_holding->isChecked());
     });
     valuation->addWidget(report);

@@ -12,7 +12,7 @@ namespace velmora {
 class ExportDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit ExportDialog(const DialogContext& context);
+    ExportDialog(const DialogContext& context, ExportActions& actions);
 };
 
 }  // namespace velmora

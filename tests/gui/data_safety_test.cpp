@@ -152,7 +152,7 @@ TEST_F(DataSafety, SpreadsheetCellTooLongFailsTheExportAndKeepsTheOldFile)
     write_file("old.xlsx", "the old export");
     start();
 
-    app->show_export_dialog();
+    app->exports().show_export_dialog();
     auto* dialog = root->findChild<ExportDialog*>();
     ASSERT_NE(dialog, nullptr);
     prompts.files = {QString::fromStdString((dir.path() / "old.xlsx").string())};

@@ -118,7 +118,7 @@ protected:
         app->main_frame->select_only(0);
         app->on_item_double_click();
         add("Item Details", prompts.shown.back().text);
-        app->show_summary();
+        app->exports().show_summary();
         add("Portfolio Summary", prompts.shown.back().text);
         // The sale recorded, opened to be corrected: its amounts are in the fields.
         flush_deletes();
@@ -289,7 +289,7 @@ TEST_F(DiscreetMode, ExportsAskOnceAndKeepTheirAmounts)
     const std::string report = (dir.path() / "report.txt").string();
     for (int attempt = 0; attempt < 3; ++attempt) {
         flush_deletes();
-        app->show_export_dialog();
+        app->exports().show_export_dialog();
         prompts.files = {QString::fromStdString(report)};
         prompts.answers = {attempt > 0};
         const size_t boxes = prompts.shown.size();

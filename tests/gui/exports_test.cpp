@@ -41,7 +41,7 @@ protected:
     QDialog* open_dialog()
     {
         flush_deletes();
-        app->show_export_dialog();
+        app->exports().show_export_dialog();
         return root->findChild<ExportDialog*>();
     }
     bool dialog_gone()
@@ -246,7 +246,7 @@ TEST_F(Exports, AFailingWriteLeavesTheOldFileWhole)
 {
     write_file(target("report.txt"), "the report of last year");
     prompts.files = {QString::fromStdString(target("report.txt"))};
-    with_file_size_limit(200, [&] { app->export_data(nullptr); });
+    with_file_size_limit(200, [&] { app->exports().export_data(nullptr); });
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not export data: "))) << last_box().toStdString();
     EXPECT_EQ(read_file(target("report.txt")), "the report of last year");
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -254,14 +254,14 @@ TEST_F(Exports, AFailingWriteLeavesTheOldFileWhole)
 
     fs::create_directory(target("folder.pdf"));
     prompts.files = {QString::fromStdString(target("folder.pdf"))};
-    app->export_to_pdf(nullptr);
+    app->exports().export_to_pdf(nullptr);
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not export to PDF: "))) << last_box().toStdString();
     EXPECT_TRUE(fs::is_directory(target("folder.pdf")));
 }
 
 TEST_F(Exports, SummaryBox)
 {
-    app->show_summary();
+    app->exports().show_summary();
     EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Portfolio Summary"));
     EXPECT_TRUE(prompts.shown.back().text.startsWith(QStringLiteral("\n📊 PORTFOLIO SUMMARY\n\nLive Prices:\n")));
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("  Collectibles: $2.50\n")));

@@ -207,7 +207,7 @@ TEST_F(Ledger, TheWorkbookGetsASalesSheetOnlyWhenSomethingWasSold)
                "purchase_fee": 3.0}}])");
     start();
     flush_deletes();
-    app->show_export_dialog();
+    app->exports().show_export_dialog();
     auto* dialog = root->findChild<ExportDialog*>();
     ASSERT_NE(dialog, nullptr);
     const std::string path = (dir.path() / "ledger.xlsx").string();

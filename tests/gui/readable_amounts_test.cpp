@@ -93,7 +93,7 @@ protected:
             shown.emplace_back("By Metal " + row.cells[0], QString::fromStdString(row.cells[2]));
         find<QTabWidget>("notebook")->setCurrentIndex(0);
 
-        app->show_summary();
+        app->exports().show_summary();
         shown.emplace_back("summary box", prompts.shown.back().text);
         return shown;
     }
@@ -134,7 +134,7 @@ TEST_F(ReadableAmounts, EveryScreenAmountChangesAndNoFileByte)
 
     // Exports keep their own form.
     flush_deletes();
-    app->show_export_dialog();
+    app->exports().show_export_dialog();
     const std::string report = (dir.path() / "report.txt").string();
     prompts.files = {QString::fromStdString(report)};
     root->findChild<ExportDialog*>()->findChild<QPushButton*>(QStringLiteral("export_text_button"))->click();

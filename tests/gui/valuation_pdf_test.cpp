@@ -184,7 +184,7 @@ TEST_F(ValuationPdf, CancelLeavesNothingAndTheDialogAsksTheOwnerOnce)
     const std::string saved = (dir.path() / "report.pdf").string();
     for (int round = 0; round < 2; ++round) {
         flush_deletes();
-        app->show_export_dialog();
+        app->exports().show_export_dialog();
         auto* dialog = root->findChild<ExportDialog*>();
         ASSERT_NE(dialog, nullptr);
         prompts.texts = {QStringLiteral("A. Collector")};

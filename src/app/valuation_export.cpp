@@ -2,12 +2,14 @@
 // The valuation report: what the collection is worth as of now, for an
 // insurer or an executor.
 #include <QDialog>
-#include <QMainWindow>
+#include <QWidget>
 
 #include <ctime>
 #include <sstream>
 
-#include "app/velmora.h"
+#include "app/exports_controller.h"
+#include "app/kept_settings.h"
+#include "collection/collection.h"
 #include "dialogs/export_progress.h"
 #include "ledger/holding_figures.h"
 #include "platform/prompts.h"
@@ -31,22 +33,22 @@ ValuationBasis basis_of(const std::string& origins)
 
 }  // namespace
 
-void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
+void ExportsController::export_valuation_report(QDialog* dialog, bool page_per_holding)
 {
-    QWidget* parent = dialog ? static_cast<QWidget*>(dialog) : static_cast<QWidget*>(root);
+    QWidget* parent = dialog ? static_cast<QWidget*>(dialog) : root_;
     auto close_dialog = [dialog] {
         if (dialog)
             dialog->close();
     };
-    if (holdings().empty()) {
-        platform.prompts.warning(root, QStringLiteral("Warning"), QStringLiteral("No data to export"));
+    if (collection_.lists.bullion_items.empty()) {
+        prompts_.warning(root_, QStringLiteral("Warning"), QStringLiteral("No data to export"));
         return close_dialog();
     }
     if (!export_despite_discreet_mode())
         return close_dialog();
     // Asked once; an empty answer leaves the name off the cover for good.
     if (!settings_->owner_name()) {
-        const std::optional<QString> name = platform.prompts.text(
+        const std::optional<QString> name = prompts_.text(
             parent, QStringLiteral("Valuation Report"),
             QStringLiteral("The owner's name for the report's cover (leave empty to leave it out):"), QString());
         if (!name)
@@ -54,32 +56,31 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
         settings_->set_owner_name(name->trimmed().toStdString());
         settings_.keep_chosen();
     }
-    const QString path = platform.prompts.save_file(parent, QStringLiteral("Save valuation report as"),
-                                                    QStringLiteral("pdf"),
-                                                    QStringLiteral("PDF files (*.pdf);;All files (*.*)"));
+    const QString path = prompts_.save_file(parent, QStringLiteral("Save valuation report as"), QStringLiteral("pdf"),
+                                            QStringLiteral("PDF files (*.pdf);;All files (*.*)"));
     if (path.isEmpty())
         return close_dialog();
 
     ValuationBasis basis;
-    if (shown_prices_) {
-        const auto rate = display_.rates.find(shown_prices_->result.currency);
-        basis = basis_of(price_origins_text(shown_prices_->result,
-                                            {rate == display_.rates.end() ? 1.0 : rate->second, display_.rates_date, display_.rates_source}));
+    if (shown_) {
+        const auto rate = display_.rates.find(shown_->result.currency);
+        basis = basis_of(price_origins_text(shown_->result,
+                                            {rate == display_.rates.end() ? 1.0 : rate->second,
+                                             display_.rates_date, display_.rates_source}));
     } else {
         basis.price_lines.push_back("Prices: no price cycle has finished yet; the newest recorded prices are used");
     }
     basis.owner = settings_->owner_name().value_or("");
-    const MetalPrices prices = get_live_prices_for_chart();
+    const MetalPrices prices = hooks_.prices();
     // The cost as the History tab counts it, at the same rates.
     const ValuedNow ledger_now =
-        valued_now(collection.daily_archive, prices, display_.currency, {display_.rates, display_.rates_date, {}});
+        valued_now(collection_.daily_archive, prices, display_.currency, {display_.rates, display_.rates_date, {}});
     const ValuationContents contents =
-        valuation_contents({holdings(), prices, display_.currency, display_.rates, display_.symbol}, basis,
-                           std::time(nullptr), LedgerRates{collection.daily_archive, ledger_now.rates});
+        valuation_contents(inputs(prices), basis,
+                           std::time(nullptr), LedgerRates{collection_.daily_archive, ledger_now.rates});
     if (!contents.ok) {
-        platform.prompts.error(root, QStringLiteral("Error"),
-                               QStringLiteral("Could not write the valuation report: ") +
-                                   QString::fromStdString(contents.error));
+        prompts_.error(root_, QStringLiteral("Error"),
+                       QStringLiteral("Could not write the valuation report: ") + QString::fromStdString(contents.error));
         return close_dialog();
     }
     size_t rows = 0;
@@ -90,17 +91,16 @@ void Velmora::export_valuation_report(QDialog* dialog, bool page_per_holding)
         write_valuation_pdf(contents, path.toStdString(), {page_per_holding, "."},
                             [&progress](size_t drawn, size_t) { return progress.go_on(drawn); });
     if (error && *error == kPdfCancelled) {
-        set_status(QStringLiteral("Valuation report cancelled: no file was written"));
+        hooks_.set_status(QStringLiteral("Valuation report cancelled: no file was written"));
         return close_dialog();
     }
     if (error) {
-        platform.prompts.error(root, QStringLiteral("Error"),
-                               QStringLiteral("Could not write the valuation report: ") + QString::fromStdString(*error));
+        prompts_.error(root_, QStringLiteral("Error"),
+                       QStringLiteral("Could not write the valuation report: ") + QString::fromStdString(*error));
         return close_dialog();
     }
-    platform.prompts.information(root, QStringLiteral("Success"),
-                                 QStringLiteral("Valuation report saved to:\n") + path);
-    set_status(QStringLiteral("Valuation report written"));
+    prompts_.information(root_, QStringLiteral("Success"), QStringLiteral("Valuation report saved to:\n") + path);
+    hooks_.set_status(QStringLiteral("Valuation report written"));
     close_dialog();
 }
 
