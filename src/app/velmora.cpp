@@ -22,6 +22,8 @@
 #include "store/file_io.h"
 #include "store/private_files.h"
 #include "present/about_texts.h"
+#include "present/price_provenance.h"
+#include "prices/price_sources.h"
 #include "present/portfolio_contents.h"
 #include "views/portfolio_tab.h"
 #include "views/settings_tab.h"
@@ -74,7 +76,18 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
       exports_(root, platform.prompts, collection, display_, shown_prices_, settings_,
                {[this] { return get_live_prices_for_chart(); }, [this] { return screen_money(); },
                 [this] { return discreet_mode(); }, [this](const QString& text) { set_status(text); },
-                [this] { return dialog_context(); }})
+                [this] { return dialog_context(); }}),
+      maintenance_(root, platform.prompts, platform.desktop, collection,
+                   {[this] { return create_backup(); },
+                    [this] {
+                        load_all_data();
+                        refresh_display();
+                    },
+                    [this](const QString& text) { set_status(text); }, [this] { return dialog_context(); },
+                    [this] {
+                        const PriceSources& sources = price_feed->sources();
+                        return about_diagnostics(sources.guard.held_count(), sources.guard.confirmed_count());
+                    }})
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromUtf8(kDeveloperCredit));
     install_wheel_guard();
@@ -237,7 +250,7 @@ void Velmora::setup_main_tab()
     QObject::connect(main_frame, &PortfolioTab::currency_chosen, root, [this](const QString&) { on_currency_change(); });
     main_frame->add_action_button(1, QStringLiteral("➕ Add Item"), QStringLiteral("add_item_button"),
                                   [this] { show_add_dialog(); });
-    main_frame->set_empty_actions([this] { show_add_dialog(); }, [this] { generate_sample_data(); });
+    main_frame->set_empty_actions([this] { show_add_dialog(); }, [this] { maintenance_.generate_sample_data(); });
     main_frame->add_action_button(2, QStringLiteral("✏️ Edit Selected"), QStringLiteral("edit_selected_button"),
                                   [this] { edit_selected(); });
     QObject::connect(main_frame, &PortfolioTab::left_pressed, root, [this](int row) { on_drag_start(row); });
@@ -256,7 +269,7 @@ void Velmora::setup_main_tab()
     main_frame->add_action_button(9, QStringLiteral("💾 Export Data"), QStringLiteral("export_button"),
                                   [this] { exports_.show_export_dialog(); });
     main_frame->add_action_button(7, QStringLiteral("📋 Invoice Manager"), QStringLiteral("invoice_manager_button"),
-                                  [this] { show_invoice_manager(); });
+                                  [this] { maintenance_.show_invoice_manager(); });
     main_frame->add_action_button(8, QStringLiteral("❌ Delete Selected"), QStringLiteral("delete_button"),
                                   [this] { delete_selected(); });
     main_frame->add_action_button(3, QStringLiteral("🔄 Refresh Now"), QStringLiteral("refresh_now_button"),

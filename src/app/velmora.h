@@ -14,6 +14,7 @@
 #include "app/display_state.h"
 #include "app/exports_controller.h"
 #include "app/kept_settings.h"
+#include "app/maintenance_controller.h"
 #include "app/vault_controller.h"
 #include "collection/collection.h"
 #include "collection/save_reports.h"
@@ -81,8 +82,6 @@ public:
     void note_collection_changed();
     // Prints a failure and returns its description.
     std::optional<std::string> create_backup();
-    // The Settings tab's button: a failure is also shown in a box.
-    void create_backup_now();
 
     // Prices.
     void start_auto_refresh();
@@ -154,19 +153,13 @@ public:
     void show_website_search();
 
     // Maintenance.
-    void restore_backup();
     std::optional<std::string> restore_collection(const RestorePlan& plan) override;
     // What the dialogs are given in place of this object.
     DialogContext dialog_context();
-    void show_invoice_manager();
     void open_invoices_folder() override;
-    void cleanup_invoices();
-    // Invoices and pictures that nothing names: no holding, no sale, no step
-    // of Undo or Redo.
-    void cleanup_attachments();
-    void generate_sample_data();
+    // Backups, restore, invoice upkeep, sample data and the About box.
+    MaintenanceController& maintenance() { return maintenance_; }
     void update_exchange_rates();
-    void show_about();
     // The price sources (velmora_prices.cpp): which are asked, as kept in
     // settings, and how each last answered, as the Settings tab lists it.
     void apply_source_choices();
@@ -271,6 +264,7 @@ private:
     VaultController vault_;
     ChangedFilesController changed_files_;
     ExportsController exports_;
+    MaintenanceController maintenance_;
     // Sales in the file that no figure counts, said beside the totals.
     size_t uncounted_sales_ = 0;
     void count_uncounted_sales();

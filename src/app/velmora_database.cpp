@@ -24,7 +24,7 @@ void Velmora::setup_database_tab()
 {
     DatabaseTab::Actions actions{
         [this] { refresh_database_display(); },  [this] { show_add_custom_item_dialog(); },
-        [this] { import_items(); },              [this] { show_invoice_manager(); },
+        [this] { import_items(); },              [this] { maintenance_.show_invoice_manager(); },
         [this] { clear_all_custom_items(); },    [this] { edit_custom_item(); },
         [this] { delete_custom_item(); },
     };

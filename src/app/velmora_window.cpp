@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "app/velmora.h"
 #include "views/portfolio_tab.h"
 
@@ -82,16 +84,16 @@ void Velmora::create_menu_bar()
         const char* menu;
         const char* entry;
         const char* name;
-        void (Velmora::*operation)();
+        std::function<void()> operation;
     } entries[] = {
-        {"Invoices", "Manage Invoices", "manage_invoices_action", &Velmora::show_invoice_manager},
-        {"Invoices", "Clean Up Invoices", "cleanup_invoices_action", &Velmora::cleanup_invoices},
-        {"Tools", "💰 Record Sale...", "record_sale_action", &Velmora::record_sale_selected},
-        {"Tools", "✏️ Edit Sale...", "edit_sale_action", &Velmora::edit_sale_selected},
-        {"Tools", "❌ Delete Sale", "delete_sale_action", &Velmora::delete_sale_selected},
-        {"Tools", "Search Websites", "search_websites_action", &Velmora::show_website_search},
-        {"Tools", "Generate Sample Data", "sample_data_action", &Velmora::generate_sample_data},
-        {"Help", "About", "about_action", &Velmora::show_about},
+        {"Invoices", "Manage Invoices", "manage_invoices_action", [this] { maintenance_.show_invoice_manager(); }},
+        {"Invoices", "Clean Up Invoices", "cleanup_invoices_action", [this] { maintenance_.cleanup_invoices(); }},
+        {"Tools", "💰 Record Sale...", "record_sale_action", [this] { record_sale_selected(); }},
+        {"Tools", "✏️ Edit Sale...", "edit_sale_action", [this] { edit_sale_selected(); }},
+        {"Tools", "❌ Delete Sale", "delete_sale_action", [this] { delete_sale_selected(); }},
+        {"Tools", "Search Websites", "search_websites_action", [this] { show_website_search(); }},
+        {"Tools", "Generate Sample Data", "sample_data_action", [this] { maintenance_.generate_sample_data(); }},
+        {"Help", "About", "about_action", [this] { maintenance_.show_about(); }},
     };
     QMenu* current = nullptr;
     for (const auto& e : entries) {
@@ -101,7 +103,7 @@ void Velmora::create_menu_bar()
         }
         QAction* action = current->addAction(QString::fromUtf8(e.entry));
         action->setObjectName(QString::fromLatin1(e.name));
-        QObject::connect(action, &QAction::triggered, root, [this, operation = e.operation] { (this->*operation)(); });
+        QObject::connect(action, &QAction::triggered, root, [operation = e.operation] { operation(); });
     }
 }
 

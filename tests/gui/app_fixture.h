@@ -82,7 +82,7 @@ protected:
     // Opens the restore dialog with the named backup selected.
     RestoreDialog* restore_dialog_at(const char* backup)
     {
-        app->restore_backup();
+        app->maintenance().restore_backup();
         auto* dialog = root->findChild<RestoreDialog*>();
         EXPECT_NE(dialog, nullptr);
         if (!dialog)

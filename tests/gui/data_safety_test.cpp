@@ -221,7 +221,7 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
         "Velmora again.");
 
     prompts.answers = {true};
-    app->cleanup_invoices();
+    app->maintenance().cleanup_invoices();
     EXPECT_EQ(last_box(), refusal);
     EXPECT_EQ(prompts.answers.size(), 1u);  // not even asked
 
@@ -247,7 +247,7 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
     prompts.answers = {true};
     dialog->restore_selected();
     prompts.answers = {true};
-    app->cleanup_invoices();
+    app->maintenance().cleanup_invoices();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 2 orphaned invoice files"));
     EXPECT_TRUE(fs::exists("invoices/invoice_1_a.pdf"));
 }

@@ -84,9 +84,9 @@ TEST_F(KeepsPlace, CycleKeepsSelectionCurrentRowAndScrollWithoutARebuild)
 TEST_F(KeepsPlace, ChangedItemsFindTheSelectionAgainByItemId)
 {
     select(5);
-    app->generate_sample_data();  // declined: nothing changes
+    app->maintenance().generate_sample_data();  // declined: nothing changes
     prompts.answers = {true};
-    app->generate_sample_data();  // four items added: the rows are rebuilt
+    app->maintenance().generate_sample_data();  // four items added: the rows are rebuilt
     ASSERT_EQ(tree->model()->rowCount(), 204);
     ASSERT_EQ(tree->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(tree->selectionModel()->selectedRows()[0].row(), 5);
@@ -181,9 +181,9 @@ TEST(DestructiveQuestions, EnterOnEachChangesNothing)
     custom->topLevelItem(0)->setSelected(true);
     app.delete_custom_item();
     app.clear_all_custom_items();
-    app.cleanup_invoices();
-    app.generate_sample_data();
-    app.restore_backup();
+    app.maintenance().cleanup_invoices();
+    app.maintenance().generate_sample_data();
+    app.maintenance().restore_backup();
     auto* restore = root.findChild<RestoreDialog*>();
     ASSERT_NE(restore, nullptr);
     restore->findChild<QListWidget*>()->setCurrentRow(0);

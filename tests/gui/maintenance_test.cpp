@@ -43,7 +43,7 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     start();
     const size_t before = backup_count();
 
-    app->restore_backup();
+    app->maintenance().restore_backup();
     auto* dialog = root->findChild<RestoreDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Restore Backup"));
@@ -153,10 +153,10 @@ TEST_F(Maintenance, NoBackupsToRestore)
     fs::remove_all("backups");
     fs::create_directories("backups");
     write_file("backups/20240101_120000_custom_items.json", "[]");
-    app->restore_backup();
+    app->maintenance().restore_backup();
     EXPECT_EQ(last_box(), QStringLiteral("No Backups / No backup files found"));
     fs::remove_all("backups");
-    app->restore_backup();
+    app->maintenance().restore_backup();
     EXPECT_EQ(last_box(), QStringLiteral("No Backups / No backup files found"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(Maintenance, InvoiceManagerListsOpensAndCleansUp)
     write_file("bullion_collection.json", R"([{"id": 1, "name": "A", "invoice": "invoices/a.pdf"},
         {"id": 2, "name": "Gone", "invoice": "invoices/missing.pdf"}])");
     start();
-    app->show_invoice_manager();
+    app->maintenance().show_invoice_manager();
     auto* manager = root->findChild<InvoiceManager*>();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->size(), QSize(800, 600));
@@ -186,7 +186,7 @@ TEST_F(Maintenance, InvoiceManagerListsOpensAndCleansUp)
     EXPECT_EQ(desktop.opened.back(), QStringLiteral("invoices"));
 
     prompts.answers = {true};
-    app->cleanup_invoices();
+    app->maintenance().cleanup_invoices();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 1 orphaned invoice files"));
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Cleaned up 1 invoice files"));
     EXPECT_TRUE(fs::exists("invoices/keep_folder"));
@@ -213,9 +213,9 @@ TEST_F(Maintenance, AttachmentsLiveWhileAnythingNamesThem)
     // A delete that can be undone keeps its files through both clean-ups.
     app->collection.delete_item(0);
     prompts.answers = {true, true};
-    app->cleanup_invoices();
+    app->maintenance().cleanup_invoices();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 1 orphaned invoice files"));
-    app->cleanup_attachments();
+    app->maintenance().cleanup_attachments();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 0 orphaned invoice and picture files"));
     EXPECT_FALSE(fs::exists("invoices/nobody.pdf"));
     app->undo();
@@ -248,11 +248,11 @@ TEST_F(Maintenance, CreateBackupFailureIsShownInABox)
 {
     write_file("bullion_collection.json", kTwoHoldings);
     start();
-    app->create_backup_now();
+    app->maintenance().create_backup_now();
     EXPECT_TRUE(prompts.shown.empty());  // success is silent
     fs::remove_all("backups");
     write_file("backups", "a file where the folder was");
-    app->create_backup_now();
+    app->maintenance().create_backup_now();
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Backup failed: "))) << last_box().toStdString();
     // The file and the reason.
     EXPECT_TRUE(last_box().contains(QStringLiteral("bullion_collection.json"))) << last_box().toStdString();
@@ -263,16 +263,16 @@ TEST_F(Maintenance, SampleDataIds)
 {
     start();
     prompts.answers = {false};
-    app->generate_sample_data();
+    app->maintenance().generate_sample_data();
     EXPECT_TRUE(app->collection.lists.bullion_items.empty());
     EXPECT_FALSE(fs::exists("bullion_collection.json"));
 
     prompts.answers = {true, true};
-    app->generate_sample_data();
+    app->maintenance().generate_sample_data();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Sample data added to your collection!"));
     for (int i = 0; i < 3; ++i)
         app->collection.lists.bullion_items.push_back(app->collection.lists.bullion_items[0]);  // seven items
-    app->generate_sample_data();
+    app->maintenance().generate_sample_data();
     ASSERT_EQ(app->collection.lists.bullion_items.size(), 11u);
     EXPECT_EQ(app->collection.lists.bullion_items[0].find("id")->as_integer(), 1);
     EXPECT_EQ(app->collection.lists.bullion_items[7].find("id")->as_integer(), 8);
@@ -282,7 +282,7 @@ TEST_F(Maintenance, SampleDataIds)
 TEST_F(Maintenance, AboutAndInformationPanels)
 {
     start();
-    app->show_about();
+    app->maintenance().show_about();
     const QStringList about = prompts.shown.back().text.split(QLatin1Char('\n'));
     EXPECT_EQ(prompts.shown.back().title, QStringLiteral("About Velmora"));
     ASSERT_EQ(about.size(), 24);  // 19 lines, each ended, then the diagnostics

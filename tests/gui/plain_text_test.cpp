@@ -222,7 +222,7 @@ TEST_F(PlainText, InvoiceFileNamesListedAsIs)
     write_file("bullion_collection.json",
                R"([{"id": 1, "name": "A", "invoice": "invoices/<h1>Big <img src=zero>.pdf"}])");
     start_real();
-    app->show_invoice_manager();
+    app->maintenance().show_invoice_manager();
     auto* list = root->findChild<InvoiceManager*>()->findChild<QTreeWidget*>(QStringLiteral("invoice_list"));
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("<h1>Big <img src=zero>.pdf"));

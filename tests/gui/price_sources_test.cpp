@@ -100,7 +100,7 @@ TEST_F(PriceSourcesGui, AHeldQuoteIsNotRecordedAndTheStatusSaysWhy)
         << status().toStdString();
     EXPECT_TRUE(label("prices_label")->toolTip().contains(QStringLiteral("Gold 3400.00 NZD/oz — previous price (quote held)")));
 
-    app->show_about();
+    app->maintenance().show_about();
     EXPECT_TRUE(last_box().contains(QStringLiteral("• Price quotes held since start: 1")));
 }
 
