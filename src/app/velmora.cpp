@@ -87,7 +87,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                     [this] {
                         const PriceSources& sources = price_feed->sources();
                         return about_diagnostics(sources.guard.held_count(), sources.guard.confirmed_count());
-                    }})
+                    }}),
+      charts_(collection, display_, settings_, [this] { return screen_money(); })
 {
     root->setWindowTitle(QStringLiteral("🏦 Velmora - ") + QString::fromUtf8(kDeveloperCredit));
     install_wheel_guard();

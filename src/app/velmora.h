@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/changed_files_controller.h"
+#include "app/charts_controller.h"
 #include "app/display_state.h"
 #include "app/exports_controller.h"
 #include "app/kept_settings.h"
@@ -126,12 +127,8 @@ public:
     // The exports and the summary.
     ExportsController& exports() { return exports_; }
 
-    // Charts.
-    void create_empty_chart();
-    void update_chart();
-    // The Charts tab's chart drawn again in the current amount form.
-    void redraw_chart();
-    std::optional<ChartDescription> shown_chart_;
+    // The Charts tab.
+    ChartsController& charts() { return charts_; }
 
     // The daily price archive and the History tab.
     void load_daily_archive();
@@ -239,7 +236,6 @@ public:
     PriceFeed* price_feed = nullptr;
     QTabWidget* notebook = nullptr;
     PortfolioTab* main_frame = nullptr;
-    QWidget* charts_frame = nullptr;  // the ChartsTab
     QWidget* history_frame = nullptr;  // the HistoryTab
     QWidget* database_frame = nullptr;  // the DatabaseTab
     QWidget* settings_frame = nullptr;  // the SettingsTab
@@ -265,6 +261,7 @@ private:
     ChangedFilesController changed_files_;
     ExportsController exports_;
     MaintenanceController maintenance_;
+    ChartsController charts_;
     // Sales in the file that no figure counts, said beside the totals.
     size_t uncounted_sales_ = 0;
     void count_uncounted_sales();
@@ -293,7 +290,6 @@ private:
     void setup_main_tab();
     void setup_settings_tab();
     void setup_database_tab();
-    void setup_charts_tab();
     void setup_history_tab();
     std::optional<size_t> selected_item_index() const;
     // The selected item's place; with nothing selected, says the warning and gives none.

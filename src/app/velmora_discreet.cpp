@@ -19,7 +19,7 @@ void Velmora::set_discreet_mode(bool on)
     show_discreet_mode();
     show_price_label();
     refresh_display();
-    redraw_chart();
+    charts_.redraw_chart();
     refresh_history();
 }
 

@@ -87,7 +87,7 @@ void Velmora::set_readable_amounts(bool on)
     settings_.keep_chosen();
     show_price_label();
     refresh_display();
-    redraw_chart();
+    charts_.redraw_chart();
 }
 
 void Velmora::choose_theme(const QString& theme)

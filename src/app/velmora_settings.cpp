@@ -37,7 +37,7 @@ void Velmora::setup_settings_tab()
             settings_->set_value_at_market(on);
             settings_.keep_chosen();
             refresh_display();
-            redraw_chart();
+            charts_.redraw_chart();
         },
         {[this](size_t source) { return settings_->price_source_enabled(kPriceSourceKeys.at(source)); },
          [this](size_t source, bool on) { set_source_enabled(source, on); }, [this] { test_sources(); }},

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/velmora.h"
+#include "views/charts_tab.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {
@@ -27,13 +28,13 @@ void Velmora::create_widgets()
     root->setCentralWidget(central);
 
     setup_main_tab();
-    setup_charts_tab();
+    QWidget* charts_page = charts_.make_tab(notebook);
     setup_history_tab();
     setup_database_tab();
     setup_settings_tab();
 
     notebook->addTab(main_frame, QStringLiteral("📊 Portfolio"));
-    notebook->addTab(charts_frame, QStringLiteral("📈 Charts"));
+    notebook->addTab(charts_page, QStringLiteral("📈 Charts"));
     notebook->addTab(history_frame, QStringLiteral("📅 History"));
     notebook->addTab(database_frame, QStringLiteral("🗃️ Database"));
     notebook->addTab(settings_frame, QStringLiteral("⚙️ Settings"));

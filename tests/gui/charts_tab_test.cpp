@@ -30,7 +30,7 @@ protected:
           {"timestamp": "2024-01-01 10:00:00", "gold_price": 3000.0, "silver_price": 40.0, "currency": "NZD"},
           {"timestamp": "2024-01-01 10:00:10", "gold_price": 3010.0, "silver_price": 41.0, "currency": "NZD"}])");
         start();
-        tab = static_cast<ChartsTab*>(app->charts_frame);
+        tab = app->charts().tab();
     }
     QChart* chart() const { return tab->canvas() ? tab->canvas()->chart() : nullptr; }
     QStringList texts() const
