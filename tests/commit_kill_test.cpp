@@ -68,20 +68,6 @@ struct Scenario {
     std::function<void(Collection&)> change;  // the change whose commit is cut off
 };
 
-// The dealer fee as the holdings and the sales' shares count it.
-double fee_accounted(const DataLists& lists)
-{
-    double fee = 0;
-    for (const JsonValue& item : lists.bullion_items)
-        fee += purchase_fee_of(item);
-    for (const JsonValue& sale : lists.sales) {
-        const JsonValue& item = *sale.find("item");
-        fee += purchase_fee_of(item) * static_cast<double>(sale.find("quantity")->as_integer()) /
-               static_cast<double>(pieces_held(item));
-    }
-    return fee;
-}
-
 void start_folder()
 {
     for (const auto& entry : fs::directory_iterator(fs::current_path()))

@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 constexpr const char* kInvoice = "invoices/invoice_1_k.pdf";
 constexpr std::time_t kBackedUp = 1765700000;
 constexpr std::int64_t kPiecesBought = 8;
+constexpr double kFeePaid = 25.0;
 
 void start_folder(const std::string& invoice_bytes)
 {
@@ -104,6 +105,7 @@ Moment moment_now()
     for (const std::string& name : attachments_named(collection.lists))
         moment.attachments[name] = fs::exists(name) ? read_file(name) : "(missing)";
     EXPECT_EQ(pieces_accounted(collection.lists), kPiecesBought);
+    EXPECT_DOUBLE_EQ(fee_accounted(collection.lists), kFeePaid);
     return moment;
 }
 

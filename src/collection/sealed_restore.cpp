@@ -28,11 +28,14 @@ std::optional<std::string> Collection::restore_unsealed(const std::string& folde
     const RestoredAttachments attachments = stage_restored_attachments(change, paths_, unsealed, moment);
     if (attachments.error)
         return attachments.error;
+    // Only the holdings and the sales name attachments; the other lists are copied as they are.
+    const std::map<std::string, std::string> none;
     for (const std::string& file : paths_.data_files()) {
+        const bool names_attachments = file == paths_.filename || file == paths_.sales_file;
         const FileResult staged =
-            files.contains(file)
-                ? stage_restored_file(change, folder + "/" + file, file, kPrivateFileMode, attachments.renamed)
-                : change.stage(file, write_record_list(RecordList{}));
+            files.contains(file) ? stage_restored_file(change, folder + "/" + file, file, kPrivateFileMode,
+                                                       names_attachments ? attachments.renamed : none)
+                                 : change.stage(file, write_record_list(RecordList{}));
         if (!staged.ok)
             return staged.error;
     }

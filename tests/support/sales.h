@@ -20,6 +20,20 @@ inline SaleInput nzd_sale(std::int64_t pieces, double price)
     return sale;
 }
 
+// The dealer fee as the holdings and the sales' shares count it.
+inline double fee_accounted(const DataLists& lists)
+{
+    double fee = 0;
+    for (const JsonValue& item : lists.bullion_items)
+        fee += purchase_fee_of(item);
+    for (const JsonValue& sale : lists.sales) {
+        const JsonValue& item = *sale.find("item");
+        fee += purchase_fee_of(item) * static_cast<double>(sale.find("quantity")->as_integer()) /
+               static_cast<double>(pieces_held(item));
+    }
+    return fee;
+}
+
 // Pieces held plus pieces sold: what was bought, whatever was sold or undone.
 inline std::int64_t pieces_accounted(const DataLists& lists)
 {
