@@ -22,11 +22,11 @@ void BM_import_whole(benchmark::State& state)
     }
     for (auto _ : state) {
         gui.prompts.files = {QString::fromStdString(path)};
-        gui.app->import_items();
+        gui.app->database().import_items();
         state.PauseTiming();
-        if (gui.app->collection.lists.bullion_items.size() != static_cast<size_t>(state.range(0)))
+        if (gui.app->collection().lists.bullion_items.size() != static_cast<size_t>(state.range(0)))
             state.SkipWithError("import failed");
-        gui.app->collection.lists.bullion_items.clear();
+        gui.app->collection().lists.bullion_items.clear();
         gui.app->save_all_data();
         gui.app->refresh_display();
         state.ResumeTiming();

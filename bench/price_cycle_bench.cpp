@@ -16,7 +16,7 @@ void BM_handle_price_result(benchmark::State& state)
     PriceResult result = fallback_result("NZD", gui.app->display().rates);
     result.record = true;
     for (auto _ : state) {
-        gui.app->on_price_result(result);
+        gui.app->prices().on_price_result(result);
         QApplication::processEvents();
     }
     // One cycle every ten seconds: CPU time per cycle times 360 is the cost of an hour.

@@ -57,9 +57,9 @@ void BM_event_loop_stall(benchmark::State& state)
         state.counters["longest_stall_ms"] = longest;
         state.counters["stalls_over_50ms"] = over_50;
         state.counters["price_requests"] = static_cast<double>(server.requests().size());
-        state.counters["quotes_held"] = gui.app->price_feed->sources().guard.held_count();
+        state.counters["quotes_held"] = gui.app->prices().feed()->sources().guard.held_count();
         state.counters["newest_snapshot_gold"] =
-            gui.app->collection.lists.price_history.back().find("gold_price")->as_real();  // the server's price, converted
+            gui.app->collection().lists.price_history.back().find("gold_price")->as_real();  // the server's price, converted
     }
     qputenv("VELMORA_QUOTES_URL", "http://127.0.0.1:9");
     qputenv("VELMORA_SPOT_URL", "http://127.0.0.1:9");

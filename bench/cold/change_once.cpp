@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     velmora::bench::SettledWindow window;
     auto& app = window.app;
-    velmora::Collection& collection = app->collection;
+    velmora::Collection& collection = app->collection();
     if (collection.lists.bullion_items.empty())
         return 1;
     if (action == "undo")
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     if (action == "delete") {
         collection.delete_item(0);
     } else if (action == "undo") {
-        app->undo();
+        app->undo_redo().undo();
     } else if (action == "sale" && with_two < collection.lists.bullion_items.size()) {
         collection.record_sale(with_two, velmora::bench::one_piece_sale(), std::time(nullptr));
     } else {

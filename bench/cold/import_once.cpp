@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     };
     QElapsedTimer held;
     held.start();
-    window.app->import_items();
+    window.app->database().import_items();
     const double imported = static_cast<double>(held.nsecsElapsed()) / 1e6;
     if (window.prompts.shown.empty() || window.prompts.shown.back().title != QStringLiteral("Import Complete"))
         return 1;

@@ -27,7 +27,7 @@ protected:
         if (!app)
             start();
         flush_deletes();
-        app->show_add_dialog();
+        app->items().show_add_dialog();
         dialog = root->findChild<AddItemDialog*>();
         return dialog;
     }
@@ -85,8 +85,8 @@ TEST_F(AddItem, NameRules)
         field<QComboBox>("item")->setEditText(QString::fromUtf8(c.picked));
         type("purchase_price", QStringLiteral("100"));
         click("save_item_button");
-        ASSERT_FALSE(app->collection.lists.bullion_items.empty()) << last_box().toStdString();
-        EXPECT_EQ(app->collection.lists.bullion_items.back().find("name")->as_text(), c.stored);
+        ASSERT_FALSE(app->collection().lists.bullion_items.empty()) << last_box().toStdString();
+        EXPECT_EQ(app->collection().lists.bullion_items.back().find("name")->as_text(), c.stored);
         EXPECT_EQ(last_box(), QStringLiteral("Success / Added %1 to your collection!").arg(QString::fromUtf8(c.stored)));
         flush_deletes();
     }
@@ -96,7 +96,7 @@ TEST_F(AddItem, NameRules)
     click("save_item_button");
     EXPECT_EQ(last_box(), QStringLiteral("Error / Please select or enter an item name"));
     EXPECT_TRUE(dialog_open());
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 3u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 3u);
 }
 
 TEST_F(AddItem, EachNumberIsCheckedInOrderAndNothingChangesOnFailure)
@@ -123,7 +123,7 @@ TEST_F(AddItem, EachNumberIsCheckedInOrderAndNothingChangesOnFailure)
         click("save_item_button");
         EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs: ") + QString::fromUtf8(c.reason));
         EXPECT_TRUE(dialog_open());
-        EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+        EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     }
     EXPECT_FALSE(fs::exists("bullion_collection.json"));
 }
@@ -151,8 +151,8 @@ TEST_F(AddItem, QuantityTextIsFreeButArrowsKeepTheBounds)
         EXPECT_EQ(quantity->text_value(), QString::fromUtf8(c.typed));
         click("save_item_button");
         if (c.stored) {
-            ASSERT_FALSE(app->collection.lists.bullion_items.empty());
-            EXPECT_EQ(app->collection.lists.bullion_items.back().find("quantity")->as_integer(), c.value);
+            ASSERT_FALSE(app->collection().lists.bullion_items.empty());
+            EXPECT_EQ(app->collection().lists.bullion_items.back().find("quantity")->as_integer(), c.value);
             open();
             type("custom_name", QStringLiteral("Coin"));
             type("purchase_price", QStringLiteral("5"));
@@ -161,7 +161,7 @@ TEST_F(AddItem, QuantityTextIsFreeButArrowsKeepTheBounds)
             EXPECT_TRUE(dialog_open());
         }
     }
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 3u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 3u);
 }
 
 TEST_F(AddItem, SavedRecordKeysKindsIdsAndAttachmentCopies)
@@ -190,12 +190,12 @@ TEST_F(AddItem, SavedRecordKeysKindsIdsAndAttachmentCopies)
 
     const std::time_t before = std::time(nullptr);
     click("save_item_button");
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 5u);
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 5u);
     EXPECT_EQ(last_box(), QStringLiteral("Success / Added Kiwi to your collection!"));
     flush_deletes();
     EXPECT_EQ(root->findChild<AddItemDialog*>(), nullptr);
 
-    const JsonValue& record = app->collection.lists.bullion_items.back();
+    const JsonValue& record = app->collection().lists.bullion_items.back();
     std::vector<std::string> keys;
     for (const auto& m : record.members())
         keys.push_back(m.key.str());
@@ -232,7 +232,7 @@ TEST_F(AddItem, FailedCopyStopsTheSave)
     click("save_item_button");
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not attach file: "))) << last_box().toStdString();
     EXPECT_TRUE(dialog_open());
-    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     EXPECT_FALSE(fs::exists("bullion_collection.json"));
 }
 
@@ -246,7 +246,7 @@ TEST_F(AddItem, CancelCopiesNothing)
     flush_deletes();
     EXPECT_EQ(root->findChild<AddItemDialog*>(), nullptr);
     EXPECT_TRUE(fs::is_empty("invoices"));
-    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(app->collection().lists.bullion_items.empty());
 }
 
 TEST_F(AddItem, QuickSaveOfACustomItem)
@@ -264,15 +264,15 @@ TEST_F(AddItem, QuickSaveOfACustomItem)
     type("weight", QStringLiteral("31.1"));
     click("save_custom_button");
     EXPECT_EQ(last_box(), QStringLiteral("Info / 'Taken' already exists in custom items"));
-    EXPECT_EQ(app->collection.lists.custom_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.custom_items.size(), 1u);
 
     type("custom_name", QStringLiteral("  Shiny Round "));
     type("weight", QStringLiteral("31"));
     field<QComboBox>("custom_category")->setCurrentText(QStringLiteral("Silver"));
     click("save_custom_button");
     EXPECT_EQ(last_box(), QStringLiteral("Success / Saved 'Shiny Round' to Silver custom items!"));
-    ASSERT_EQ(app->collection.lists.custom_items.size(), 2u);
-    EXPECT_EQ(write_json(app->collection.lists.custom_items.back(), "\n"),
+    ASSERT_EQ(app->collection().lists.custom_items.size(), 2u);
+    EXPECT_EQ(write_json(app->collection().lists.custom_items.back(), "\n"),
               "{\n  \"name\": \"Shiny Round\",\n  \"metal_type\": \"Silver\",\n  \"weight\": 31.0,\n"
               "  \"purity\": 0.9999\n}");
     EXPECT_TRUE(fs::exists("custom_items.json"));
@@ -334,8 +334,8 @@ TEST_F(AddItem, APickedGoldEagleIsSavedAtItsGrossWeight)
     click("use_hint_button");
     type("purchase_price", QStringLiteral("4100"));
     click("save_item_button");
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
-    const JsonValue& eagle = app->collection.lists.bullion_items[0];
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 1u);
+    const JsonValue& eagle = app->collection().lists.bullion_items[0];
     EXPECT_NEAR(eagle.find("weight")->as_double(), 33.93, 0.005);
     EXPECT_EQ(eagle.find("purity")->as_double(), 0.9167);
     EXPECT_NEAR(eagle.find("weight")->as_double() * eagle.find("purity")->as_double(), 31.1035, 0.002);
@@ -355,13 +355,13 @@ TEST_F(AddItem, AWeightTheNameContradictsIsAskedAboutBeforeSaving)
     EXPECT_EQ(last_box(), QStringLiteral("Weight Differs From the Name / The name says 1 kg (1000 g); the weight is "
                                          "31.1 g. Save anyway?"));
     EXPECT_EQ(prompts.shown.back().kind, QStringLiteral("question"));
-    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     EXPECT_TRUE(dialog_open());
 
     prompts.answers.push_back(true);  // the user means it
     click("save_item_button");
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("weight")->as_double(), 31.1);
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("weight")->as_double(), 31.1);
 }
 
 TEST_F(AddItem, APurchaseDateThatIsNotADayIsRefusedAndFocused)
@@ -376,7 +376,7 @@ TEST_F(AddItem, APurchaseDateThatIsNotADayIsRefusedAndFocused)
         EXPECT_EQ(last_box(), QStringLiteral("Error / Purchase date: '") + QString::fromLatin1(date) +
                                   QStringLiteral("' is not a day on the calendar; please enter it as YYYY-MM-DD"));
         EXPECT_EQ(dialog->focusWidget(), field<QLineEdit>("purchase_date"));
-        EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+        EXPECT_TRUE(app->collection().lists.bullion_items.empty());
         dialog->close();
     }
     // No date at all stays allowed, and a day with spaces around it is kept without them.
@@ -386,7 +386,7 @@ TEST_F(AddItem, APurchaseDateThatIsNotADayIsRefusedAndFocused)
         type("purchase_price", QStringLiteral("100"));
         type("purchase_date", QString::fromLatin1(typed));
         click("save_item_button");
-        EXPECT_EQ(app->collection.lists.bullion_items.back().find("purchase_date")->as_text(), stored);
+        EXPECT_EQ(app->collection().lists.bullion_items.back().find("purchase_date")->as_text(), stored);
     }
 }
 

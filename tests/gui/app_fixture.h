@@ -75,7 +75,7 @@ protected:
         for (Number& p : result.prices)
             p = Number::of_real(price);
         result.record = true;
-        app->on_price_result(result);
+        app->prices().on_price_result(result);
         app->finish_saves();  // what the cycle wrote is on disk, its failure reported
     }
 

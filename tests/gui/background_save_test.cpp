@@ -14,6 +14,7 @@
 
 #include "dialogs/edit_item_dialog.h"
 #include "gui/app_fixture.h"
+#include "views/portfolio_tab.h"
 #include "store/collection_ops.h"
 #include "store/data_files.h"
 #include "present/portfolio_contents.h"
@@ -55,7 +56,7 @@ TEST_F(BackgroundSave, CycleWritesTheHistoryAndLeavesUnchangedFilesAlone)
     EXPECT_EQ(stamp_of("bullion_collection.json"), collection);
     EXPECT_EQ(stamp_of("custom_items.json"), custom);
     EXPECT_NE(stamp_of("price_history.json"), history);
-    EXPECT_EQ(read_file("price_history.json"), write_record_list(app->collection.lists.price_history));
+    EXPECT_EQ(read_file("price_history.json"), write_record_list(app->collection().lists.price_history));
 }
 
 TEST_F(BackgroundSave, BrokenCollectionHeldInTheBackupsIsLeftAloneUntilItsListChanges)
@@ -65,9 +66,9 @@ TEST_F(BackgroundSave, BrokenCollectionHeldInTheBackupsIsLeftAloneUntilItsListCh
     price_cycle();
     price_cycle();
     EXPECT_EQ(read_file("bullion_collection.json"), "{broken");
-    app->collection.add_items(sample_items(1, std::time(nullptr)), "Sample Data");
+    app->collection().add_items(sample_items(1, std::time(nullptr)), "Sample Data");
     price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection().lists.bullion_items));
     const auto ours = stamp_of("bullion_collection.json");
     price_cycle();
     EXPECT_EQ(stamp_of("bullion_collection.json"), ours);
@@ -79,7 +80,7 @@ TEST_F(BackgroundSave, AttachmentChangedInTheEditDialogIsSavedAndShownByTheNextC
     write_file("scan.pdf", "invoice");
     start();
     price_cycle();
-    app->show_edit_dialog(1);
+    app->items().show_edit_dialog(1);
     auto* dialog = root->findChild<EditItemDialog*>();
     ASSERT_NE(dialog, nullptr);
     prompts.files = {QString::fromStdString(fs::absolute("scan.pdf").string())};
@@ -87,7 +88,7 @@ TEST_F(BackgroundSave, AttachmentChangedInTheEditDialogIsSavedAndShownByTheNextC
     dialog->close();
 
     price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection().lists.bullion_items));
     EXPECT_NE(read_file("bullion_collection.json").find("invoices/invoice_2_"), std::string::npos);
     EXPECT_EQ(find<QTreeView>("tree")->model()->index(1, ColumnInvoice).data().toString(), QStringLiteral("📎"));
 }
@@ -106,28 +107,28 @@ TEST_F(BackgroundSave, ABigCollectionsChangeIsShownAtOnceAndAFailedSaveIsToldOnc
 {
     write_file("bullion_collection.json", write_record_list(parse_list(collection_of(3))));
     start();
-    app->collection.records_for_background_save = 0;
-    fs::create_directory(app->collection.paths().commit_file);  // every commit fails before a rename
+    app->collection().records_for_background_save = 0;
+    fs::create_directory(app->collection().paths().commit_file);  // every commit fails before a rename
 
-    ASSERT_TRUE(app->collection.delete_item(0));
+    ASSERT_TRUE(app->collection().delete_item(0));
     EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 2);
     ASSERT_TRUE(wait_until([&] { return !prompts.shown.empty(); }));
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not save data: "))) << last_box().toStdString();
     EXPECT_TRUE(prompts.shown.back().on_gui_thread);
 
     // Still failing: the status line says so, no second box.
-    ASSERT_TRUE(app->collection.delete_item(0));
+    ASSERT_TRUE(app->collection().delete_item(0));
     app->finish_saves();
     EXPECT_EQ(prompts.shown.size(), 1u);
-    EXPECT_TRUE(app->status().contains(QStringLiteral("Could not save data: "))) << app->status().toStdString();
+    EXPECT_TRUE(app->portfolio()->status().contains(QStringLiteral("Could not save data: "))) << app->portfolio()->status().toStdString();
     EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(parse_list(collection_of(3))));
 
     // The changes stayed marked unsaved: the next cycle's save writes them.
-    fs::remove(app->collection.paths().commit_file);
+    fs::remove(app->collection().paths().commit_file);
     price_cycle();
-    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
-    EXPECT_FALSE(app->status().contains(QStringLiteral("Could not save data: ")));
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection().lists.bullion_items));
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 1u);
+    EXPECT_FALSE(app->portfolio()->status().contains(QStringLiteral("Could not save data: ")));
     EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
@@ -140,17 +141,17 @@ TEST_F(BackgroundSave, ExitDuringAPendingWriteLeavesWholeFiles)
     ASSERT_NE(exit, nullptr);
     QTimer::singleShot(0, root.get(), [&] {
         exit->trigger();
-        app->collection.lists.bullion_items.front().set("name", JsonValue::text("Renamed"));
+        app->collection().lists.bullion_items.front().set("name", JsonValue::text("Renamed"));
         app->note_collection_changed();
-        app->save_in_background();
+        app->collection().save_in_background();
     });
     EXPECT_EQ(QApplication::exec(), 0);
 
     // What main does next is end the process: the files must be whole now.
     const std::string collection = read_file("bullion_collection.json");
     const std::string history = read_file("price_history.json");
-    EXPECT_TRUE(collection == write_record_list(app->collection.lists.bullion_items)) << "collection of " << collection.size() << " bytes";
-    EXPECT_TRUE(history == write_record_list(app->collection.lists.price_history)) << history;
+    EXPECT_TRUE(collection == write_record_list(app->collection().lists.bullion_items)) << "collection of " << collection.size() << " bytes";
+    EXPECT_TRUE(history == write_record_list(app->collection().lists.price_history)) << history;
     for (const auto& entry : fs::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
 }

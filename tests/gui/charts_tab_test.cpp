@@ -61,7 +61,7 @@ TEST_F(ChartsTabTest, PlaceholderUntilAsked)
     EXPECT_EQ(tab->time_period(), QStringLiteral("30 Days"));
 
     app->refresh_display();
-    app->collection.lists.price_history.clear();  // nothing but a trigger redraws
+    app->collection().lists.price_history.clear();  // nothing but a trigger redraws
     EXPECT_EQ(texts(), QStringList{QStringLiteral("Click \"Update Chart\" to generate chart")});
 }
 
@@ -104,7 +104,7 @@ TEST_F(ChartsTabTest, ThemeChangeRedrawsTheSameContentsInTheNewTheme)
             find<QPushButton>("update_chart_button")->click();
         const QString title = chart()->title();
         const QStringList shown = texts();
-        app->collection.lists.price_history.clear();  // a redraw for the theme keeps what was drawn
+        app->collection().lists.price_history.clear();  // a redraw for the theme keeps what was drawn
         for (const Case& c : {Case{"Dark", QChart::ChartThemeDark}, Case{"Light", QChart::ChartThemeLight},
                               Case{"Default", QChart::ChartThemeLight}}) {
             apply_theme(QString::fromLatin1(c.theme));
@@ -119,13 +119,13 @@ TEST_F(ChartsTabTest, ThemeChangeRedrawsTheSameContentsInTheNewTheme)
 
 TEST_F(ChartsTabTest, DamagedHistoryLeavesTheAreaEmpty)
 {
-    app->collection.lists.price_history[1].remove("gold_price");
+    app->collection().lists.price_history[1].remove("gold_price");
     ::testing::internal::CaptureStdout();
     choose("chart_type", QStringLiteral("Gold Price"));
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(chart(), nullptr);
     EXPECT_NE(printed.find("Could not draw the chart: a price snapshot has no gold_price"), std::string::npos);
-    app->collection.lists.price_history[1].set("gold_price", JsonValue::real(3010.0));
+    app->collection().lists.price_history[1].set("gold_price", JsonValue::real(3010.0));
     choose("chart_type", QStringLiteral("Gold Price"));
     EXPECT_NE(chart(), nullptr);
 }
@@ -164,7 +164,7 @@ TEST_F(ChartsTabTest, ThinSlicesAreNamedInTheLegendNotOnTopOfEachOther)
     for (JsonValue& item : parse_list(R"([{"id": 3, "name": "c", "metal_type": "Copper", "weight": 1.0,
         "purity": 1.0, "purchase_price": 1.0}, {"id": 4, "name": "m", "metal_type": "Collectible", "weight": 1.0,
         "purity": 1.0, "purchase_price": 100.0}])"))
-        app->collection.lists.bullion_items.push_back(std::move(item));
+        app->collection().lists.bullion_items.push_back(std::move(item));
     root->show();
     choose("chart_type", QStringLiteral("Portfolio Allocation"));
     QCoreApplication::processEvents();
@@ -184,7 +184,7 @@ TEST_F(ChartsTabTest, ThinSlicesAreNamedInTheLegendNotOnTopOfEachOther)
 
 TEST_F(ChartsTabTest, AnItemWorthNoFiniteAmountIsLeftOutAndSaidSo)
 {
-    app->collection.lists.bullion_items.push_back(parse_list(R"([{"id": 3, "name": "typo", "metal_type": "Gold", "weight": Infinity,
+    app->collection().lists.bullion_items.push_back(parse_list(R"([{"id": 3, "name": "typo", "metal_type": "Gold", "weight": Infinity,
         "purity": 1.0, "purchase_price": 1.0}])")[0]);
     find<QPushButton>("update_chart_button")->click();
     ASSERT_NE(chart(), nullptr);

@@ -81,7 +81,7 @@ TEST_F(DataSafety, AnUnreadableFileIsKeptUntilItsListChangesThenKeptBesideTheDat
     EXPECT_FALSE(status().contains(QStringLiteral("was not saved"))) << status().toStdString();
 
     // The user's own change of the sales replaces it, once it is kept beside the data.
-    ASSERT_TRUE(app->collection.record_sale(0, nzd_sale(1, 40), std::time(nullptr)));
+    ASSERT_TRUE(app->collection().record_sale(0, nzd_sale(1, 40), std::time(nullptr)));
     EXPECT_NE(read_file("sales.json").find("\"sale_price\": 40.0"), std::string::npos);
     std::string kept;
     for (const auto& entry : fs::directory_iterator("."))
@@ -134,7 +134,7 @@ TEST_F(DataSafety, RestoreOnAFullDiskLeavesTheCollectionWhole)
     EXPECT_EQ(last_box(), QStringLiteral("Error / Could not restore backup: Cannot write: File too large: "
                                          "'bullion_collection.json'"));
     EXPECT_EQ(read_file("bullion_collection.json"), now);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Now");
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("name")->as_text(), "Now");
     for (const auto& entry : fs::directory_iterator("."))
         EXPECT_FALSE(is_temporary_name(entry.path().filename().string())) << entry.path();
 }
@@ -214,7 +214,7 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
     for (const char* name : {"invoices/invoice_1_a.pdf", "invoices/invoice_2_b.pdf", "invoices/invoice_3_c.pdf"})
         write_file(name, "pdf");
     start();
-    ASSERT_TRUE(app->collection.lists.bullion_items.empty());
+    ASSERT_TRUE(app->collection().lists.bullion_items.empty());
     const QString refusal = QStringLiteral(
         "Files Kept / bullion_collection.json could not be read at start, so Velmora cannot tell which invoice and "
         "picture files its items use. Nothing was deleted.\n\nRestore a backup or repair the file, then start "
@@ -226,15 +226,15 @@ TEST_F(DataSafety, NoAttachmentIsDeletedWhileTheCollectionCouldNotBeRead)
     EXPECT_EQ(prompts.answers.size(), 1u);  // not even asked
 
     // An item added since: deleting it would delete an attachment too.
-    app->collection.lists.bullion_items.push_back(JsonValue::object());
-    app->collection.lists.bullion_items.back().set("id", JsonValue::integer(1));
-    app->collection.lists.bullion_items.back().set("name", JsonValue::text("New"));
-    app->collection.lists.bullion_items.back().set("invoice", JsonValue::text("invoices/invoice_2_b.pdf"));
+    app->collection().lists.bullion_items.push_back(JsonValue::object());
+    app->collection().lists.bullion_items.back().set("id", JsonValue::integer(1));
+    app->collection().lists.bullion_items.back().set("name", JsonValue::text("New"));
+    app->collection().lists.bullion_items.back().set("invoice", JsonValue::text("invoices/invoice_2_b.pdf"));
     app->refresh_display();
-    app->main_frame->select_only(0);
-    app->delete_selected();
+    app->portfolio()->select_only(0);
+    app->items().delete_selected();
     EXPECT_EQ(last_box(), refusal);
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 1u);
 
     for (const char* name : {"invoices/invoice_1_a.pdf", "invoices/invoice_2_b.pdf", "invoices/invoice_3_c.pdf"})
         EXPECT_TRUE(fs::exists(name)) << name;
@@ -283,16 +283,16 @@ TEST_F(DataSafety, AnUndoAfterAFailedSaveLeavesTheFileAsItWas)
         python_json_dump(collection);
     write_file("bullion_collection.json", before);
     start();
-    app->main_frame->select_only(0);
+    app->portfolio()->select_only(0);
     // A duplicate doubles the file, beyond what the disk takes.
     test::with_file_size_limit(before.size() + 100, [&] {
-        app->duplicate_selected();
-        EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);
+        app->items().duplicate_selected();
+        EXPECT_EQ(app->collection().lists.bullion_items.size(), 2u);
         EXPECT_TRUE(prompts.shown[prompts.shown.size() - 2].text.startsWith(QStringLiteral("Could not save data: ")))
             << prompts.shown[prompts.shown.size() - 2].text.toStdString();
-        app->undo();
+        app->undo_redo().undo();
     });
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 1u);
     EXPECT_EQ(status(), QStringLiteral("Undone: Duplicate 'A'"));
     EXPECT_TRUE(read_file("bullion_collection.json") == before);  // too long to print
     EXPECT_EQ(error_boxes(), 1u);
@@ -312,7 +312,7 @@ TEST_F(DataSafety, AFileAnotherProgramChangedIsNeitherOverwrittenNorLostWithoutA
         SCOPED_TRACE(c.reload ? "Reload" : "Keep Mine");
         write_file("bullion_collection.json", theirs);
         const size_t boxes = prompts.shown.size();
-        app->collection.delete_item(0);  // this window's own change
+        app->collection().delete_item(0);  // this window's own change
         EXPECT_EQ(read_file("bullion_collection.json"), theirs) << "overwritten without asking";
         EXPECT_NE(status().toStdString().find("bullion_collection.json was changed by another program"),
                   std::string::npos)
@@ -323,21 +323,21 @@ TEST_F(DataSafety, AFileAnotherProgramChangedIsNeitherOverwrittenNorLostWithoutA
         EXPECT_EQ(prompts.shown.back().title, QStringLiteral("File Changed Elsewhere"));
         EXPECT_TRUE(prompts.shown.back().text.startsWith(QStringLiteral("bullion_collection.json was changed by another program")));
         if (c.reload) {
-            ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
-            EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Theirs");
+            ASSERT_EQ(app->collection().lists.bullion_items.size(), 1u);
+            EXPECT_EQ(app->collection().lists.bullion_items[0].find("name")->as_text(), "Theirs");
             EXPECT_EQ(read_file("bullion_collection.json"), theirs);
         } else {
             // Mine is saved, and theirs waits in the backups.
-            EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
-            EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Kiwi");
+            EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection().lists.bullion_items));
+            EXPECT_EQ(app->collection().lists.bullion_items[0].find("name")->as_text(), "Kiwi");
             bool kept = false;
             for (const auto& entry : fs::directory_iterator("backups"))
                 kept = kept || read_file(entry.path()) == theirs;
             EXPECT_TRUE(kept);
         }
         // The next change saves as usual.
-        app->collection.duplicate_item(0, std::time(nullptr));
-        EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+        app->collection().duplicate_item(0, std::time(nullptr));
+        EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection().lists.bullion_items));
     }
 }
 
@@ -355,21 +355,21 @@ TEST_F(DataSafety, SettingsAreMadePrivateReadCarefullyAndAChangeThatCannotBeKept
                                                  "tomorrow); the Gold buy-back of 1e+308 % (outside 0 to 200 %)")))
         << status().toStdString();
     EXPECT_EQ(app->display().rates_date, "");  // the built-in table, not the future day's rates
-    EXPECT_EQ(app->buy_back_percent(0), 100.0);
+    EXPECT_EQ(app->settings().buy_back_percent(0), 100.0);
 
     // A file that cannot be read is never replaced; a change made meanwhile says so, once.
     app.reset();
     write_file("settings.json", "{broken");
     start();
-    app->set_buy_back_percent(1, 90.0);
+    app->settings().set_buy_back_percent(1, 90.0);
     EXPECT_EQ(last_box().toStdString(),
               "Settings Not Kept / settings.json could not be read, so this change applies until Velmora closes but "
               "is not kept. Repair or remove the file to keep your settings.");
     const size_t boxes = prompts.shown.size();
-    app->set_buy_back_percent(1, 80.0);
+    app->settings().set_buy_back_percent(1, 80.0);
     EXPECT_EQ(prompts.shown.size(), boxes);
     EXPECT_EQ(read_file("settings.json"), "{broken");
-    EXPECT_EQ(app->buy_back_percent(1), 80.0);
+    EXPECT_EQ(app->settings().buy_back_percent(1), 80.0);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(DatabaseTabTest, RowTexts)
 
 TEST_F(DatabaseTabTest, AddChecksNumbersBeforeTheName)
 {
-    app->show_add_custom_item_dialog();
+    app->database().show_add_custom_item_dialog();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Add Custom Item to Database"));
     EXPECT_EQ(dialog()->findChild<QLineEdit*>(QStringLiteral("purity"))->text(), QStringLiteral("0.9999"));
@@ -89,10 +89,10 @@ TEST_F(DatabaseTabTest, AddChecksNumbersBeforeTheName)
 
 TEST_F(DatabaseTabTest, EditChecksTheNameFirstAndKeepsItsPlace)
 {
-    app->edit_custom_item();
+    app->database().edit_custom_item();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select a custom item to edit"));
     select(1);
-    app->edit_custom_item();
+    app->database().edit_custom_item();
     ASSERT_NE(dialog(), nullptr);
     EXPECT_EQ(dialog()->windowTitle(), QStringLiteral("Edit Custom Item"));
     EXPECT_EQ(dialog()->findChild<QComboBox*>(QStringLiteral("metal_type"))->currentText(), QStringLiteral("Rhodium"));
@@ -105,52 +105,52 @@ TEST_F(DatabaseTabTest, EditChecksTheNameFirstAndKeepsItsPlace)
     dialog()->findChild<QComboBox*>(QStringLiteral("metal_type"))->setCurrentText(QStringLiteral("Silver"));
     dialog()->save();
     EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs. Weight and purity must be numbers."));
-    EXPECT_EQ(app->collection.lists.custom_items[1].find("name")->as_text(), "Mine");
-    EXPECT_EQ(app->collection.lists.custom_items[1].find("metal_type")->as_text(), "Rhodium");
+    EXPECT_EQ(app->collection().lists.custom_items[1].find("name")->as_text(), "Mine");
+    EXPECT_EQ(app->collection().lists.custom_items[1].find("metal_type")->as_text(), "Rhodium");
 
     fill(QStringLiteral("Mine"), QStringLiteral("32"));
     dialog()->save();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Updated 'Mine' in custom items database!"));
-    EXPECT_EQ(app->collection.lists.custom_items[1].find("metal_type")->as_text(), "Silver");
-    EXPECT_EQ(app->collection.lists.custom_items[1].members()[2].key, "weight");
+    EXPECT_EQ(app->collection().lists.custom_items[1].find("metal_type")->as_text(), "Silver");
+    EXPECT_EQ(app->collection().lists.custom_items[1].members()[2].key, "weight");
     EXPECT_EQ(row(1)[2], QStringLiteral("32.0g"));
 }
 
 TEST_F(DatabaseTabTest, DeleteAndClearAsk)
 {
-    app->delete_custom_item();
+    app->database().delete_custom_item();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select a custom item to delete"));
     select(0);
     prompts.answers = {false};
-    app->delete_custom_item();
+    app->database().delete_custom_item();
     EXPECT_EQ(last_box(), QStringLiteral(
         "Confirm Delete / Are you sure you want to delete 'Taken' from the custom items database?"));
-    EXPECT_EQ(app->collection.lists.custom_items.size(), 2u);
+    EXPECT_EQ(app->collection().lists.custom_items.size(), 2u);
     prompts.answers = {true};
-    app->delete_custom_item();
+    app->database().delete_custom_item();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Deleted 'Taken' from custom items database"));
     EXPECT_EQ(tree->topLevelItemCount(), 1);
 
     prompts.answers = {false};
-    app->clear_all_custom_items();
-    EXPECT_EQ(app->collection.lists.custom_items.size(), 1u);
+    app->database().clear_all_custom_items();
+    EXPECT_EQ(app->collection().lists.custom_items.size(), 1u);
     prompts.answers = {true};
-    app->clear_all_custom_items();
+    app->database().clear_all_custom_items();
     EXPECT_EQ(last_box(), QStringLiteral("Success / All custom items have been deleted from the database"));
     EXPECT_EQ(read_file("custom_items.json"), "[]");
     const size_t asked = prompts.shown.size();
-    app->clear_all_custom_items();
+    app->database().clear_all_custom_items();
     EXPECT_EQ(last_box(), QStringLiteral("Info / The custom items database is already empty"));
     EXPECT_EQ(prompts.shown.size(), asked + 1);
 }
 
 TEST_F(DatabaseTabTest, QuickSaveFromTheAddItemDialogWaitsForARefresh)
 {
-    app->show_add_dialog();
+    app->items().show_add_dialog();
     auto* add = root->findChild<AddItemDialog*>();
     add->findChild<QLineEdit*>(QStringLiteral("custom_name"))->setText(QStringLiteral("Quick"));
     add->save_custom_item();
-    EXPECT_EQ(app->collection.lists.custom_items.size(), 3u);
+    EXPECT_EQ(app->collection().lists.custom_items.size(), 3u);
     EXPECT_EQ(tree->topLevelItemCount(), 2);
     find<QPushButton>("refresh_database_button")->click();
     EXPECT_EQ(tree->topLevelItemCount(), 3);
@@ -162,43 +162,43 @@ TEST_F(DatabaseTabTest, ImportIsAllOrNothing)
     write_file("bad.csv", "Name,Quantity\nA,1\nB,2\nC,two\n");
     write_file("good.csv", "Name,Type,Quantity\nA,Gold,2.7\nB,Rhodium,1\n");
     prompts.files = {QStringLiteral("bad.csv")};
-    app->import_items();
+    app->database().import_items();
     EXPECT_EQ(last_box(), QStringLiteral(
         "Import Error / Could not import items: line 4, column Quantity: could not convert 'two' to a number"));
-    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     EXPECT_EQ(read_file("bullion_collection.json"), "[]");
 
     prompts.files = {QStringLiteral("good.csv"), QStringLiteral("good.csv")};
-    app->import_items();
+    app->database().import_items();
     EXPECT_EQ(last_box(), QStringLiteral("Import Complete / Successfully imported 2 items"));
-    app->import_items();
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 4u);
-    EXPECT_EQ(app->collection.lists.bullion_items[3].find("id")->as_integer(), 4);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 2);
+    app->database().import_items();
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 4u);
+    EXPECT_EQ(app->collection().lists.bullion_items[3].find("id")->as_integer(), 4);
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("quantity")->as_integer(), 2);
     EXPECT_NE(read_file("bullion_collection.json").find("\"metal_type\": \"Rhodium\""), std::string::npos);
     EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 4);
 
     write_file("header.csv", "Name\n");
     prompts.files = {QStringLiteral("header.csv")};
-    app->import_items();
+    app->database().import_items();
     EXPECT_EQ(last_box(), QStringLiteral("Import Complete / Successfully imported 0 items"));
 
     // A spreadsheet saved with semicolons, and its trailing empty rows.
     write_file("semicolons.csv", "Name;Weight\nKiwi, boxed;31.5\n;\n;\n");
     prompts.files = {QStringLiteral("semicolons.csv")};
-    app->import_items();
+    app->database().import_items();
     EXPECT_EQ(last_box(),
               QStringLiteral("Import Complete / Successfully imported 1 items (cells separated by semicolons)"));
-    EXPECT_EQ(app->collection.lists.bullion_items.back().find("name")->as_text(), "Kiwi, boxed");
+    EXPECT_EQ(app->collection().lists.bullion_items.back().find("name")->as_text(), "Kiwi, boxed");
     prompts.files = {};
     const size_t shown = prompts.shown.size();
-    app->import_items();  // cancelled
+    app->database().import_items();  // cancelled
     EXPECT_EQ(prompts.shown.size(), shown + 1);  // only the file dialog
 }
 
 TEST_F(DatabaseTabTest, WebsiteSearchOpensTheBrowserAndLeadsToAddItem)
 {
-    app->show_website_search();
+    app->database().show_website_search();
     flush_deletes();
     auto* search = root->findChild<WebsiteSearchDialog*>();
     ASSERT_NE(search, nullptr);

@@ -107,7 +107,7 @@ protected:
                     for (QPieSlice* slice : pie->slices())
                         add("slice", slice->label());
         }
-        add("status line", app->main_frame->status());
+        add("status line", app->portfolio()->status());
         notebook->setCurrentWidget(history);
         add("history readout", readout(history->chart_area(), history->canvas()));
         auto* charts = find<ChartsTab>("charts_frame");
@@ -115,14 +115,14 @@ protected:
         add("charts readout", readout(charts->chart_area(), charts->canvas()));
         notebook->setCurrentIndex(0);
 
-        app->main_frame->select_only(0);
-        app->on_item_double_click();
+        app->portfolio()->select_only(0);
+        app->items().on_item_double_click();
         add("Item Details", prompts.shown.back().text);
         app->exports().show_summary();
         add("Portfolio Summary", prompts.shown.back().text);
         // The sale recorded, opened to be corrected: its amounts are in the fields.
         flush_deletes();
-        app->edit_sale(0);
+        app->sales().edit_sale(0);
         auto* sale = root->findChild<RecordSaleDialog*>();
         EXPECT_NE(sale, nullptr);
         if (sale) {
@@ -134,8 +134,8 @@ protected:
             sale->close();
         }
         // The holding opened to be edited: what was paid, the fee and the market value.
-        app->main_frame->select_only(0);
-        app->edit_selected();
+        app->portfolio()->select_only(0);
+        app->items().edit_selected();
         auto* edit = root->findChild<EditItemDialog*>();
         EXPECT_NE(edit, nullptr);
         if (edit) {
@@ -186,7 +186,7 @@ protected:
         QThread::msleep(1100);  // the next snapshot a second later: the value chart has a span
         SaleInput sale = nzd_sale(2, 40.0);
         sale.sale_fee = Number::of_real(3.5);
-        ASSERT_TRUE(app->collection.record_sale(1, sale, std::time(nullptr)));
+        ASSERT_TRUE(app->collection().record_sale(1, sale, std::time(nullptr)));
         price_cycle(4100.25);
     }
 };
@@ -208,7 +208,7 @@ TEST_F(DiscreetMode, NoAmountOnAnyScreenAndEverythingBackWhenOff)
         EXPECT_TRUE(seen.contains(where)) << where;
 
     find<QAction>("discreet_mode_action")->trigger();
-    ASSERT_TRUE(app->discreet_mode());
+    ASSERT_TRUE(app->display().discreet);
     const Texts discreet = screen_texts();
     size_t masks = 0;
     for (const auto& [where, text] : discreet) {
@@ -224,7 +224,7 @@ TEST_F(DiscreetMode, NoAmountOnAnyScreenAndEverythingBackWhenOff)
 
     // Off again: every text exactly as before.
     find<QAction>("discreet_mode_action")->trigger();
-    EXPECT_FALSE(app->discreet_mode());
+    EXPECT_FALSE(app->display().discreet);
     const Texts after = screen_texts();
     EXPECT_EQ(after, before);
     for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
@@ -252,8 +252,8 @@ TEST_F(DiscreetMode, MaskedFieldsHideTheLengthAndShowOnDemand)
 {
     start_with_history();
     find<QAction>("discreet_mode_action")->trigger();
-    app->main_frame->select_only(0);
-    app->edit_selected();
+    app->portfolio()->select_only(0);
+    app->items().edit_selected();
     auto* edit = root->findChild<EditItemDialog*>();
     ASSERT_NE(edit, nullptr);
     auto* fee = edit->findChild<MaskedField*>(QStringLiteral("purchase_fee"));
@@ -285,7 +285,7 @@ TEST_F(DiscreetMode, ExportsAskOnceAndKeepTheirAmounts)
 {
     write_file("bullion_collection.json", kCoins);
     start();
-    app->set_discreet_mode(true);
+    app->settings().set_discreet_mode(true);
     const std::string report = (dir.path() / "report.txt").string();
     for (int attempt = 0; attempt < 3; ++attempt) {
         flush_deletes();

@@ -48,7 +48,7 @@ protected:
     EditItemDialog* open(size_t index)
     {
         flush_deletes();
-        app->show_edit_dialog(index);
+        app->items().show_edit_dialog(index);
         dialog = root->findChild<EditItemDialog*>();
         return dialog;
     }
@@ -106,7 +106,7 @@ TEST_F(EditItem, SaveWritesFieldsInPlaceAndKeepsAnUnknownType)
     field<QLineEdit>("name")->setText(QString());
     click("save_changes_button");
     EXPECT_EQ(last_box(), QStringLiteral("Success / Updated !"));
-    const JsonValue& record = app->collection.lists.bullion_items[1];
+    const JsonValue& record = app->collection().lists.bullion_items[1];
     EXPECT_EQ(record.find("name")->as_text(), "");
     EXPECT_EQ(record.find("metal_type")->as_text(), "Gold Plated");
     EXPECT_TRUE(record.find("weight")->is_real());
@@ -117,7 +117,7 @@ TEST_F(EditItem, SaveWritesFieldsInPlaceAndKeepsAnUnknownType)
 
 TEST_F(EditItem, BadNumberLeavesTheRecordAlone)
 {
-    const JsonValue before = app->collection.lists.bullion_items[0];
+    const JsonValue before = app->collection().lists.bullion_items[0];
     open(0);
     field<QLineEdit>("name")->setText(QStringLiteral("New Name"));
     field<QComboBox>("metal_type")->setCurrentText(QStringLiteral("Silver"));
@@ -125,9 +125,9 @@ TEST_F(EditItem, BadNumberLeavesTheRecordAlone)
     click("save_changes_button");
     EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs: could not convert '2.5' to a whole number"));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(app->collection.lists.bullion_items[0], before);
+    EXPECT_EQ(app->collection().lists.bullion_items[0], before);
     click("cancel_button");
-    EXPECT_EQ(app->collection.lists.bullion_items[0], before);
+    EXPECT_EQ(app->collection().lists.bullion_items[0], before);
 }
 
 TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
@@ -137,7 +137,7 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     prompts.files = {QString::fromStdString(fs::absolute("new scan.pdf").string())};
     click("invoice_attach_new");
 
-    const std::string named(app->collection.lists.bullion_items[2].find("invoice")->as_text());
+    const std::string named(app->collection().lists.bullion_items[2].find("invoice")->as_text());
     EXPECT_EQ(named.rfind("invoices/invoice_3_", 0), 0u) << named;
     EXPECT_TRUE(named.ends_with(".pdf"));
     EXPECT_EQ(read_file(named), "new invoice");
@@ -159,10 +159,10 @@ TEST_F(EditItem, AttachNewBesideAnExistingInvoice)
     // The newest Remove deletes its copy once it can no longer be undone; the older file stays.
     click("invoice_remove_1");
     EXPECT_TRUE(fs::exists(named));
-    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("invoice"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[2].contains("invoice"));
     EXPECT_EQ(field<QLabel>("invoice_status")->text(), QStringLiteral("No file selected"));
     EXPECT_EQ(row_widgets("invoice_row").size(), 4);
-    app->collection.forget_history();
+    app->collection().forget_history();
     EXPECT_FALSE(fs::exists(named));
     EXPECT_TRUE(fs::exists("invoices/invoice_3_20240101_000000.pdf"));
 }
@@ -172,7 +172,7 @@ TEST_F(EditItem, RemoveThenCancelKeepsTheRemovalButNotTheInvoiceFile)
     open(2);
     click("invoice_remove_0");
     click("cancel_button");
-    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("invoice"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[2].contains("invoice"));
     EXPECT_TRUE(fs::exists("invoices/invoice_3_20240101_000000.pdf"));
     app->refresh_display();
     EXPECT_EQ(root->findChild<QTreeView*>(QStringLiteral("tree"))->model()->index(2, 9).data().toString(), QString());
@@ -182,47 +182,47 @@ TEST_F(EditItem, ImageRemoveDeletesOnlyFilesInsideTheImagesFolder)
 {
     open(2);
     click("image_remove_0");
-    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("image"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[2].contains("image"));
     // Undoable: the picture goes only once the removal can no longer be undone.
     EXPECT_TRUE(fs::exists("item_images/image_3_20240101_000000.png"));
     dialog->close();
     flush_deletes();
-    app->undo();
-    EXPECT_TRUE(app->collection.lists.bullion_items[2].contains("image"));
+    app->undo_redo().undo();
+    EXPECT_TRUE(app->collection().lists.bullion_items[2].contains("image"));
     open(2);
     click("image_remove_0");
     dialog->close();
     flush_deletes();
-    app->collection.forget_history();
+    app->collection().forget_history();
     EXPECT_FALSE(fs::exists("item_images/image_3_20240101_000000.png"));
     // The backups keep their own link to it.
     EXPECT_TRUE(fs::exists("backups/item_images/image_3_20240101_000000.png"));
 
     // A record naming a file elsewhere loses the reference, never the file.
     write_file("precious.png", "not ours");
-    app->collection.lists.bullion_items[2].set("image", JsonValue::text(fs::absolute("precious.png").string()));
+    app->collection().lists.bullion_items[2].set("image", JsonValue::text(fs::absolute("precious.png").string()));
     open(2);
     click("image_remove_0");
-    app->collection.forget_history();
+    app->collection().forget_history();
     EXPECT_EQ(read_file("precious.png"), "not ours");
-    EXPECT_FALSE(app->collection.lists.bullion_items[2].contains("image"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[2].contains("image"));
 }
 
 TEST_F(EditItem, MissingFilesAndFailedCopies)
 {
-    app->open_invoice_file(QStringLiteral("invoices/gone.pdf"));
+    app->items().open_invoice_file(QStringLiteral("invoices/gone.pdf"));
     EXPECT_EQ(last_box(), QStringLiteral("Error / Invoice file not found"));
-    app->open_image_file(QStringLiteral("item_images/gone.png"));
+    app->items().open_image_file(QStringLiteral("item_images/gone.png"));
     EXPECT_EQ(last_box(), QStringLiteral("Error / Image file not found"));
     desktop.failure = QStringLiteral("xdg-open: not found");
-    app->open_image_file(QStringLiteral("item_images/image_3_20240101_000000.png"));
+    app->items().open_image_file(QStringLiteral("item_images/image_3_20240101_000000.png"));
     EXPECT_EQ(last_box(), QStringLiteral("Error / Could not open image: xdg-open: not found"));
 
     open(0);
     prompts.files = {QStringLiteral("/nonexistent/scan.pdf")};
     click("invoice_attach_new");
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / Could not attach file: ")));
-    EXPECT_FALSE(app->collection.lists.bullion_items[0].contains("invoice"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[0].contains("invoice"));
 }
 
 // Kept before dates were checked: the date is shown in error and must be a
@@ -243,11 +243,11 @@ TEST_F(EditItem, AStoredDateThatIsNotADayIsShownInErrorAndTheNameHints)
     field<QLineEdit>("purchase_date")->setText(QStringLiteral("2024-04-10"));
     click("save_changes_button");
     EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Weight Differs From the Name"));
-    EXPECT_EQ(app->collection.lists.bullion_items[3].find("purchase_date")->as_text(), "10/04/2024");  // asked, No
+    EXPECT_EQ(app->collection().lists.bullion_items[3].find("purchase_date")->as_text(), "10/04/2024");  // asked, No
 
     click("use_hint_button");
     click("save_changes_button");
-    const JsonValue& saved = app->collection.lists.bullion_items[3];
+    const JsonValue& saved = app->collection().lists.bullion_items[3];
     EXPECT_EQ(saved.find("purchase_date")->as_text(), "2024-04-10");
     EXPECT_EQ(saved.find("weight")->as_double(), 33.931);
     EXPECT_EQ(last_box(), QStringLiteral("Success / Updated US Mint 1oz Gold Eagle!"));
@@ -255,13 +255,13 @@ TEST_F(EditItem, AStoredDateThatIsNotADayIsShownInErrorAndTheNameHints)
 
 TEST_F(EditItem, EditSelectedNeedsASelection)
 {
-    app->edit_selected();
+    app->items().edit_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an item to edit"));
     EXPECT_EQ(root->findChild<EditItemDialog*>(), nullptr);
 
     auto* tree = root->findChild<QTreeView*>(QStringLiteral("tree"));
     tree->selectionModel()->select(tree->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    app->edit_selected();
+    app->items().edit_selected();
     dialog = root->findChild<EditItemDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(text("name"), QStringLiteral("Imported"));

@@ -48,7 +48,7 @@ protected:
         write_file(dir.path() / "invoices/roo.pdf", std::string(200000, 'r'));
         write_file("bullion_collection.json", items);
         start();
-        ASSERT_TRUE(app->collection.record_sale(0, nzd_sale(2, 40.0), std::time(nullptr)));
+        ASSERT_TRUE(app->collection().record_sale(0, nzd_sale(2, 40.0), std::time(nullptr)));
         app->finish_saves();
     }
     bool export_to(const std::string& path)
@@ -93,8 +93,8 @@ TEST_F(EncryptedBackup, ExportedThenRestoredWholeAndRefusedWhenWrongOrDamaged)
     ASSERT_TRUE(moment.contains("sales.json"));
 
     // Later changes, then attempts that must change nothing.
-    app->collection.delete_sale(0);
-    app->collection.delete_item(1);
+    app->collection().delete_sale(0);
+    app->collection().delete_item(1);
     app->finish_saves();
     fs::remove(dir.path() / "invoices/roo.pdf");
     const auto later = data_folder(dir.path());
@@ -120,7 +120,7 @@ TEST_F(EncryptedBackup, ExportedThenRestoredWholeAndRefusedWhenWrongOrDamaged)
     }
 
     // Checked whole, confirmed: the moment comes back, the data before it is backed up.
-    const size_t backups_before = list_collection_backups(app->paths)->size();
+    const size_t backups_before = list_collection_backups(app->collection().paths())->size();
     restore_from(sealed, kPassphrase);
     EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
     auto restored = data_folder(dir.path());
@@ -130,10 +130,10 @@ TEST_F(EncryptedBackup, ExportedThenRestoredWholeAndRefusedWhenWrongOrDamaged)
     auto expected = moment;
     expected.erase("settings.json");
     EXPECT_EQ(restored, expected);
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);
-    EXPECT_EQ(app->collection.lists.sales.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 2u);
+    EXPECT_EQ(app->collection().lists.sales.size(), 1u);
     EXPECT_FALSE(unsealed_folder_left());
-    EXPECT_GT(list_collection_backups(app->paths)->size(), backups_before);
+    EXPECT_GT(list_collection_backups(app->collection().paths())->size(), backups_before);
 }
 
 TEST_F(EncryptedBackup, CancelLeavesNoFileAndNoAnswerNoExport)
@@ -147,7 +147,7 @@ TEST_F(EncryptedBackup, CancelLeavesNoFileAndNoAnswerNoExport)
                     button->click();
     });
     EXPECT_FALSE(export_to(sealed));
-    EXPECT_EQ(app->main_frame->status(), QStringLiteral("Encrypted backup cancelled: no file was written"));
+    EXPECT_EQ(app->portfolio()->status(), QStringLiteral("Encrypted backup cancelled: no file was written"));
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("cancelled"), std::string::npos) << entry.path();
     EXPECT_EQ(find<QLabel>("last_encrypted_backup")->text(), QStringLiteral("Last encrypted backup: never"));
@@ -206,9 +206,9 @@ TEST_F(EncryptedBackup, ReminderAfterThirtyDaysWithChanges)
                                     format_local_time(now - 40 * 24 * 3600, kStampPattern) + "\"\n}");
     start();
     EXPECT_TRUE(wait_until([&] {
-        return app->main_frame->status().contains(QStringLiteral(
+        return app->portfolio()->status().contains(QStringLiteral(
             "🔐 No encrypted backup for 40 days and the collection has changed: File > 🔐 Export Encrypted Backup..."));
-    })) << app->main_frame->status().toStdString();
+    })) << app->portfolio()->status().toStdString();
     EXPECT_TRUE(find<QLabel>("last_encrypted_backup")->text().startsWith(
         QStringLiteral("Last encrypted backup: ") + QString::fromStdString(format_local_time(now - 40 * 24 * 3600, "%Y-%m-%d"))));
 }

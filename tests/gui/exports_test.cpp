@@ -113,8 +113,8 @@ TEST_F(Exports, PdfOnA4WithItsTableOnEveryPage)
                 R"(", "metal_type": "Silver", "weight": 31.1, "purity": 0.999, "purchase_price": 40.0,
                  "date_added": "2024-03-10 14:05:00"})";
     }
-    app->collection.lists.bullion_items = parse_json(many + "]").value.items();
-    app->collection.lists.bullion_items[0].set("name", JsonValue::text("A name that is thirty-one chars"));
+    app->collection().lists.bullion_items = parse_json(many + "]").value.items();
+    app->collection().lists.bullion_items[0].set("name", JsonValue::text("A name that is thirty-one chars"));
     QDialog* dialog = open_dialog();
     prompts.files = {QString::fromStdString(target("report.pdf"))};
     dialog->findChild<QPushButton*>(QStringLiteral("export_pdf_button"))->click();
@@ -161,7 +161,7 @@ TEST_F(Exports, CancelledPdfExportWritesNothing)
     for (int i = 1; i <= 3000; ++i)
         many += std::string(i > 1 ? "," : "") + R"({"id": )" + std::to_string(i) +
                 R"(, "name": "n", "metal_type": "Gold", "weight": 1.0, "purity": 1.0, "purchase_price": 1.0})";
-    app->collection.lists.bullion_items = parse_json(many + "]").value.items();
+    app->collection().lists.bullion_items = parse_json(many + "]").value.items();
     write_file(target("report.pdf"), "the report of last year");
     QDialog* dialog = open_dialog();
     prompts.files = {QString::fromStdString(target("report.pdf"))};
@@ -209,7 +209,7 @@ TEST(PdfReport, ProgressIsToldOfEveryRowAndCanStopTheWriter)
 
 TEST_F(Exports, EmptyCollectionCancelAndFailures)
 {
-    app->collection.lists.bullion_items.clear();
+    app->collection().lists.bullion_items.clear();
     QDialog* dialog = open_dialog();
     dialog->findChild<QPushButton*>(QStringLiteral("export_excel_button"))->click();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / No data to export"));
@@ -223,7 +223,7 @@ TEST_F(Exports, EmptyCollectionCancelAndFailures)
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Success / Collection exported successfully to:\n")));
     EXPECT_NE(read_file(target("empty.txt")).find("Total Items: 0"), std::string::npos);
 
-    app->collection.lists.bullion_items = parse_json(kCollection).value.items();
+    app->collection().lists.bullion_items = parse_json(kCollection).value.items();
     dialog = open_dialog();
     const size_t shown = prompts.shown.size();
     prompts.files = {};
@@ -233,7 +233,7 @@ TEST_F(Exports, EmptyCollectionCancelAndFailures)
 
     // A record without date_added fails the workbook before anything is written.
     write_file(target("kept.xlsx"), "an older workbook");
-    app->collection.lists.bullion_items[2].remove("date_added");
+    app->collection().lists.bullion_items[2].remove("date_added");
     dialog = open_dialog();
     prompts.files = {QString::fromStdString(target("kept.xlsx"))};
     dialog->findChild<QPushButton*>(QStringLiteral("export_excel_button"))->click();

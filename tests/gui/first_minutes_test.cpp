@@ -51,14 +51,14 @@ TEST_F(FirstMinutes, AnEmptyCollectionLeadsToTheFirstItemAndToTheSampleData)
     sample->click();
     ASSERT_GE(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown.front().title, QStringLiteral("Generate Sample Data"));
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 4u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 4u);
     EXPECT_FALSE(shown(empty_portfolio()));
 
     // Gone with the first item, back with the last one's deletion.
-    while (!app->collection.lists.bullion_items.empty())
-        ASSERT_TRUE(app->collection.delete_item(0));
+    while (!app->collection().lists.bullion_items.empty())
+        ASSERT_TRUE(app->collection().delete_item(0));
     EXPECT_TRUE(shown(empty_portfolio()));
-    app->undo();
+    app->undo_redo().undo();
     EXPECT_FALSE(shown(empty_portfolio()));
 }
 
@@ -69,9 +69,9 @@ TEST_F(FirstMinutes, AnEmptyCustomItemDatabaseSaysWhatCustomItemsAre)
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(shown(empty));
     EXPECT_TRUE(find<QLabel>("empty_database_text")->text().startsWith(QStringLiteral("Custom items are")));
-    app->collection.add_custom_item(parse_list(R"([{"name": "Tui", "metal_type": "Gold", "weight": 31.1,
+    app->collection().add_custom_item(parse_list(R"([{"name": "Tui", "metal_type": "Gold", "weight": 31.1,
         "purity": 0.9999}])")[0]);
-    app->refresh_database_display();
+    app->database().refresh_database_display();
     EXPECT_FALSE(shown(empty));
 }
 

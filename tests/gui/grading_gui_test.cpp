@@ -30,7 +30,7 @@ protected:
     EditItemDialog* open(size_t index)
     {
         flush_deletes();
-        app->show_edit_dialog(index);
+        app->items().show_edit_dialog(index);
         return root->findChild<EditItemDialog*>();
     }
     static void type(QWidget* dialog, const char* name, const QString& text)
@@ -60,7 +60,7 @@ TEST_F(GradingGui, SectionClosedUntilOpenedCheckedSavedAndVerified)
     type(dialog, "cert_number", QStringLiteral("12 34"));
     save(dialog);
     EXPECT_EQ(last_box(), QStringLiteral("Error / Certificate Number may hold only letters, digits and dashes"));
-    EXPECT_FALSE(app->collection.lists.bullion_items[1].contains("cert_number"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[1].contains("cert_number"));
 
     type(dialog, "cert_number", QStringLiteral("1234567-001"));
     EXPECT_TRUE(verify->isEnabled());
@@ -70,7 +70,7 @@ TEST_F(GradingGui, SectionClosedUntilOpenedCheckedSavedAndVerified)
     type(dialog, "numismatic_value", QStringLiteral("4500"));
     save(dialog);
     EXPECT_EQ(last_box(), QStringLiteral("Success / Updated Kiwi!"));
-    const JsonValue& kiwi = app->collection.lists.bullion_items[1];
+    const JsonValue& kiwi = app->collection().lists.bullion_items[1];
     EXPECT_EQ(grading_of(kiwi).cert_number, "1234567-001");
     EXPECT_EQ(grading_of(kiwi).currency, "NZD");  // the display currency, as offered
     EXPECT_EQ(grading_of(kiwi).valued_on, local_today());
@@ -86,12 +86,12 @@ TEST_F(GradingGui, SectionClosedUntilOpenedCheckedSavedAndVerified)
     prompts.answers = {false};
     save(dialog);
     EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Unusual Grade"));
-    EXPECT_EQ(grading_of(app->collection.lists.bullion_items[1]).grade, "PF-69 Ultra Cameo");
+    EXPECT_EQ(grading_of(app->collection().lists.bullion_items[1]).grade, "PF-69 Ultra Cameo");
     dialog->close();
 
     // The row menu opens the same page.
-    app->main_frame->select_only(1);
-    app->verify_selected_certificate();
+    app->portfolio()->select_only(1);
+    app->items().verify_selected_certificate();
     EXPECT_EQ(desktop.urls.value(1), QStringLiteral("https://www.ngccoin.com/certlookup/1234567-001/69/"));
 }
 

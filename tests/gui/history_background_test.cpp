@@ -30,11 +30,11 @@ protected:
     // The rows as the GUI thread makes them from the same inputs.
     std::vector<HistoryRow> rows_made_here()
     {
-        const MetalPrices prices = app->get_live_prices_for_chart();
+        const MetalPrices prices = app->prices().prices_now();
         const std::string today = local_today();
-        const HistoryInputs in{app->collection.lists.bullion_items, app->collection.lists.sales,
-                               app->collection.daily_archive, prices, app->display().currency,
-                               app->display().rates, app->display().rates_date, app->screen_money(), today};
+        const HistoryInputs in{app->collection().lists.bullion_items, app->collection().lists.sales,
+                               app->collection().daily_archive, prices, app->display().currency,
+                               app->display().rates, app->display().rates_date, app->display().screen_money(), today};
         return history_table(in);
     }
 };
@@ -46,7 +46,7 @@ TEST_F(HistoryBackground, TheFiguresMadeOnAnotherThreadAreThoseMadeHereAndAChang
     auto* history = find<HistoryTab>("history_frame");
     find<QTabWidget>("notebook")->setCurrentWidget(history);
     // A delete while the view is being made: it waits for the reader, then shows next.
-    ASSERT_TRUE(app->collection.delete_item(0));
+    ASSERT_TRUE(app->collection().delete_item(0));
     ASSERT_TRUE(wait_until([&] {
         return history->holdings().rows.size() == 6002u && history->holdings().rows[0].cells[0] == "Coin 3";
     })) << history->holdings().rows.size();

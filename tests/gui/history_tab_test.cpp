@@ -69,7 +69,7 @@ TEST_F(DailyHistory, EmptyArchiveIsFilledSavedAndDrawn)
     EXPECT_TRUE(asked_for_all);
     const ArchiveLoad saved = load_daily_archive("daily_prices.json");
     ASSERT_FALSE(saved.error) << *saved.error;
-    EXPECT_EQ(saved.archive, app->collection.daily_archive);
+    EXPECT_EQ(saved.archive, app->collection().daily_archive);
     EXPECT_EQ(saved.archive.of("GC=F")->days,
               (std::vector<std::pair<std::string, double>>{{"2020-01-02", 2000.0}, {"2020-01-04", 2100.0}}));
     EXPECT_EQ(saved.archive.of("NZD=X")->days.size(), 3u);
@@ -131,7 +131,7 @@ TEST_F(DailyHistory, FailedFetchLeavesTheArchiveAsItWasAndSaysWhy)
         asked_for_a_month = asked_for_a_month || request.path == "/v8/finance/chart/GC=F?range=1mo&interval=1d";
     EXPECT_TRUE(asked_for_a_month);
     EXPECT_EQ(read_file("daily_prices.json"), before);
-    EXPECT_EQ(app->collection.daily_archive, archive);
+    EXPECT_EQ(app->collection().daily_archive, archive);
     EXPECT_EQ(show_history_tab()->state(), news());
 }
 
@@ -168,7 +168,7 @@ TEST_F(DailyHistory, BrokenArchiveWithoutABackupIsNeverReplaced)
     ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(wait_for_news(QStringLiteral("📅 Daily prices were fetched but not saved: "))) << news().toStdString();
     EXPECT_EQ(read_file("daily_prices.json"), "not json");
-    EXPECT_EQ(std::as_const(app->collection.daily_archive).of("GC=F")->days.size(), 1u);  // shown all the same
+    EXPECT_EQ(std::as_const(app->collection().daily_archive).of("GC=F")->days.size(), 1u);  // shown all the same
 }
 
 TEST_F(DailyHistory, HostileAnswersLeaveASmallPlausibleArchive)

@@ -51,7 +51,7 @@ protected:
         tree->selectionModel()->setCurrentIndex(tree->model()->index(row, 0),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    std::string name_at(size_t index) const { return std::string(app->collection.lists.bullion_items.at(index).find("name")->as_text()); }
+    std::string name_at(size_t index) const { return std::string(app->collection().lists.bullion_items.at(index).find("name")->as_text()); }
     void press(const char* button) { find<QPushButton>(button)->click(); }
 
     QTreeView* tree = nullptr;
@@ -111,7 +111,7 @@ TEST_F(KeepsPlace, DeleteAnsweredAfterCyclesDeletesTheChosenItem)
     prompts.while_asking = [this] { price_cycle(2100.0); };
     press("delete_button");
     EXPECT_EQ(prompts.shown.front().text, QStringLiteral("Are you sure you want to delete 'Item C3'?"));
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 199u);
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 199u);
     EXPECT_EQ(name_at(1), "Item B2");
     EXPECT_EQ(name_at(2), "Item D4");
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Deleted Item C3"));
@@ -122,12 +122,12 @@ TEST_F(KeepsPlace, DeleteOfAnItemGoneMeanwhileSaysSoAndDeletesNothing)
     select(2);
     prompts.answers = {true};
     prompts.while_asking = [this] {
-        app->collection.lists.bullion_items.erase(app->collection.lists.bullion_items.begin() + 2);  // as if removed by another action
+        app->collection().lists.bullion_items.erase(app->collection().lists.bullion_items.begin() + 2);  // as if removed by another action
         app->refresh_display();
     };
     press("delete_button");
     EXPECT_EQ(last_box(), QStringLiteral("Warning / 'Item C3' is no longer in the collection; nothing was deleted"));
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 199u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 199u);
     EXPECT_EQ(name_at(2), "Item D4");
 }
 
@@ -176,11 +176,11 @@ TEST(DestructiveQuestions, EnterOnEachChangesNothing)
 
     auto* tree = root.findChild<QTreeView*>(QStringLiteral("tree"));
     tree->selectionModel()->select(tree->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    app.delete_selected();
+    app.items().delete_selected();
     auto* custom = root.findChild<QTreeWidget*>(QStringLiteral("db_tree"));
     custom->topLevelItem(0)->setSelected(true);
-    app.delete_custom_item();
-    app.clear_all_custom_items();
+    app.database().delete_custom_item();
+    app.database().clear_all_custom_items();
     app.maintenance().cleanup_invoices();
     app.maintenance().generate_sample_data();
     app.maintenance().restore_backup();
@@ -194,8 +194,8 @@ TEST(DestructiveQuestions, EnterOnEachChangesNothing)
                                   QStringLiteral("Confirm Clear"), QStringLiteral("Clean Up Invoices"),
                                   QStringLiteral("Generate Sample Data"), QStringLiteral("Confirm Restore")}));
     EXPECT_EQ(read_file("bullion_collection.json"), collection(2));
-    EXPECT_EQ(app.collection.lists.bullion_items.size(), 2u);
-    EXPECT_EQ(app.collection.lists.custom_items.size(), 1u);
+    EXPECT_EQ(app.collection().lists.bullion_items.size(), 2u);
+    EXPECT_EQ(app.collection().lists.custom_items.size(), 1u);
     EXPECT_TRUE(fs::exists("invoices/orphan.pdf"));
 }
 

@@ -81,7 +81,7 @@ TEST_F(KeptChoices, ASwitchRedrawsThePriceLabelAtOnce)
     shown.record = true;
     for (Number& price : shown.prices)
         price = Number::of_real(165.0);
-    app->on_price_result(shown);
+    app->prices().on_price_result(shown);
     EXPECT_TRUE(find<QLabel>("prices_label")->text().startsWith(QStringLiteral("Gold: $165.00/oz")));
     choose_currency(QStringLiteral("USD"));
     const QString label = find<QLabel>("prices_label")->text();

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(Keyboard, AddItemTypedAndSavedWithEnter)
 {
-    app->show_add_dialog();
+    app->items().show_add_dialog();
     auto* dialog = shown<AddItemDialog>();
     ASSERT_NE(dialog, nullptr);
     const QStringList order = tab_order(dialog->findChild<QWidget*>(QStringLiteral("metal_type")), 10);
@@ -65,14 +65,14 @@ TEST_F(Keyboard, AddItemTypedAndSavedWithEnter)
     auto* price = dialog->findChild<QLineEdit*>(QStringLiteral("purchase_price"));
     QTest::keyClicks(price, QStringLiteral("12.5"));
     QTest::keyClick(price, Qt::Key_Return);
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 3u);
-    EXPECT_EQ(app->collection.lists.bullion_items.back().find("name")->as_text(), "Typed Coin");
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 3u);
+    EXPECT_EQ(app->collection().lists.bullion_items.back().find("name")->as_text(), "Typed Coin");
     EXPECT_EQ(shown<AddItemDialog>(), nullptr);
 }
 
 TEST_F(Keyboard, EscapeCancelsWithoutChanges)
 {
-    app->show_edit_dialog(0);
+    app->items().show_edit_dialog(0);
     auto* dialog = shown<EditItemDialog>();
     ASSERT_NE(dialog, nullptr);
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("name"));
@@ -80,14 +80,14 @@ TEST_F(Keyboard, EscapeCancelsWithoutChanges)
     QTest::keyClicks(name, QStringLiteral("Changed"));
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_EQ(shown<EditItemDialog>(), nullptr);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "First");
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("name")->as_text(), "First");
 
-    app->show_add_custom_item_dialog();
+    app->database().show_add_custom_item_dialog();
     auto* custom = shown<CustomItemDialog>();
     ASSERT_NE(custom, nullptr);
     QTest::keyClicks(custom->findChild<QLineEdit*>(QStringLiteral("name")), QStringLiteral("Bar"));
     QTest::keyClick(custom->findChild<QLineEdit*>(QStringLiteral("name")), Qt::Key_Return);
-    EXPECT_EQ(app->collection.lists.custom_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.custom_items.size(), 1u);
 }
 
 TEST_F(Keyboard, TableRowsOpenWithEnter)

@@ -59,7 +59,7 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
     find<QAction>("record_sale_action")->trigger();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an item to sell"));
 
-    auto* dialog = open_dialog<RecordSaleDialog>([&] { app->show_record_sale_dialog(0); });
+    auto* dialog = open_dialog<RecordSaleDialog>([&] { app->sales().show_record_sale_dialog(0); });
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("pieces_held"))->text(), QStringLiteral("Pieces held: 5"));
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("sale_date"))->text(),
@@ -104,17 +104,17 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
     EXPECT_EQ(sales[0].find("sale_date")->as_text(), "2025-03-01");
     EXPECT_EQ(sales[0].find("sale_fee")->as_double(), 1.5);
     EXPECT_EQ(sales[0].find("item")->find("quantity")->as_integer(), 5);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 3);
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("quantity")->as_integer(), 3);
     EXPECT_EQ(find<QAction>("undo_action")->text(), QStringLiteral("Undo Sale of 'Roo'"));
 
     // Sold whole, the Kiwi leaves the table.
-    dialog = open_dialog<RecordSaleDialog>([&] { app->show_record_sale_dialog(1); });
+    dialog = open_dialog<RecordSaleDialog>([&] { app->sales().show_record_sale_dialog(1); });
     ASSERT_NE(dialog, nullptr);
     type(dialog, "sale_price", QStringLiteral("4100"));
     click(dialog, "record_sale_button");
     app->finish_saves();
     EXPECT_EQ(sales_file().size(), 2u);
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 1u);
     EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 1);
 
     auto* history = find<HistoryTab>("history_frame");
@@ -130,8 +130,8 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
               false);
     EXPECT_EQ(history->metals().rows.back().cells[0], "All metals");
 
-    app->undo();
-    app->undo();
+    app->undo_redo().undo();
+    app->undo_redo().undo();
     app->finish_saves();
     EXPECT_EQ(read_file("bullion_collection.json"), items_before);
     EXPECT_EQ(read_file("sales.json"), "[]");
@@ -142,31 +142,31 @@ TEST_F(Ledger, ASaleIsCheckedRecordedShownOnTheHistoryTabAndUndone)
 TEST_F(Ledger, DealerFeeIsAddedEditedAndTakenAwayAtZero)
 {
     start();
-    auto* add = open_dialog<AddItemDialog>([&] { app->show_add_dialog(); });
+    auto* add = open_dialog<AddItemDialog>([&] { app->items().show_add_dialog(); });
     ASSERT_NE(add, nullptr);
     type(add, "custom_name", QStringLiteral("Fee Coin"));
     type(add, "purchase_price", QStringLiteral("100"));
     type(add, "purchase_fee", QStringLiteral("-3"));
     click(add, "save_item_button");
     EXPECT_EQ(last_box(), QStringLiteral("Error / Dealer fee: please enter an amount from 0 to 1000000000000"));
-    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     type(add, "purchase_fee", QStringLiteral("7.5"));
     click(add, "save_item_button");
     app->finish_saves();
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 1u);
-    const JsonValue& added = app->collection.lists.bullion_items[0];
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 1u);
+    const JsonValue& added = app->collection().lists.bullion_items[0];
     EXPECT_EQ(added.members().back().key.str(), "purchase_fee");
     EXPECT_NE(read_file("bullion_collection.json").find("\"purchase_fee\": 7.5\n  }"), std::string::npos);
     // The Portfolio's Purchase column ignores the fee.
     EXPECT_EQ(find<QTreeView>("tree")->model()->index(0, 6).data().toString(), QStringLiteral("$100.00"));
 
-    auto* edit = open_dialog<EditItemDialog>([&] { app->show_edit_dialog(0); });
+    auto* edit = open_dialog<EditItemDialog>([&] { app->items().show_edit_dialog(0); });
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->findChild<QLineEdit*>(QStringLiteral("purchase_fee"))->text(), QStringLiteral("7.5"));
     type(edit, "purchase_fee", QStringLiteral("0"));
     click(edit, "save_changes_button");
     app->finish_saves();
-    EXPECT_FALSE(app->collection.lists.bullion_items[0].contains("purchase_fee"));
+    EXPECT_FALSE(app->collection().lists.bullion_items[0].contains("purchase_fee"));
     EXPECT_EQ(read_file("bullion_collection.json").find("purchase_fee"), std::string::npos);
 }
 
@@ -188,7 +188,7 @@ TEST_F(Ledger, RatesKeptFromAnEarlierRunValueTheNextStart)
     start();
     EXPECT_EQ(app->display().rates, default_exchange_rates());
     EXPECT_EQ(find<QLabel>("rates_status")->text(), QStringLiteral("Exchange rates: built-in, not fetched yet"));
-    app->set_buy_back_percent(0, 95);
+    app->settings().set_buy_back_percent(0, 95);
     EXPECT_EQ(read_file("settings.json"), "{\"exchange_rates\": ");
 }
 

@@ -62,7 +62,7 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
         "Confirm Restore / Restore from 20240101_120000_bullion_collection.json? No sales file was backed up at that "
         "moment, and none is recorded now. Current data will be backed up first; changes made so far can no longer "
         "be undone."));
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "Now");
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("name")->as_text(), "Now");
     EXPECT_EQ(backup_count(), before);
 
     // Without the start-up backup, only the restore's own backup can hold "Now".
@@ -73,7 +73,7 @@ TEST_F(Maintenance, RestoreListsNewestFirstBacksUpAndReloads)
     prompts.answers = {true};
     dialog->restore_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("name")->as_text(), "January");
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("name")->as_text(), "January");
     EXPECT_EQ(read_file("bullion_collection.json"), R"([{"id": 1, "name": "January"}])");
     bool kept_now = false;
     for (const auto& entry : fs::directory_iterator("backups"))
@@ -92,8 +92,8 @@ TEST_F(Maintenance, RestoreBringsBackTheSalesOfTheSameMoment)
     const std::string moment = "20240101_120000_bullion_collection.json";
     const std::string items_then = read_file("backups/" + moment);
 
-    ASSERT_TRUE(app->collection.record_sale(0, nzd_sale(2, 40), std::time(nullptr)));
-    ASSERT_EQ(app->collection.lists.sales.size(), 1u);
+    ASSERT_TRUE(app->collection().record_sale(0, nzd_sale(2, 40), std::time(nullptr)));
+    ASSERT_EQ(app->collection().lists.sales.size(), 1u);
 
     RestoreDialog* dialog = restore_dialog_at(moment.c_str());
     ASSERT_NE(dialog, nullptr);
@@ -106,13 +106,13 @@ TEST_F(Maintenance, RestoreBringsBackTheSalesOfTheSameMoment)
               "backed up first; changes made so far can no longer be undone.");
     EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
     // Five pieces held and none sold: the sale is not counted beside the pieces it took.
-    EXPECT_TRUE(app->collection.lists.sales.empty());
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 5);
+    EXPECT_TRUE(app->collection().lists.sales.empty());
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("quantity")->as_integer(), 5);
     EXPECT_EQ(read_file("bullion_collection.json"), items_then);
     EXPECT_EQ(read_file("sales.json"), "[]");
 
     // The restore's own backup holds the sale; restoring it brings it back with the three pieces left.
-    const std::string newest = list_collection_backups(app->paths)->front();
+    const std::string newest = list_collection_backups(app->collection().paths())->front();
     const std::string stamp = newest.substr(0, newest.size() - std::string("bullion_collection.json").size());
     for (const char* file : {"bullion_collection.json", "sales.json"})
         fs::rename("backups/" + stamp + file, std::string("backups/20240201_120000_") + file);
@@ -125,8 +125,8 @@ TEST_F(Maintenance, RestoreBringsBackTheSalesOfTheSameMoment)
     EXPECT_EQ(shown[shown.size() - 2].text.toStdString(),
               "Restore from " + with_sale + " and the 1 sale recorded then? Current data will be backed up first; "
               "changes made so far can no longer be undone.");
-    EXPECT_EQ(app->collection.lists.sales.size(), 1u);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("quantity")->as_integer(), 3);
+    EXPECT_EQ(app->collection().lists.sales.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("quantity")->as_integer(), 3);
 }
 
 TEST_F(Maintenance, UnreadableBackupIsRefusedAndNothingChanges)
@@ -144,7 +144,7 @@ TEST_F(Maintenance, UnreadableBackupIsRefusedAndNothingChanges)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(backup_count(), before);
     EXPECT_EQ(read_file("bullion_collection.json"), R"([{"id": 1, "name": "Now"}])");
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 1u);
 }
 
 TEST_F(Maintenance, NoBackupsToRestore)
@@ -204,42 +204,42 @@ TEST_F(Maintenance, AttachmentsLiveWhileAnythingNamesThem)
         "image": "item_images/image_1_k.jpg"}, {"id": 2, "name": "Roo"}])");
     start();
     // This start's backup set, moved back in time so the restore's own backup cannot replace it.
-    const std::string started = list_collection_backups(app->paths)->front();
+    const std::string started = list_collection_backups(app->collection().paths())->front();
     const std::string stamp = started.substr(0, started.size() - std::string("bullion_collection.json").size());
     for (const char* file : {"bullion_collection.json", "custom_items.json", "price_history.json", "sales.json"})
         if (fs::exists("backups/" + stamp + file))
             fs::rename("backups/" + stamp + file, std::string("backups/20240101_120000_") + file);
 
     // A delete that can be undone keeps its files through both clean-ups.
-    app->collection.delete_item(0);
+    app->collection().delete_item(0);
     prompts.answers = {true, true};
     app->maintenance().cleanup_invoices();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 1 orphaned invoice files"));
     app->maintenance().cleanup_attachments();
     EXPECT_EQ(last_box(), QStringLiteral("Clean Up Complete / Removed 0 orphaned invoice and picture files"));
     EXPECT_FALSE(fs::exists("invoices/nobody.pdf"));
-    app->undo();
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 2u);
+    app->undo_redo().undo();
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 2u);
     EXPECT_EQ(read_file("invoices/invoice_1_k.pdf"), "the invoice");
     EXPECT_EQ(read_file("item_images/image_1_k.jpg"), "the picture");
 
     // Removing the invoice in Edit Item is undone with its file.
-    ASSERT_TRUE(app->collection.remove_attachment(0, "invoice", true));
+    ASSERT_TRUE(app->collection().remove_attachment(0, "invoice", true));
     EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf"));
-    app->undo();
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("invoice")->as_text(), "invoices/invoice_1_k.pdf");
+    app->undo_redo().undo();
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("invoice")->as_text(), "invoices/invoice_1_k.pdf");
     EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf"));
 
     // Deleted for good, then restored from the backup: the invoice comes back with its row.
-    app->collection.delete_item(0);
-    app->collection.forget_history();
+    app->collection().delete_item(0);
+    app->collection().forget_history();
     EXPECT_FALSE(fs::exists("invoices/invoice_1_k.pdf"));
     RestoreDialog* dialog = restore_dialog_at("20240101_120000_bullion_collection.json");
     ASSERT_NE(dialog, nullptr);
     prompts.answers = {true};
     dialog->restore_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 2u);
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 2u);
     EXPECT_EQ(read_file("invoices/invoice_1_k.pdf"), "the invoice");
     EXPECT_EQ(read_file("item_images/image_1_k.jpg"), "the picture");
 }
@@ -264,19 +264,19 @@ TEST_F(Maintenance, SampleDataIds)
     start();
     prompts.answers = {false};
     app->maintenance().generate_sample_data();
-    EXPECT_TRUE(app->collection.lists.bullion_items.empty());
+    EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     EXPECT_FALSE(fs::exists("bullion_collection.json"));
 
     prompts.answers = {true, true};
     app->maintenance().generate_sample_data();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Sample data added to your collection!"));
     for (int i = 0; i < 3; ++i)
-        app->collection.lists.bullion_items.push_back(app->collection.lists.bullion_items[0]);  // seven items
+        app->collection().lists.bullion_items.push_back(app->collection().lists.bullion_items[0]);  // seven items
     app->maintenance().generate_sample_data();
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 11u);
-    EXPECT_EQ(app->collection.lists.bullion_items[0].find("id")->as_integer(), 1);
-    EXPECT_EQ(app->collection.lists.bullion_items[7].find("id")->as_integer(), 8);
-    EXPECT_EQ(app->collection.lists.bullion_items[10].find("id")->as_integer(), 11);
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 11u);
+    EXPECT_EQ(app->collection().lists.bullion_items[0].find("id")->as_integer(), 1);
+    EXPECT_EQ(app->collection().lists.bullion_items[7].find("id")->as_integer(), 8);
+    EXPECT_EQ(app->collection().lists.bullion_items[10].find("id")->as_integer(), 11);
 }
 
 TEST_F(Maintenance, AboutAndInformationPanels)
@@ -314,7 +314,7 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
     auto purchase_cell = [&] { return find<QTreeView>("tree")->model()->index(0, 6).data().toString(); };
     EXPECT_EQ(purchase_cell(), QStringLiteral("$165.00"));
     EXPECT_EQ(find<QLabel>("rates_status")->text(), QStringLiteral("Exchange rates: built-in, not fetched yet"));
-    app->update_exchange_rates();
+    app->prices().update_exchange_rates();
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Updating exchange rates..."));
     ASSERT_TRUE(wait_until([&] { return last_box().contains(QStringLiteral("Exchange rates")); }));
     EXPECT_EQ(last_box(), QStringLiteral("Info / Exchange rates updated from online source"));
@@ -343,7 +343,7 @@ TEST_F(Maintenance, ExchangeRatesFromTheQuotesService)
 
     server.set_modes(R"({"*": "fail"})");
     prompts.shown.clear();
-    app->update_exchange_rates();
+    app->prices().update_exchange_rates();
     ASSERT_TRUE(wait_until([&] { return last_box().startsWith(QStringLiteral("Error")); }));
     EXPECT_EQ(last_box(), QStringLiteral("Error / Could not update exchange rates: NZD=X: HTTP 500 Internal Server "
                                          "Error; ECB: HTTP 404 Not Found"));

@@ -146,16 +146,16 @@ TEST_F(PlainText, ConfirmDeleteAndDetailsShowTheNameAsIs)
     start_real();
     for (int row = 0; row < 2; ++row) {
         const QString name = row == 0 ? kEndlessImage : kRewrittenQuestion;
-        app->main_frame->select_only(row);
-        app->delete_selected();
+        app->portfolio()->select_only(row);
+        app->items().delete_selected();
         expect_boxes_plain(QStringLiteral("Are you sure you want to delete '%1'?").arg(name));
         EXPECT_EQ(boxes.seen.back().title, QStringLiteral("Confirm Delete"));
-        app->on_item_double_click();
+        app->items().on_item_double_click();
         EXPECT_EQ(boxes.seen.back().title, QStringLiteral("Item Details"));
         EXPECT_EQ(boxes.seen.back().label_format, Qt::PlainText);
         EXPECT_TRUE(boxes.seen.back().label_text.contains(name));
     }
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);  // both questions answered No
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 2u);  // both questions answered No
 }
 
 TEST_F(PlainText, CsvErrorShowsTheCellAsIs)
@@ -163,7 +163,7 @@ TEST_F(PlainText, CsvErrorShowsTheCellAsIs)
     write_file("bad.csv", "Name,Quantity\nA,<img src=/dev/zero>\n");
     start_real();
     boxes.files = {QStringLiteral("bad.csv")};
-    app->import_items();
+    app->database().import_items();
     expect_boxes_plain(QStringLiteral(
         "Could not import items: line 2, column Quantity: could not convert '<img src=/dev/zero>' to a number"));
     EXPECT_EQ(boxes.seen.back().title, QStringLiteral("Import Error"));
@@ -174,7 +174,7 @@ TEST_F(PlainText, ServerReasonsShownAsIs)
     start_real();
     // A reason phrase the quotes service chose, in the exchange-rate error box.
     server.set_modes(R"({"*": "failreason:<b><font size=6 color=red>call 0800 000 000</font></b>"})");
-    app->update_exchange_rates();
+    app->prices().update_exchange_rates();
     ASSERT_TRUE(wait_until([&] { return !boxes.seen.empty(); }));
     expect_boxes_plain(QStringLiteral(
         "Could not update exchange rates: NZD=X: HTTP 500 <b><font size=6 color=red>call 0800 000 000</font></b>; "
@@ -184,7 +184,7 @@ TEST_F(PlainText, ServerReasonsShownAsIs)
     for (const QString& reason : {kEndlessImage, kRedWarning}) {
         ArchiveFetch failed;
         failed.error = reason.toStdString();
-        app->on_archive_fetched(failed);
+        app->history().on_archive_fetched(failed);
         const QString news = QStringLiteral("📅 Error getting daily prices: ") + reason;
         auto* field = find<QLabel>("history_status");
         EXPECT_EQ(field->textFormat(), Qt::PlainText);

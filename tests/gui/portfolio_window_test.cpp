@@ -157,7 +157,7 @@ TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
     EXPECT_EQ(printed.rfind("Error loading collection: ", 0), 0u) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
     EXPECT_EQ(find<QTreeView>("tree")->model()->rowCount(), 0);
-    EXPECT_EQ(app->collection.lists.custom_items.size(), 1u);
+    EXPECT_EQ(app->collection().lists.custom_items.size(), 1u);
 
     bool backup_found = false;
     for (const auto& entry : fs::directory_iterator("backups")) {
@@ -171,8 +171,8 @@ TEST_F(PortfolioWindow, BrokenCollectionFileIsReportedAndKeptInTheBackup)
     // Left as it is until the holdings change; then kept beside the data first.
     ASSERT_TRUE(app->save_all_data());
     EXPECT_EQ(read_file("bullion_collection.json"), broken);
-    app->collection.add_items(sample_items(1, std::time(nullptr)), "Sample Data");
-    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection.lists.bullion_items));
+    app->collection().add_items(sample_items(1, std::time(nullptr)), "Sample Data");
+    EXPECT_EQ(read_file("bullion_collection.json"), write_record_list(app->collection().lists.bullion_items));
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("File Kept / bullion_collection.json could not be read"))) << last_box().toStdString();
     int kept = 0;
     for (const auto& entry : fs::directory_iterator("."))
@@ -204,7 +204,7 @@ TEST_F(PortfolioWindow, FailedSaveShowsTheErrorBoxAndKeepsTheLists)
     write_file("bullion_collection.json", kSmallCollection);
     start();
     fs::create_directory("price_history.json");
-    app->collection.lists.price_history.push_back(JsonValue::object());
+    app->collection().lists.price_history.push_back(JsonValue::object());
 
     EXPECT_FALSE(app->save_all_data());
     ASSERT_EQ(prompts.shown.size(), 1u);
@@ -212,8 +212,8 @@ TEST_F(PortfolioWindow, FailedSaveShowsTheErrorBoxAndKeepsTheLists)
     EXPECT_EQ(prompts.shown[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("Could not save data: ")));
     EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("price_history.json")));
-    EXPECT_EQ(app->collection.lists.price_history.size(), 1u);
-    EXPECT_EQ(app->collection.lists.bullion_items.size(), 2u);
+    EXPECT_EQ(app->collection().lists.price_history.size(), 1u);
+    EXPECT_EQ(app->collection().lists.bullion_items.size(), 2u);
 }
 
 TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
@@ -236,7 +236,7 @@ TEST_F(PortfolioWindow, BackupFailureIsPrintedAndStartUpGoesOn)
 TEST_F(PortfolioWindow, ResultsAfterTheApplicationObjectIsGoneAreDropped)
 {
     start();
-    app->refresh_prices();
+    app->prices().refresh_prices();
     QThread::msleep(100);  // the workers' failures are posted by now
     app.reset();           // the window stays, as the feed and its timer go
     ::testing::internal::CaptureStdout();

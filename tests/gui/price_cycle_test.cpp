@@ -45,7 +45,7 @@ protected:
     {
         return find<QTreeView>("tree")->model()->index(0, 7).data().toString();
     }
-    bool wait_for_history(size_t size) { return wait_until([&] { return app->collection.lists.price_history.size() >= size; }); }
+    bool wait_for_history(size_t size) { return wait_until([&] { return app->collection().lists.price_history.size() >= size; }); }
     bool wait_for_label() { return wait_until([&] { return prices_label() != QStringLiteral("Loading prices..."); }); }
 };
 
@@ -60,7 +60,7 @@ TEST_F(PriceCycle, FirstCycleFetchesRatesThenRecordsSavesAndRevalues)
     ASSERT_TRUE(wait_for_history(1));
     ASSERT_TRUE(wait_for_label());
 
-    const JsonValue& snapshot = app->collection.lists.price_history.at(0);
+    const JsonValue& snapshot = app->collection().lists.price_history.at(0);
     EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.7);
     EXPECT_EQ(snapshot.find("currency")->as_text(), "NZD");
     app->finish_saves();
@@ -72,7 +72,7 @@ TEST_F(PriceCycle, FirstCycleFetchesRatesThenRecordsSavesAndRevalues)
     // The rates are kept with their day, and the next cycles ask for prices only.
     EXPECT_NE(read_file("settings.json").find("\"NZD\": 1.7"), std::string::npos) << read_file("settings.json");
     server.clear_requests();
-    app->refresh_prices();
+    app->prices().refresh_prices();
     ASSERT_TRUE(wait_for_history(2));
     for (const auto& request : server.requests()) {
         EXPECT_EQ(request.path.find("%3DX"), std::string::npos) << request.path;
@@ -93,7 +93,7 @@ TEST_F(PriceCycle, FailureShowsConvertedFallbacksAndRecordsNothing)
     EXPECT_TRUE(prices_label().startsWith(
         QStringLiteral("Gold: $3217.50/oz | Silver: $37.95/oz | Platinum: $1567.50/oz | Palladium: $1815.00/oz | "
                        "Copper: $6.27/lb | Currency: NZD | Last update: ")));
-    EXPECT_TRUE(app->collection.lists.price_history.empty());
+    EXPECT_TRUE(app->collection().lists.price_history.empty());
     app->finish_saves();
     EXPECT_FALSE(fs::exists("price_history.json"));
     EXPECT_FALSE(fs::exists("custom_items.json"));
@@ -136,9 +136,9 @@ TEST_F(PriceCycle, HistoryKeepsTheNewestHundred)
     write_file("price_history.json", history + "]");
     server.set_modes(kAllAt100);
     start();
-    ASSERT_TRUE(wait_until([&] { return app->collection.lists.price_history.back().find("gold_price")->as_real() == 165.0; }));
-    ASSERT_EQ(app->collection.lists.price_history.size(), 100u);
-    EXPECT_EQ(app->collection.lists.price_history.front().find("gold_price")->as_real(), 1.5);
+    ASSERT_TRUE(wait_until([&] { return app->collection().lists.price_history.back().find("gold_price")->as_real() == 165.0; }));
+    ASSERT_EQ(app->collection().lists.price_history.size(), 100u);
+    EXPECT_EQ(app->collection().lists.price_history.front().find("gold_price")->as_real(), 1.5);
 }
 
 TEST_F(PriceCycle, TwoQuickRefreshesRecordTwoSnapshots)
@@ -152,7 +152,7 @@ TEST_F(PriceCycle, TwoQuickRefreshesRecordTwoSnapshots)
     button->click();
     ASSERT_TRUE(wait_for_history(3));
     QCoreApplication::processEvents();
-    EXPECT_EQ(app->collection.lists.price_history.size(), 3u);
+    EXPECT_EQ(app->collection().lists.price_history.size(), 3u);
 }
 
 TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
@@ -162,10 +162,10 @@ TEST_F(PriceCycle, WorkersKeepTheCurrencyTheyStartedWith)
     auto* currency = find<QComboBox>("currency_var");
     currency->setCurrentIndex(currency->findText(QStringLiteral("USD")));
     Q_EMIT currency->activated(currency->currentIndex());
-    app->refresh_prices();  // the second in USD
-    ASSERT_TRUE(wait_until([&] { return app->collection.lists.price_history.size() >= 2; }, 20000));
+    app->prices().refresh_prices();  // the second in USD
+    ASSERT_TRUE(wait_until([&] { return app->collection().lists.price_history.size() >= 2; }, 20000));
     std::set<std::string> codes;
-    for (const JsonValue& snapshot : app->collection.lists.price_history) {
+    for (const JsonValue& snapshot : app->collection().lists.price_history) {
         codes.emplace(snapshot.find("currency")->as_text());
         const double gold = snapshot.find("gold_price")->as_real();
         EXPECT_EQ(gold, snapshot.find("currency")->as_text() == "USD" ? 100.0 : 100 / 1.0 * 1.65);
@@ -182,15 +182,15 @@ TEST_F(PriceCycle, FailureAfterSuccessKeepsTheTableAtTheRecordedPrices)
 
     // The spot answers of the first cycle are kept 30 seconds: that source is turned off too.
     server.set_modes(R"({"*": "garbage"})");
-    app->set_source_enabled(static_cast<size_t>(PriceSource::spot), false);
+    app->prices().set_source_enabled(static_cast<size_t>(PriceSource::spot), false);
     ::testing::internal::CaptureStdout();
-    app->refresh_prices();
+    app->prices().refresh_prices();
     const bool fallbacks_shown =
         wait_until([&] { return prices_label().startsWith(QStringLiteral("Gold: $3217.50/oz")); });
     ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(fallbacks_shown);
     EXPECT_EQ(gold_value(), QStringLiteral("$3300.00"));
-    EXPECT_EQ(app->collection.lists.price_history.size(), 1u);
+    EXPECT_EQ(app->collection().lists.price_history.size(), 1u);
 }
 
 TEST_F(PriceCycle, ExitDuringASlowFetchEndsAtOnceAndDropsTheLateResult)

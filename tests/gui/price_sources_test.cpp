@@ -34,7 +34,7 @@ protected:
     QString status() const { return label("status_line")->text(); }
     bool wait_for_history(size_t size)
     {
-        return wait_until([&] { return app->collection.lists.price_history.size() >= size; });
+        return wait_until([&] { return app->collection().lists.price_history.size() >= size; });
     }
     PriceSourcesPanel* panel() const { return find<PriceSourcesPanel>("price_sources"); }
 };
@@ -52,7 +52,7 @@ TEST_F(PriceSourcesGui, QuotesServiceDownTheSpotPricesAreRecordedAndTheTooltipSa
                          "spot:XPD": "spot:1000", "spot:HG": "spot:4"})");
     start();
     ASSERT_TRUE(wait_for_history(1));
-    EXPECT_EQ(app->collection.lists.price_history[0].find("gold_price")->as_real(), 2000 / 1.0 * 1.7);
+    EXPECT_EQ(app->collection().lists.price_history[0].find("gold_price")->as_real(), 2000 / 1.0 * 1.7);
     ASSERT_TRUE(wait_until([&] { return !label("prices_label")->toolTip().isEmpty(); }));
     EXPECT_TRUE(label("prices_label")->text().startsWith(QStringLiteral("Gold: $3400.00/oz | Silver: $42.50/oz")));
     const QString tip = label("prices_label")->toolTip();
@@ -81,7 +81,7 @@ TEST_F(PriceSourcesGui, AllSourcesDownTheLastPricesStandWithTheStaleWarning)
     EXPECT_TRUE(label("total_current_label")->toolTip().startsWith(note));
     // Valued at the prices that stand, never at nothing.
     EXPECT_EQ(find<QTreeView>("tree")->model()->index(0, 7).data().toString(), QStringLiteral("$4000.00"));
-    EXPECT_EQ(app->collection.lists.price_history.size(), 1u);
+    EXPECT_EQ(app->collection().lists.price_history.size(), 1u);
 }
 
 TEST_F(PriceSourcesGui, AHeldQuoteIsNotRecordedAndTheStatusSaysWhy)
@@ -91,7 +91,7 @@ TEST_F(PriceSourcesGui, AHeldQuoteIsNotRecordedAndTheStatusSaysWhy)
     server.set_modes(R"({"GC=F": "ok:4000", "*": "ok:100", "spot:XAU": "notfound"})");  // no second opinion on gold
     start();
     ASSERT_TRUE(wait_for_history(1));
-    const JsonValue& snapshot = app->collection.lists.price_history[0];
+    const JsonValue& snapshot = app->collection().lists.price_history[0];
     EXPECT_EQ(snapshot.find("gold_price")->as_real(), 2000 / 1.0 * 1.7);  // the close stands
     EXPECT_EQ(snapshot.find("silver_price")->as_real(), 100 / 1.0 * 1.7);
     ASSERT_TRUE(wait_until([&] { return status().contains(QStringLiteral("held")); }));

@@ -79,7 +79,7 @@ protected:
         for (const char* label : {"total_purchase_label", "total_current_label", "total_gain_label", "gold_total_label",
                                   "silver_total_label", "prices_label"})
             shown.emplace_back(label, find<QLabel>(label)->text());
-        shown.emplace_back("status line", app->main_frame->status());
+        shown.emplace_back("status line", app->portfolio()->status());
 
         auto* history = find<HistoryTab>("history_frame");
         find<QTabWidget>("notebook")->setCurrentWidget(history);
@@ -127,8 +127,8 @@ TEST_F(ReadableAmounts, EveryScreenAmountChangesAndNoFileByte)
     EXPECT_EQ(find<QLabel>("total_purchase_label")->text(), QStringLiteral("Total Purchase: NZ$2,677.50"));
 
     // The details box names the purchase currency by its own symbol too.
-    app->main_frame->select_only(1);
-    app->on_item_double_click();
+    app->portfolio()->select_only(1);
+    app->items().on_item_double_click();
     EXPECT_TRUE(prompts.shown.back().text.contains(QStringLiteral("Purchase Price: NZ$2,500.00 each\n")))
         << prompts.shown.back().text.toStdString();
 

@@ -41,7 +41,7 @@ protected:
     std::string order() const
     {
         std::string out;
-        for (const JsonValue& item : app->collection.lists.bullion_items)
+        for (const JsonValue& item : app->collection().lists.bullion_items)
             out += std::string(item.find("name")->as_text()) + std::to_string(item.find("id")->as_integer());
         return out;
     }
@@ -63,7 +63,7 @@ TEST_F(RowActions, DragReordersInBothDirectionsAndSaves)
     EXPECT_EQ(order(), "B1C2A3D4");
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Item reordered successfully"));
     EXPECT_NE(read_file("bullion_collection.json").find("\"name\": \"A\""), std::string::npos);
-    EXPECT_FALSE(app->drag_data.index.has_value());
+    EXPECT_FALSE(app->items().dragging());
 
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, row_point(3));
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, row_point(0));
@@ -78,7 +78,7 @@ TEST_F(RowActions, ClicksWithoutAMoveChangeNothing)
     QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, below_rows());
     EXPECT_EQ(order(), "A1B2C3D4");
     EXPECT_EQ(read_file("bullion_collection.json"), kFour);  // nothing saved
-    EXPECT_FALSE(app->drag_data.index.has_value());
+    EXPECT_FALSE(app->items().dragging());
 }
 
 TEST_F(RowActions, ContextMenuEntries)
@@ -121,49 +121,49 @@ TEST_F(RowActions, DetailsBoxForTheSelectedRow)
 
     tree->selectionModel()->clearSelection();
     const size_t shown = prompts.shown.size();
-    app->on_item_double_click();
+    app->items().on_item_double_click();
     EXPECT_EQ(prompts.shown.size(), shown);
 }
 
 TEST_F(RowActions, DuplicateHasNoAttachments)
 {
-    app->duplicate_selected();
+    app->items().duplicate_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an item to duplicate"));
     select(0);
-    app->duplicate_selected();
+    app->items().duplicate_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Duplicated 'A'"));
-    ASSERT_EQ(app->collection.lists.bullion_items.size(), 5u);
-    EXPECT_EQ(app->collection.lists.bullion_items[4].find("id")->as_integer(), 5);
-    EXPECT_FALSE(app->collection.lists.bullion_items[4].contains("invoice"));
-    EXPECT_TRUE(app->collection.lists.bullion_items[0].contains("invoice"));
+    ASSERT_EQ(app->collection().lists.bullion_items.size(), 5u);
+    EXPECT_EQ(app->collection().lists.bullion_items[4].find("id")->as_integer(), 5);
+    EXPECT_FALSE(app->collection().lists.bullion_items[4].contains("invoice"));
+    EXPECT_TRUE(app->collection().lists.bullion_items[0].contains("invoice"));
 }
 
 TEST_F(RowActions, DeleteAsksRenumbersAndTheNextItemFollows)
 {
-    app->delete_selected();
+    app->items().delete_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Warning / Please select an item to delete"));
     select(1);
     prompts.answers = {false};
-    app->delete_selected();
+    app->items().delete_selected();
     EXPECT_EQ(last_box(), QStringLiteral("Confirm Delete / Are you sure you want to delete 'B'?"));
     EXPECT_EQ(order(), "A1B2C3D4");
 
     prompts.answers = {true};
-    app->delete_selected();
+    app->items().delete_selected();
     EXPECT_EQ(order(), "A1C2D3");
     EXPECT_EQ(find<QLabel>("status_line")->text(), QStringLiteral("Deleted B"));
     select(0);
-    app->duplicate_selected();
-    EXPECT_EQ(app->collection.lists.bullion_items.back().find("id")->as_integer(), 4);
+    app->items().duplicate_selected();
+    EXPECT_EQ(app->collection().lists.bullion_items.back().find("id")->as_integer(), 4);
 }
 
 TEST_F(RowActions, ViewingMissingAttachments)
 {
-    app->view_invoice_selected(2);
+    app->items().view_invoice_selected(2);
     EXPECT_EQ(last_box(), QStringLiteral("No Invoice / This item doesn't have an invoice attached."));
-    app->view_image_selected(2);
+    app->items().view_image_selected(2);
     EXPECT_EQ(last_box(), QStringLiteral("No Image / This item doesn't have an image attached."));
-    app->view_invoice_selected(0);
+    app->items().view_invoice_selected(0);
     EXPECT_EQ(last_box(), QStringLiteral("Error / Invoice file not found"));
 }
 
@@ -180,7 +180,7 @@ TEST_F(RowActions, DeleteIsUndoneWithCtrlZAndRedoneWithCtrlY)
 
     select(1);
     prompts.answers = {true};
-    app->delete_selected();
+    app->items().delete_selected();
     ASSERT_EQ(order(), "A1C2D3");
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Delete 'B'"));
     EXPECT_TRUE(undo->isEnabled());
@@ -208,13 +208,13 @@ TEST_F(RowActions, UndoNamesAnItemWithAnAmpersandAsItIs)
 {
     QAction* undo = root->findChild<QAction*>(QStringLiteral("undo_action"));
     ASSERT_NE(undo, nullptr);
-    JsonValue renamed = app->collection.lists.bullion_items[0];
+    JsonValue renamed = app->collection().lists.bullion_items[0];
     renamed.set("name", JsonValue::text("Gold & Silver"));
-    app->collection.edit_item(0, std::move(renamed));
+    app->collection().edit_item(0, std::move(renamed));
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Edit 'A'"));
     select(0);
     prompts.answers = {true};
-    app->delete_selected();
+    app->items().delete_selected();
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Delete 'Gold && Silver'"));  // shown as "Gold & Silver"
 }
 

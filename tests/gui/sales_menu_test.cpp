@@ -39,7 +39,7 @@ protected:
     {
         return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
     }
-    std::int64_t roo_pieces() const { return app->collection.lists.bullion_items[0].find("quantity")->as_integer(); }
+    std::int64_t roo_pieces() const { return app->collection().lists.bullion_items[0].find("quantity")->as_integer(); }
 };
 
 TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
@@ -47,7 +47,7 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     write_file("bullion_collection.json", python_json_dump(kTwoHoldings));
     start();
     const std::string items_before = read_file("bullion_collection.json");
-    ASSERT_TRUE(app->collection.record_sale(0, nzd_sale(2, 40), 1765790000));
+    ASSERT_TRUE(app->collection().record_sale(0, nzd_sale(2, 40), 1765790000));
     app->finish_saves();
     const std::string sales_sold = read_file("sales.json");
     HistoryTab* history = show_history();
@@ -74,7 +74,7 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     EXPECT_EQ(read_file("sales.json"), "[]");
     EXPECT_TRUE(history->sales().rows.empty());
     EXPECT_EQ(find<QAction>("undo_action")->text(), QStringLiteral("Undo Delete Sale of 'Roo'"));
-    app->undo();
+    app->undo_redo().undo();
     app->finish_saves();
     EXPECT_EQ(read_file("sales.json"), sales_sold);
 
@@ -104,13 +104,13 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     EXPECT_EQ(last_box(), QStringLiteral("Success / Saved the sale of 4 × Roo"));
     app->finish_saves();
     EXPECT_EQ(roo_pieces(), 1);
-    const RecordList& sales = app->collection.lists.sales;
+    const RecordList& sales = app->collection().lists.sales;
     ASSERT_EQ(sales.size(), 1u);
     EXPECT_EQ(sales[0].find("sale_id")->as_integer(), 1);
     EXPECT_EQ(sales[0].find("quantity")->as_integer(), 4);
     EXPECT_EQ(sales[0].find("sale_price")->as_double(), 45.0);
     EXPECT_EQ(history->sales().rows[0].cells[3], "$180.00");
-    app->undo();
+    app->undo_redo().undo();
     app->finish_saves();
     EXPECT_EQ(read_file("sales.json"), sales_sold);
     EXPECT_EQ(roo_pieces(), 3);

@@ -118,7 +118,7 @@ TEST_F(TableLayout, WindowIsUsableAt1000By700AndAtScaleTwo)
         QCoreApplication::processEvents();
         EXPECT_EQ(root->size(), size);
         std::vector<QRect> buttons;
-        for (QPushButton* button : app->main_frame->findChildren<QPushButton*>()) {
+        for (QPushButton* button : app->portfolio()->findChildren<QPushButton*>()) {
             if (!button->objectName().endsWith(QStringLiteral("_button")) || button->parentWidget() == nullptr ||
                 !button->isVisibleTo(root.get()))
                 continue;  // the empty table's buttons are hidden while it holds items
@@ -151,7 +151,7 @@ TEST_F(TableLayout, DialogsStayOnTheScreen)
 {
     root->resize(1000, 700);
     root->move(1500, 900);  // mostly off the screen's bottom right
-    app->show_add_dialog();
+    app->items().show_add_dialog();
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     const QRect screen = root->screen()->availableGeometry();

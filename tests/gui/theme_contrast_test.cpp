@@ -52,7 +52,7 @@ TEST_F(ThemeContrast, EveryColouredTextInAllThreeThemes)
     start();
     root->show();
     // Offline prices give the price label its warning colour as well.
-    app->on_price_result(fallback_result("NZD", app->display().rates));
+    app->prices().on_price_result(fallback_result("NZD", app->display().rates));
     auto* tree = find<QTreeView>("tree");
 
     for (const char* theme : {"Default", "Light", "Dark"}) {

@@ -54,7 +54,7 @@ protected:
                          Number::of_real(6)};
         static const ExchangeRates rates{{"USD", 1.0}, {"NZD", 2.0}};
         static const std::string currency = "NZD", symbol = "$";
-        return valuation_contents({app->collection.lists.bullion_items, prices, currency, rates, symbol},
+        return valuation_contents({app->collection().lists.bullion_items, prices, currency, rates, symbol},
                                   ValuationBasis{"A. Collector", {"Gold 4000.00 NZD/oz"}, {}}, 1766000000);
     }
 };
@@ -130,9 +130,9 @@ TEST_F(ValuationPdf, PicturesThatCannotEndOrAreHugeAreNeverDecoded)
         }
     }
 
-    JsonValue& eagle = app->collection.lists.bullion_items[1];
+    JsonValue& eagle = app->collection().lists.bullion_items[1];
     eagle.set("image", JsonValue::text("item_images/fifo.jpg"));
-    app->collection.lists.bullion_items[2].set("image", JsonValue::text("item_images/huge.png"));
+    app->collection().lists.bullion_items[2].set("image", JsonValue::text("item_images/huge.png"));
     const std::string path = (dir.path() / "valuation.pdf").string();
     const auto started = std::chrono::steady_clock::now();
     ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, "."}).has_value());

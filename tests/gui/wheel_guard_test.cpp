@@ -77,7 +77,7 @@ TEST_F(AppFixture, TheWheelOverSettingsAndAddItemBoxesChangesNothing)
     turn_wheel_over(copper);
     EXPECT_EQ(copper->value(), before);
 
-    app->show_add_dialog();
+    app->items().show_add_dialog();
     auto* dialog = root->findChild<AddItemDialog*>();
     ASSERT_NE(dialog, nullptr);
     auto* service = dialog->findChild<QComboBox*>(QStringLiteral("grading_service"));
