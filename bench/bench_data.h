@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "store/data_files.h"
+#include "files/data_files.h"
 
 namespace velmora::bench {
 

@@ -7,13 +7,13 @@
 #include "bench_data.h"
 #include "history_data.h"
 #include "ledger/worth_by_day.h"
-#include "store/archive_file.h"
+#include "records/archive_file.h"
 #include "present/chart_contents.h"
 #include "present/history_table.h"
 #include "present/history_charts.h"
 #include "present/metal_summary.h"
 #include "present/sales_table.h"
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reports/csv_import.h"
-#include "store/memory_tuning.h"
+#include "files/memory_tuning.h"
 
 namespace velmora::bench {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "app/velmora.h"
 #include "bench_data.h"
-#include "store/memory_tuning.h"
+#include "files/memory_tuning.h"
 #include "support/fake_platform.h"
 
 namespace velmora::bench {

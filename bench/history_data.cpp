@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "bench_data.h"
-#include "store/archive_file.h"
-#include "store/sale_record.h"
+#include "records/archive_file.h"
+#include "records/sale_record.h"
 
 namespace velmora::bench {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "store/daily_archive.h"
-#include "store/data_files.h"
+#include "records/daily_archive.h"
+#include "files/data_files.h"
 
 namespace velmora::bench {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "store/memory_tuning.h"
+#include "files/memory_tuning.h"
 
 namespace velmora::bench {
 namespace {

@@ -7,7 +7,7 @@
 #include "prices/chart_answer.h"
 #include "prices/ecb_rates.h"
 #include "prices/spot_client.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "reports/csv_import.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"

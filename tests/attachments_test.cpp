@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "store/attachments.h"
-#include "store/data_files.h"
-#include "store/file_io.h"
-#include "store/item_record.h"
+#include "files/attachments.h"
+#include "files/data_files.h"
+#include "files/file_io.h"
+#include "records/item_record.h"
 #include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "store/backup.h"
-#include "store/file_io.h"
+#include "files/backup.h"
+#include "files/file_io.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

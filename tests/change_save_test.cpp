@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "collection/collection.h"
-#include "store/file_transaction.h"
+#include "files/file_transaction.h"
 #include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "prices/chart_answer.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include "support/temp_work_dir.h"
 #include "present/chart_contents.h"
 #include "present/chart_readout.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

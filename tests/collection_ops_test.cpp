@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "store/collection_ops.h"
-#include "store/invoice_files.h"
+#include "records/collection_ops.h"
+#include "records/invoice_files.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "support/temp_work_dir.h"

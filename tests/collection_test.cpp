@@ -10,7 +10,7 @@
 
 #include "collection/collection.h"
 #include "collection/save_reports.h"
-#include "store/data_files.h"
+#include "files/data_files.h"
 #include "json/json_writer.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "collection/collection.h"
-#include "store/backup.h"
-#include "store/file_transaction.h"
-#include "store/sale_record.h"
+#include "files/backup.h"
+#include "files/file_transaction.h"
+#include "records/sale_record.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"
 #include "vault/sealed_backup.h"

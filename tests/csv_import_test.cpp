@@ -5,10 +5,10 @@
 
 #include "catalogue/dealer_sites.h"
 #include "reports/csv_import.h"
-#include "store/custom_item_checks.h"
+#include "records/custom_item_checks.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "store/archive_file.h"
-#include "store/daily_archive.h"
-#include "store/data_files.h"
+#include "records/archive_file.h"
+#include "records/daily_archive.h"
+#include "files/data_files.h"
 #include "json/json_reader.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

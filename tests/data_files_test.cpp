@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "store/data_files.h"
-#include "store/file_text.h"
+#include "files/data_files.h"
+#include "files/file_text.h"
 #include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 

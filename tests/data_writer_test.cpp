@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "store/data_writer.h"
-#include "store/file_transaction.h"
+#include "files/data_writer.h"
+#include "files/file_transaction.h"
 #include "json/json_reader.h"
 #include "support/temp_work_dir.h"
 

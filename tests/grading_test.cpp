@@ -10,9 +10,9 @@
 #include "prices/valuation.h"
 #include "reports/csv_import.h"
 #include "reports/workbook.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 #include "json/json_reader.h"
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

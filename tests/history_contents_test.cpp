@@ -5,7 +5,7 @@
 #include <string>
 
 #include "prices/holding_returns.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 #include "present/chart_contents.h"

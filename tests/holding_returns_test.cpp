@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "prices/holding_returns.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "json/json_reader.h"
-#include "store/file_io.h"
+#include "files/file_io.h"
 #include "json/json_writer.h"
 #include "support/temp_work_dir.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/memory_tuning.h"
+#include "files/memory_tuning.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "store/money_format.h"
+#include "records/money_format.h"
 #include "json/number_text.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 
 #include "prices/price_fetch.h"
 #include "json/json_writer.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

@@ -9,8 +9,8 @@
 #include "collection/collection.h"
 #include "collection/sale_corrections.h"
 #include "ledger/sale_checks.h"
-#include "store/data_files.h"
-#include "store/sale_record.h"
+#include "files/data_files.h"
+#include "records/sale_record.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora {

@@ -10,9 +10,9 @@
 #include "ledger/realised_gains.h"
 #include "ledger/worth_by_day.h"
 #include "present/sales_table.h"
-#include "store/data_files.h"
-#include "store/local_time.h"
-#include "store/sale_record.h"
+#include "files/data_files.h"
+#include "files/local_time.h"
+#include "records/sale_record.h"
 #include "support/daily_closes.h"
 #include "support/temp_work_dir.h"
 

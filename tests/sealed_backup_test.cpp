@@ -9,8 +9,8 @@
 #include <random>
 
 #include "collection/collection.h"
-#include "store/collection_ops.h"
-#include "store/data_files.h"
+#include "records/collection_ops.h"
+#include "files/data_files.h"
 #include "support/temp_work_dir.h"
 #include "vault/backup_reminder.h"
 #include "vault/byte_order.h"

@@ -12,7 +12,7 @@
 #include "prices/exchange_rate_fetch.h"
 #include "prices/price_fetch.h"
 #include "prices/price_sources.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "support/ecb_answers.h"
 #include "support/fake_quotes_server.h"
 

@@ -5,7 +5,7 @@
 #include "reports/text_reports.h"
 #include "json/json_reader.h"
 #include "support/temp_work_dir.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

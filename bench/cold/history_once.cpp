@@ -21,8 +21,8 @@
 #include "present/metal_summary.h"
 #include "present/sales_table.h"
 #include "prices/metal_prices.h"
-#include "store/archive_file.h"
-#include "store/memory_tuning.h"
+#include "records/archive_file.h"
+#include "files/memory_tuning.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "store/data_files.h"
-#include "store/memory_tuning.h"
+#include "files/data_files.h"
+#include "files/memory_tuning.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 
 namespace velmora::bench {
 

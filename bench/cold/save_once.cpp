@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "store/data_files.h"
-#include "store/data_writer.h"
+#include "files/data_files.h"
+#include "files/data_writer.h"
 
 int main()
 {

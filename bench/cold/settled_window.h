@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/velmora.h"
-#include "store/memory_tuning.h"
+#include "files/memory_tuning.h"
 #include "support/fake_platform.h"
 
 namespace velmora::bench {

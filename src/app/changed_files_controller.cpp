@@ -12,8 +12,8 @@
 #include "collection/collection.h"
 #include "collection/save_reports.h"
 #include "platform/prompts.h"
-#include "store/backup.h"
-#include "store/console.h"
+#include "files/backup.h"
+#include "files/console.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 #include "app/kept_settings.h"
 #include "collection/collection.h"
 #include "present/chart_readout.h"
-#include "store/console.h"
+#include "files/console.h"
 #include "present/chart_contents.h"
 #include "views/chart_renderer.h"
 #include "views/charts_tab.h"

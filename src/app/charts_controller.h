@@ -6,7 +6,7 @@
 
 #include "app/display_state.h"
 #include "present/chart_contents.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 class QWidget;
 

@@ -10,8 +10,8 @@
 #include "dialogs/website_search_dialog.h"
 #include "platform/prompts.h"
 #include "reports/csv_import.h"
-#include "store/custom_item_checks.h"
-#include "store/file_io.h"
+#include "records/custom_item_checks.h"
+#include "files/file_io.h"
 #include "views/database_tab.h"
 
 namespace velmora {

@@ -9,7 +9,7 @@
 #include "ledger/rate_basis.h"
 #include "prices/currency.h"
 #include "prices/price_fetch.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

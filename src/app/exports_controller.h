@@ -8,7 +8,7 @@
 #include "dialogs/dialog_context.h"
 #include "prices/metal_prices.h"
 #include "reports/report_common.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 class QDialog;
 class QWidget;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
-#include "store/file_io.h"
+#include "files/file_io.h"
 
 namespace velmora {
 

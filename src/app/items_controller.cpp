@@ -14,7 +14,7 @@
 #include "platform/desktop.h"
 #include "platform/prompts.h"
 #include "present/item_details.h"
-#include "store/collection_ops.h"
+#include "records/collection_ops.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {

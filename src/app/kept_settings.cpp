@@ -7,8 +7,8 @@
 
 #include "ledger/rate_basis.h"
 #include "platform/prompts.h"
-#include "store/console.h"
-#include "store/local_time.h"
+#include "files/console.h"
+#include "files/local_time.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ledger/settings_checks.h"
-#include "store/settings_file.h"
+#include "records/settings_file.h"
 
 class QWidget;
 

@@ -16,7 +16,7 @@
 #include "platform/prompts.h"
 #include "app/termination.h"
 #include "app/velmora.h"
-#include "store/memory_tuning.h"
+#include "files/memory_tuning.h"
 #include "widgets/emoji_fonts.h"
 
 namespace {

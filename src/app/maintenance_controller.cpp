@@ -14,9 +14,9 @@
 #include "platform/desktop.h"
 #include "platform/prompts.h"
 #include "present/about_texts.h"
-#include "store/backup.h"
-#include "store/collection_ops.h"
-#include "store/invoice_files.h"
+#include "files/backup.h"
+#include "records/collection_ops.h"
+#include "records/invoice_files.h"
 
 namespace velmora {
 

@@ -9,7 +9,7 @@
 
 #include "prices/price_sources.h"
 #include "prices/source_test.h"
-#include "store/console.h"
+#include "files/console.h"
 
 namespace velmora {
 

@@ -12,7 +12,7 @@
 #include "platform/prompts.h"
 #include "present/price_provenance.h"
 #include "prices/price_sources.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {

@@ -12,7 +12,7 @@
 #include "collection/collection.h"
 #include "dialogs/vault_progress.h"
 #include "platform/prompts.h"
-#include "store/console.h"
+#include "files/console.h"
 #include "vault/backup_reminder.h"
 #include "vault/sealed_backup.h"
 

@@ -11,7 +11,7 @@
 #include "ledger/sale_checks.h"
 #include "platform/prompts.h"
 #include "present/portfolio_contents.h"
-#include "store/console.h"
+#include "files/console.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/dealer_sites.h"
 
-#include "store/item_record.h"
+#include "records/item_record.h"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "json/number_parse.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
-#include "store/sale_record.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 namespace {

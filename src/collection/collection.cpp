@@ -7,7 +7,7 @@
 #include "collection/record_sale.h"
 #include "collection/sale_corrections.h"
 #include "ledger/sale_checks.h"
-#include "store/collection_ops.h"
+#include "records/collection_ops.h"
 
 namespace velmora {
 namespace {

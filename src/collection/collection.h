@@ -16,10 +16,10 @@
 #include "collection/command.h"
 #include "collection/restore_plan.h"
 #include "prices/price_fetch.h"
-#include "store/daily_archive.h"
-#include "store/data_files.h"
-#include "store/data_writer.h"
-#include "store/sale_record.h"
+#include "records/daily_archive.h"
+#include "files/data_files.h"
+#include "files/data_writer.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 

@@ -12,12 +12,12 @@
 
 #include "collection/collection.h"
 #include "prices/archive_fetch.h"
-#include "store/archive_file.h"
-#include "store/backup.h"
-#include "store/collection_ops.h"
-#include "store/fee_mend.h"
-#include "store/file_transaction.h"
-#include "store/restored_attachments.h"
+#include "records/archive_file.h"
+#include "files/backup.h"
+#include "records/collection_ops.h"
+#include "records/fee_mend.h"
+#include "files/file_transaction.h"
+#include "records/restored_attachments.h"
 
 namespace velmora {
 namespace {

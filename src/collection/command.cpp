@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/command.h"
 
-#include "store/collection_ops.h"
+#include "records/collection_ops.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "store/data_files.h"
+#include "files/data_files.h"
 
 namespace velmora {
 

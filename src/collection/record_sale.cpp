@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "store/collection_ops.h"
-#include "store/sale_record.h"
+#include "records/collection_ops.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 

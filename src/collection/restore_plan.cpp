@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "store/collection_ops.h"
+#include "records/collection_ops.h"
 
 namespace velmora {
 namespace {

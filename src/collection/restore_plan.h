@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "store/data_files.h"
+#include "files/data_files.h"
 
 namespace velmora {
 

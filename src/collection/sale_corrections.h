@@ -5,7 +5,7 @@
 
 #include "collection/command.h"
 #include "collection/record_sale.h"
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 

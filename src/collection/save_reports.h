@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/data_writer.h"
+#include "files/data_writer.h"
 
 namespace velmora {
 

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "collection/collection.h"
-#include "store/backup.h"
-#include "store/file_transaction.h"
-#include "store/restored_attachments.h"
+#include "files/backup.h"
+#include "files/file_transaction.h"
+#include "records/restored_attachments.h"
 
 namespace velmora {
 std::optional<std::string> Collection::restore_unsealed(const std::string& folder,

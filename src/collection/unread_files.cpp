@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "collection/collection.h"
-#include "store/backup.h"
-#include "store/local_time.h"
+#include "files/backup.h"
+#include "files/local_time.h"
 
 namespace velmora {
 

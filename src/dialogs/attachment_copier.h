@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "store/attachments.h"
+#include "files/attachments.h"
 
 class QWidget;
 

@@ -12,9 +12,9 @@
 #include "collection/collection.h"
 #include "dialogs/dialog_context.h"
 #include "widgets/dialog_support.h"
-#include "store/attachments.h"
-#include "store/collection_ops.h"
-#include "store/item_record.h"
+#include "files/attachments.h"
+#include "records/collection_ops.h"
+#include "records/item_record.h"
 #include "dialogs/attachment_copier.h"
 #include "widgets/plain_text.h"
 

@@ -14,8 +14,8 @@
 #include "dialogs/dialog_context.h"
 #include "catalogue/bullion_catalogue.h"
 #include "widgets/dialog_support.h"
-#include "store/custom_item_checks.h"
-#include "store/item_record.h"
+#include "records/custom_item_checks.h"
+#include "records/item_record.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
 

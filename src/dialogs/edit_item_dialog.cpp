@@ -26,9 +26,9 @@
 #include "widgets/masked_field.h"
 #include "widgets/free_spin_box.h"
 #include "prices/currency.h"
-#include "store/item_record.h"
-#include "store/sale_record.h"
-#include "store/local_time.h"
+#include "records/item_record.h"
+#include "records/sale_record.h"
+#include "files/local_time.h"
 
 namespace velmora {
 

@@ -11,7 +11,7 @@
 
 #include "platform/prompts.h"
 #include "prices/currency.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "widgets/masked_field.h"
 #include "widgets/plain_text.h"
 

@@ -15,8 +15,8 @@
 #include "collection/collection.h"
 #include "dialogs/dialog_context.h"
 #include "widgets/dialog_support.h"
-#include "store/invoice_files.h"
-#include "store/item_record.h"
+#include "records/invoice_files.h"
+#include "records/item_record.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
 

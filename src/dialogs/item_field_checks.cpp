@@ -6,7 +6,7 @@
 
 #include "catalogue/implied_specs.h"
 #include "platform/prompts.h"
-#include "store/item_record.h"
+#include "records/item_record.h"
 #include "widgets/dialog_support.h"
 #include "widgets/plain_text.h"
 

@@ -14,8 +14,8 @@
 #include "collection/collection.h"
 #include "dialogs/dialog_context.h"
 #include "widgets/dialog_support.h"
-#include "store/backup.h"
-#include "store/file_io.h"
+#include "files/backup.h"
+#include "files/file_io.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
 

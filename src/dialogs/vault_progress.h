@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "store/file_io.h"
+#include "files/file_io.h"
 #include "vault/sealed_backup.h"
 
 class QWidget;

@@ -4,9 +4,9 @@
 #include "prices/holding_returns.h"
 #include "prices/valuation.h"
 #include "ledger/worth_by_day.h"
-#include "store/item_fields.h"
-#include "store/local_time.h"
-#include "store/sale_record.h"
+#include "records/item_fields.h"
+#include "files/local_time.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

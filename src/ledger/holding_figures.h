@@ -10,7 +10,7 @@
 #include "prices/holding_returns.h"
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "prices/currency.h"
-#include "store/daily_archive.h"
-#include "store/settings_file.h"
+#include "records/daily_archive.h"
+#include "records/settings_file.h"
 
 namespace velmora {
 

@@ -7,9 +7,9 @@
 #include "prices/valuation.h"
 #include "ledger/sale_checks.h"
 #include "ledger/worth_by_day.h"
-#include "store/item_fields.h"
-#include "store/local_time.h"
-#include "store/sale_record.h"
+#include "records/item_fields.h"
+#include "files/local_time.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include "prices/currency.h"
 #include "ledger/holding_cost.h"
 #include "prices/metal_prices.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

@@ -6,8 +6,8 @@
 
 #include "json/json_writer.h"
 #include "prices/currency.h"
-#include "store/local_time.h"
-#include "store/sale_record.h"
+#include "files/local_time.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "prices/currency.h"
 #include "prices/price_bounds.h"
-#include "store/settings_file.h"
+#include "records/settings_file.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 
 #include "prices/currency.h"
 #include "prices/valuation.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

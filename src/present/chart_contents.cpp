@@ -9,8 +9,8 @@
 
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "store/item_fields.h"
-#include "store/local_time.h"
+#include "records/item_fields.h"
+#include "files/local_time.h"
 #include "json/number.h"
 
 namespace velmora {

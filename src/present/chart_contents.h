@@ -9,7 +9,7 @@
 #include "prices/valuation.h"
 #include "present/chart_ticks.h"
 #include "json/json_value.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

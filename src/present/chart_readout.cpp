@@ -5,7 +5,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

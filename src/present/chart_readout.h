@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "present/chart_contents.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

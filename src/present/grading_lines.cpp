@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "catalogue/grading.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 

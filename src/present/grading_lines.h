@@ -4,7 +4,7 @@
 #include <string>
 
 #include "json/json_value.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

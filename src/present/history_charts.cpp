@@ -8,8 +8,8 @@
 #include "prices/currency.h"
 #include "ledger/worth_by_day.h"
 #include "prices/metal_prices.h"
-#include "store/item_fields.h"
-#include "store/local_time.h"
+#include "records/item_fields.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 #include "present/chart_contents.h"
 #include "present/history_inputs.h"
 

@@ -9,8 +9,8 @@
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "store/daily_archive.h"
-#include "store/money_format.h"
+#include "records/daily_archive.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

@@ -12,9 +12,9 @@
 #include "ledger/holding_figures.h"
 #include "present/grading_lines.h"
 #include "prices/valuation.h"
-#include "store/item_fields.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "records/item_fields.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 #include "present/portfolio_contents.h"
 #include "json/number_text.h"
 

@@ -2,13 +2,13 @@
 #include "present/item_details.h"
 
 #include "present/grading_lines.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 #include <optional>
 #include <filesystem>
 
 #include "prices/valuation.h"
-#include "store/item_record.h"
+#include "records/item_record.h"
 #include "json/number_text.h"
 
 namespace velmora {

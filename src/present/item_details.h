@@ -4,7 +4,7 @@
 #include <string>
 
 #include "prices/metal_prices.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "prices/valuation.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 #include "json/number_text.h"
 
 namespace velmora {

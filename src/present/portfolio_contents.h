@@ -9,7 +9,7 @@
 
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 #include "json/number.h"
 
 namespace velmora {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 #include "prices/metal_prices.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "prices/price_bounds.h"
 #include "prices/price_sources.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 #include <algorithm>
 #include <set>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "prices/quotes_client.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "prices/price_bounds.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

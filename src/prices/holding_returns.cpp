@@ -8,9 +8,9 @@
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
-#include "store/item_fields.h"
-#include "store/local_time.h"
-#include "store/sale_record.h"
+#include "records/item_fields.h"
+#include "files/local_time.h"
+#include "records/sale_record.h"
 
 namespace velmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

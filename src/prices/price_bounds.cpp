@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "prices/metal_prices.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 namespace {

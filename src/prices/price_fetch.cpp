@@ -6,8 +6,8 @@
 #include "prices/exchange_rate_fetch.h"
 #include "prices/price_bounds.h"
 #include "prices/price_sources.h"
-#include "store/console.h"
-#include "store/local_time.h"
+#include "files/console.h"
+#include "files/local_time.h"
 #include "json/number_text.h"
 
 namespace velmora {

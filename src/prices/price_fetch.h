@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "prices/metal_prices.h"
-#include "store/daily_archive.h"
-#include "store/money_format.h"
+#include "records/daily_archive.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

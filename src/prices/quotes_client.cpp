@@ -3,7 +3,7 @@
 
 
 #include "prices/chart_answer.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

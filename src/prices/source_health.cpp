@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/source_health.h"
 
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/valuation.h"
 
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 
 #include <cmath>
 #include <optional>
 
-#include "store/settings_file.h"
+#include "records/settings_file.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/csv_import.h"
 
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 
 #include <csv.h>
 
@@ -12,8 +12,8 @@
 
 #include "catalogue/grading.h"
 #include "json/json_reader.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 #include "json/number_parse.h"
 
 namespace velmora {

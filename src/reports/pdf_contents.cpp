@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/pdf_contents.h"
 
-#include "store/attachments.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "files/attachments.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 #include "json/number_text.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "prices/metal_prices.h"
-#include "store/item_fields.h"
+#include "records/item_fields.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "store/file_io.h"
+#include "files/file_io.h"
 
 namespace velmora {
 namespace {

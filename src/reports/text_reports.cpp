@@ -2,8 +2,8 @@
 #include "reports/text_reports.h"
 
 #include "prices/valuation.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 #include "json/number_text.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "reports/report_common.h"
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

@@ -10,8 +10,8 @@
 #include "ledger/holding_cost.h"
 #include "present/grading_lines.h"
 #include "prices/valuation.h"
-#include "store/item_fields.h"
-#include "store/local_time.h"
+#include "records/item_fields.h"
+#include "files/local_time.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "prices/valuation.h"
 #include "reports/report_common.h"
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora {
 

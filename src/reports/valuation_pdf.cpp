@@ -12,7 +12,7 @@
 #include <array>
 
 #include "reports/report_pictures.h"
-#include "store/file_io.h"
+#include "files/file_io.h"
 
 namespace velmora {
 namespace {

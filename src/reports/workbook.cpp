@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "catalogue/grading.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 #include "json/number_text.h"
 
 namespace velmora {

@@ -3,8 +3,8 @@
 
 #include <sys/stat.h>
 
-#include "store/backup.h"
-#include "store/local_time.h"
+#include "files/backup.h"
+#include "files/local_time.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "store/data_files.h"
+#include "files/data_files.h"
 
 namespace velmora {
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <set>
 
-#include "store/attachments.h"
-#include "store/collection_ops.h"
-#include "store/local_time.h"
+#include "files/attachments.h"
+#include "records/collection_ops.h"
+#include "files/local_time.h"
 #include "vault/byte_order.h"
 
 namespace velmora {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/data_files.h"
-#include "store/file_io.h"
+#include "files/data_files.h"
+#include "files/file_io.h"
 #include "vault/sealed_stream.h"
 
 namespace velmora {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <thread>
 
-#include "store/file_io.h"
+#include "files/file_io.h"
 #include "vault/byte_order.h"
 
 namespace velmora {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "views/chart_renderer.h"
 
-#include "store/money_format.h"
+#include "records/money_format.h"
 #include "widgets/plain_text.h"
 #include "widgets/readable_colours.h"
 

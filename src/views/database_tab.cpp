@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "store/item_record.h"
+#include "records/item_record.h"
 #include "json/number.h"
 #include "json/number_text.h"
 #include "present/empty_states.h"

@@ -2,8 +2,8 @@
 #include "views/portfolio_model.h"
 
 #include "present/grading_lines.h"
-#include "store/item_record.h"
-#include "store/local_time.h"
+#include "records/item_record.h"
+#include "files/local_time.h"
 
 #include <QApplication>
 #include <QColor>

@@ -5,7 +5,7 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
-#include "store/money_format.h"
+#include "records/money_format.h"
 
 namespace velmora {
 

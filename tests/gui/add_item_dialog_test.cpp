@@ -13,7 +13,7 @@
 #include "widgets/free_spin_box.h"
 #include "gui/app_fixture.h"
 #include "json/json_writer.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/velmora.h"
 #include "dialogs/restore_dialog.h"
 #include "prices/price_fetch.h"
-#include "store/sale_record.h"
+#include "records/sale_record.h"
 #include "support/fake_platform.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"

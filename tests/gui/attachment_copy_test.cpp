@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/attachment_copier.h"
-#include "store/data_files.h"
-#include "store/file_io.h"
+#include "files/data_files.h"
+#include "files/file_io.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora::test {

@@ -15,8 +15,8 @@
 #include "dialogs/edit_item_dialog.h"
 #include "gui/app_fixture.h"
 #include "views/portfolio_tab.h"
-#include "store/collection_ops.h"
-#include "store/data_files.h"
+#include "records/collection_ops.h"
+#include "files/data_files.h"
 #include "present/portfolio_contents.h"
 
 namespace velmora::test {

@@ -12,7 +12,7 @@
 #include "dialogs/edit_item_dialog.h"
 #include "widgets/free_spin_box.h"
 #include "gui/app_fixture.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 
 namespace velmora::test {
 namespace {

@@ -13,8 +13,8 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
-#include "store/backup.h"
-#include "store/local_time.h"
+#include "files/backup.h"
+#include "files/local_time.h"
 #include "views/portfolio_tab.h"
 #include "support/two_holdings.h"
 #include "widgets/passphrase_dialog.h"

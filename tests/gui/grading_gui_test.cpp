@@ -13,7 +13,7 @@
 #include "dialogs/grading_section.h"
 #include "gui/app_fixture.h"
 #include "present/portfolio_contents.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "views/portfolio_tab.h"
 #include "support/two_holdings.h"
 

@@ -8,7 +8,7 @@
 
 #include "gui/app_fixture.h"
 #include "present/history_view.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "views/history_tab.h"
 
 namespace velmora::test {

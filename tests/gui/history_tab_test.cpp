@@ -16,8 +16,8 @@
 
 #include "gui/served_app_fixture.h"
 #include "prices/archive_fetch.h"
-#include "store/archive_file.h"
-#include "store/local_time.h"
+#include "records/archive_file.h"
+#include "files/local_time.h"
 #include "views/history_tab.h"
 #include "views/ledger_table_model.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/theme.h"
 #include "gui/app_fixture.h"
-#include "store/settings_file.h"
+#include "records/settings_file.h"
 #include "views/portfolio_tab.h"
 #include "views/settings_tab.h"
 #include "present/portfolio_contents.h"

@@ -18,7 +18,7 @@
 #include "dialogs/record_sale_dialog.h"
 #include "gui/app_fixture.h"
 #include "json/json_reader.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "support/two_holdings.h"
 #include "views/history_tab.h"
 #include "widgets/free_spin_box.h"

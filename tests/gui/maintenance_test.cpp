@@ -14,9 +14,9 @@
 #include "dialogs/restore_dialog.h"
 #include "views/settings_tab.h"
 #include "gui/app_fixture.h"
-#include "store/local_time.h"
-#include "store/settings_file.h"
-#include "store/backup.h"
+#include "files/local_time.h"
+#include "records/settings_file.h"
+#include "files/backup.h"
 #include "support/fake_quotes_server.h"
 #include "support/two_holdings.h"
 

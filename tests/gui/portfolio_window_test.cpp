@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
-#include "store/collection_ops.h"
+#include "records/collection_ops.h"
 #include "views/portfolio_model.h"
 #include "views/portfolio_tab.h"
 

@@ -13,7 +13,7 @@
 #include "gui/served_app_fixture.h"
 #include "prices/price_sources.h"
 #include "widgets/dialog_support.h"
-#include "store/local_time.h"
+#include "files/local_time.h"
 #include "views/portfolio_tab.h"
 
 namespace velmora::test {

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "gui/served_app_fixture.h"
-#include "store/local_time.h"
-#include "store/settings_file.h"
+#include "files/local_time.h"
+#include "records/settings_file.h"
 #include "views/price_sources_panel.h"
 
 namespace velmora::test {

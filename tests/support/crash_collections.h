@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "store/data_files.h"
+#include "files/data_files.h"
 
 namespace velmora::test {
 

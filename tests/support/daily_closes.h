@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/daily_archive.h"
+#include "records/daily_archive.h"
 
 namespace velmora::test {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "store/data_files.h"
-#include "store/sale_record.h"
+#include "files/data_files.h"
+#include "records/sale_record.h"
 
 namespace velmora::test {
 

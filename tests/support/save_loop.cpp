@@ -5,7 +5,7 @@
 #include <string>
 
 #include "crash_collections.h"
-#include "store/data_files.h"
+#include "files/data_files.h"
 
 int main()
 {

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/item_record.h"
+
+#include <cctype>
+
+#include "files/local_time.h"
+#include "json/number_parse.h"
+#include "json/number_text.h"
+
+namespace velmora {
+
+ItemNumbers parse_item_numbers(const ItemNumberTexts& texts)
+{
+    ItemNumbers numbers;
+    const struct {
+        const std::string& text;
+        Number& target;
+        bool whole;
+    } fields[] = {
+        {texts.quantity, numbers.quantity, true},
+        {texts.weight, numbers.weight, false},
+        {texts.purity, numbers.purity, false},
+        {texts.purchase_price, numbers.purchase_price, false},
+    };
+    for (const auto& field : fields) {
+        const ParsedNumber parsed = field.whole ? parse_whole_number(field.text) : parse_real_number(field.text);
+        if (!parsed.ok) {
+            numbers.error = parsed.error;
+            return numbers;
+        }
+        field.target = parsed.value;
+    }
+    numbers.ok = true;
+    return numbers;
+}
+
+std::string trim_white_space(const std::string& text)
+{
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && std::isspace(static_cast<unsigned char>(text[start])))
+        ++start;
+    while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(start, end - start);
+}
+
+JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNumbers& numbers, std::time_t added)
+{
+    JsonValue record = JsonValue::object();
+    record.members().reserve(13);
+    record.set("id", JsonValue::integer(id));
+    apply_item_edits(record, texts, numbers);  // the edited keys come next, in the same order
+    record.set("date_added", JsonValue::text(format_local_time(added, kStampPattern)));
+    return record;
+}
+
+void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbers& numbers)
+{
+    record.set("name", JsonValue::text(texts.name));
+    record.set("metal_type", JsonValue::text(texts.metal_type));
+    record.set("quantity", numbers.quantity.to_json());
+    record.set("weight", numbers.weight.to_json());
+    record.set("purity", numbers.purity.to_json());
+    record.set("purchase_price", numbers.purchase_price.to_json());
+    record.set("purchase_currency", JsonValue::text(texts.purchase_currency));
+    record.set("purchase_date", JsonValue::text(texts.purchase_date));
+    record.set("notes", JsonValue::text(trim_white_space(texts.notes)));
+}
+
+std::string field_text(const JsonValue* value)
+{
+    if (!value)
+        return {};
+    if (auto n = Number::from_json(*value))
+        return number_text(*n);
+    if (value->is_text())
+        return std::string(value->as_text());
+    if (value->is_bool())
+        return value->as_bool() ? "True" : "False";
+    return {};
+}
+
+std::optional<std::string> purchase_date_problem(std::string_view date)
+{
+    if (date.empty() || is_calendar_date(date))
+        return std::nullopt;
+    return "Purchase date: '" + std::string(date) + "' is not a day on the calendar; please enter it as YYYY-MM-DD";
+}
+
+std::optional<std::string> stored_purchase_date_problem(const JsonValue& item)
+{
+    const JsonValue* date = item.is_object() ? item.find("purchase_date") : nullptr;
+    if (!date || !date->is_text() || !purchase_date_problem(date->as_text()))
+        return std::nullopt;
+    return "Purchase date: '" + std::string(date->as_text()) +
+           "' is not a day on the calendar (YYYY-MM-DD). Its cost is at today's exchange rate; correct the date "
+           "with Edit Item.";
+}
+
+}  // namespace velmora
