@@ -15,6 +15,18 @@
 #include "views/portfolio_tab.h"
 
 namespace velmora {
+namespace {
+
+// Only the rows a change touched, valued as a rebuild would value them.
+bool show_changed_rows(PortfolioTab& table, const PortfolioInputs& in, const RowSpan& span)
+{
+    std::vector<PortfolioRow> inserted;
+    for (size_t i = span.first; i < span.first + span.inserted && i < in.items.size(); ++i)
+        inserted.push_back(portfolio_row(in.items[i], in));
+    return table.change_rows(span, std::move(inserted), in.items);
+}
+
+}  // namespace
 
 void Velmora::load_all_data()
 {
@@ -101,10 +113,19 @@ void Velmora::on_collection_changed(const Change& change)
         saved = collection_.save_while_shown();
     if (change.sales)
         sales_.count_uncounted();
-    if (change.items)
-        refresh_display();
-    else if (change.sales)
+    if (change.items) {
+        const MetalPrices prices = prices_.prices_now();
+        const PortfolioInputs in{collection_.lists.bullion_items, prices, display().currency, display().rates,
+                                 display().screen_money(), settings_.market_rule()};
+        if (!table_stale_ && change.item_rows && show_changed_rows(*portfolio_, in, *change.item_rows)) {
+            add_storage_note();
+            history_.refresh_history();
+        } else {
+            refresh_display();
+        }
+    } else if (change.sales) {
         history_.refresh_history();
+    }
     if (saved)
         report_save(saved->get(), false);
     if (change.items) {

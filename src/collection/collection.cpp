@@ -83,7 +83,8 @@ void Collection::run(std::unique_ptr<Command> command)
         const auto changing = change_lists();
         command->apply(lists);
     }
-    const Change change = command->touches();
+    Change change = command->touches();
+    change.item_rows = command->rows_changed(false);
     note_change_of(change);
     done_.push_back(std::move(command));
     undone_.clear();
@@ -226,7 +227,8 @@ std::optional<std::string> Collection::step(History& from, History& to, void (Co
         ((*command).*action)(lists);
     }
     const std::string name = command->name();
-    const Change change = command->touches();
+    Change change = command->touches();
+    change.item_rows = command->rows_changed(action == &Command::revert);
     note_change_of(change);
     to.push_back(std::move(command));
     tell(change);

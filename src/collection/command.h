@@ -12,11 +12,28 @@
 
 namespace velmora {
 
-// Which lists a change touched, so that listeners redraw only those.
+// Where a change of the holdings happened: `removed` records at `first` gave
+// way to `inserted` ones; every other record is as it was, but for its id.
+struct RowSpan {
+    size_t first = 0;
+    size_t removed = 0;
+    size_t inserted = 0;
+    bool operator==(const RowSpan&) const = default;
+};
+
+// Which lists a change touched, so that listeners redraw only those; for the
+// holdings, which rows when the change knows it.
 struct Change {
+    Change() = default;
+    Change(bool items_changed, bool custom_items_changed = false, bool sales_changed = false)
+        : items(items_changed), custom_items(custom_items_changed), sales(sales_changed)
+    {
+    }
+
     bool items = false;
     bool custom_items = false;
     bool sales = false;
+    std::optional<RowSpan> item_rows;
 };
 
 // One change of the holdings or the custom items that knows its inverse:
@@ -32,6 +49,12 @@ public:
     virtual void apply(DataLists& lists) = 0;
     virtual void revert(DataLists& lists) = 0;
     virtual Change touches() const = 0;
+    // The holdings' rows that apply (or revert) changed; none when unknown.
+    virtual std::optional<RowSpan> rows_changed(bool reverted) const
+    {
+        (void)reverted;
+        return std::nullopt;
+    }
     // Called once the change can no longer be undone: what it only put
     // aside (a deleted item's attachment files) goes for good, unless the
     // rest of the undo history still names it.

@@ -30,6 +30,7 @@ void AppendRecords::apply(DataLists& lists)
 {
     RecordList& records = list_in(lists, list_);
     count_ = records_.size();
+    first_ = records.size();
     records.insert(records.end(), std::make_move_iterator(records_.begin()), std::make_move_iterator(records_.end()));
     records_.clear();
 }
@@ -43,6 +44,13 @@ void AppendRecords::revert(DataLists& lists)
 }
 
 Change AppendRecords::touches() const { return change_of(list_); }
+
+std::optional<RowSpan> AppendRecords::rows_changed(bool reverted) const
+{
+    if (list_ != ListOf::Items)
+        return std::nullopt;
+    return reverted ? RowSpan{first_, count_, 0} : RowSpan{first_, 0, count_};
+}
 
 void AppendRecords::each_record(const std::function<void(const JsonValue&)>& visit) const
 {
@@ -74,6 +82,13 @@ void RemoveRecord::revert(DataLists& lists)
 }
 
 Change RemoveRecord::touches() const { return change_of(list_); }
+
+std::optional<RowSpan> RemoveRecord::rows_changed(bool reverted) const
+{
+    if (list_ != ListOf::Items)
+        return std::nullopt;
+    return reverted ? RowSpan{index_, 0, 1} : RowSpan{index_, 1, 0};
+}
 
 void RemoveRecord::settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history)
 {
@@ -112,6 +127,13 @@ void ReplaceRecord::apply(DataLists& lists)
 void ReplaceRecord::revert(DataLists& lists) { list_in(lists, list_)[index_] = before_; }
 
 Change ReplaceRecord::touches() const { return change_of(list_); }
+
+std::optional<RowSpan> ReplaceRecord::rows_changed(bool) const
+{
+    if (list_ != ListOf::Items)
+        return std::nullopt;
+    return RowSpan{index_, 1, 1};
+}
 
 void ReplaceRecord::settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history)
 {

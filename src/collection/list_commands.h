@@ -16,12 +16,14 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
+    std::optional<RowSpan> rows_changed(bool reverted) const override;
     void each_record(const std::function<void(const JsonValue&)>& visit) const override;
 
 private:
     ListOf list_;
     RecordList records_;  // while not applied
     size_t count_ = 0;
+    size_t first_ = 0;  // where they went
 };
 
 // One record taken out, the holdings renumbered. A holding's attachment
@@ -33,6 +35,7 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
+    std::optional<RowSpan> rows_changed(bool reverted) const override;
     void settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history) override;
     void each_record(const std::function<void(const JsonValue&)>& visit) const override;
 
@@ -64,6 +67,7 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override;
+    std::optional<RowSpan> rows_changed(bool reverted) const override;
     void settle(const DataLists& lists, const DataPaths& paths, const std::set<std::string>& named_by_history) override;
     void each_record(const std::function<void(const JsonValue&)>& visit) const override;
     // The attachment keys (with their paths) whose files go once the edit can

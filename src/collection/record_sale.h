@@ -26,6 +26,12 @@ public:
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
     Change touches() const override { return {true, false, true}; }
+    std::optional<RowSpan> rows_changed(bool reverted) const override
+    {
+        if (!sold_whole_)
+            return RowSpan{index_, 1, 1};
+        return reverted ? RowSpan{index_, 0, 1} : RowSpan{index_, 1, 0};
+    }
     void each_record(const std::function<void(const JsonValue&)>& visit) const override
     {
         visit(before_);

@@ -171,42 +171,49 @@ std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int c
     }
 }
 
+PortfolioRow portfolio_row(const JsonValue& item, const PortfolioInputs& in)
+{
+    const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates, in.rule);
+    PortfolioRow row;
+    set_identity(item, row);
+    row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find("id") || !item.find("name")));
+    if (!row.incomplete) {
+        const JsonValue* metal_type = item.find("metal_type");
+        if (metal_type->is_text()) {
+            const std::string_view type = metal_type->as_text();
+            row.total = type == "Gold"     ? PortfolioRow::Total::Gold
+                        : type == "Silver" ? PortfolioRow::Total::Silver
+                                           : PortfolioRow::Total::None;
+        }
+        row.metal = v.metal;
+        row.at_market = v.at_market;
+        row.pure_grams = v.pure_grams;
+        row.cost = v.cost;
+        row.value = v.value;
+        row.gain = v.gain;
+    }
+    if (v.quantity_known)
+        row.quantity = v.quantity;
+    row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
+    row.unknown = std::isnan(row.gain);
+    return row;
+}
+
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
 {
     PortfolioContents out;
     out.rows.reserve(in.items.size());
     out.money = in.money;
-
-    for (const JsonValue& item : in.items) {
-        const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates, in.rule);
-        PortfolioRow row;
-        set_identity(item, row);
-        row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find("id") || !item.find("name")));
-        if (!row.incomplete) {
-            const JsonValue* metal_type = item.find("metal_type");
-            if (metal_type->is_text()) {
-                const std::string_view type = metal_type->as_text();
-                row.total = type == "Gold" ? PortfolioRow::Total::Gold
-                            : type == "Silver" ? PortfolioRow::Total::Silver
-                                               : PortfolioRow::Total::None;
-            }
-            row.metal = v.metal;
-            row.at_market = v.at_market;
-            row.pure_grams = v.pure_grams;
-            row.cost = v.cost;
-            row.value = v.value;
-            row.gain = v.gain;
-        } else {
-            ++out.incomplete_count;
-        }
-        if (v.quantity_known)
-            out.total_quantity = out.total_quantity + v.quantity;
-        row.loss = !std::isnan(row.gain) && std::signbit(row.gain);  // as the text shows it: -0.00 is one, nan is not
-        row.unknown = std::isnan(row.gain);
-        out.rows.push_back(row);
-    }
+    for (const JsonValue& item : in.items)
+        out.rows.push_back(portfolio_row(item, in));
     summarise_rows(out.rows, in.money, out);
     return out;
+}
+
+void renew_identities(std::vector<PortfolioRow>& rows, const RecordList& items, size_t first)
+{
+    for (size_t i = first; i < rows.size() && i < items.size(); ++i)
+        set_identity(items[i], rows[i]);
 }
 
 void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices)
@@ -224,9 +231,14 @@ void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices)
 void summarise_rows(const std::vector<PortfolioRow>& rows, const MoneyFormat& money, PortfolioContents& out)
 {
     double total_purchase = 0, total_current = 0, total_gain = 0, gold_total = 0, silver_total = 0;
+    out.total_quantity = Number::of_integer(0);
+    out.incomplete_count = 0;
     for (const PortfolioRow& row : rows) {
-        if (row.incomplete)
+        out.total_quantity = out.total_quantity + row.quantity;
+        if (row.incomplete) {
+            ++out.incomplete_count;
             continue;
+        }
         total_purchase += row.cost;
         total_current += row.value;
         total_gain += row.gain;

@@ -73,6 +73,7 @@ struct PortfolioRow {
     double value = 0.0;
     double gain = 0.0;
     bool at_market = false;  // a metal holding worth its market value (Settings)
+    Number quantity = Number::of_integer(0);  // counted in the total quantity; 0 when not known
 };
 
 // The text of a cell of the row made from item: the money columns from the
@@ -112,11 +113,17 @@ struct PortfolioInputs {
 // show for the collection at the given prices.
 PortfolioContents build_portfolio_contents(const PortfolioInputs& in);
 
+// The row of one holding: its valuation and what the table needs of it.
+PortfolioRow portfolio_row(const JsonValue& item, const PortfolioInputs& in);
+
+// The ID texts of the rows from first on were renumbered: their identities follow.
+void renew_identities(std::vector<PortfolioRow>& rows, const RecordList& items, size_t first);
+
 // Values the rows again at new prices, in place: what a price cycle changes.
 void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices);
 
 // The totals, counts and status line of the rows, into contents (whose rows
-// may be held elsewhere); total_quantity and incomplete_count are read.
+// may be held elsewhere).
 void summarise_rows(const std::vector<PortfolioRow>& rows, const MoneyFormat& money, PortfolioContents& contents);
 
 std::string portfolio_heading(int column, const MoneyFormat& money);

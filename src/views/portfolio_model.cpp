@@ -43,6 +43,36 @@ bool PortfolioModel::set_rows(std::vector<PortfolioRow> rows, const RecordList& 
     return false;
 }
 
+void PortfolioModel::change_rows(const RowSpan& span, std::vector<PortfolioRow> inserted, const RecordList& items)
+{
+    items_ = &items;
+    const auto at = [this](size_t row) { return rows_.begin() + static_cast<std::ptrdiff_t>(row); };
+    const int first = static_cast<int>(span.first);
+    if (span.removed == span.inserted) {
+        std::move(inserted.begin(), inserted.end(), at(span.first));
+        if (span.inserted > 0)
+            Q_EMIT dataChanged(index(first, 0),
+                               index(first + static_cast<int>(span.inserted) - 1, PortfolioColumnCount - 1));
+        return;
+    }
+    if (span.removed > 0) {
+        beginRemoveRows({}, first, first + static_cast<int>(span.removed) - 1);
+        rows_.erase(at(span.first), at(span.first + span.removed));
+        endRemoveRows();
+    }
+    if (span.inserted > 0) {
+        beginInsertRows({}, first, first + static_cast<int>(span.inserted) - 1);
+        rows_.insert(at(span.first), std::make_move_iterator(inserted.begin()), std::make_move_iterator(inserted.end()));
+        endInsertRows();
+    }
+    // Every record after the change may have a new id.
+    const size_t renumbered = span.first + span.inserted;
+    renew_identities(rows_, items, renumbered);
+    if (renumbered < rows_.size())
+        Q_EMIT dataChanged(index(static_cast<int>(renumbered), ColumnId),
+                           index(static_cast<int>(rows_.size()) - 1, ColumnId));
+}
+
 void PortfolioModel::revalue(const MetalPrices& prices)
 {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::NoLayoutChangeHint);

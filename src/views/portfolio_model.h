@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 
+#include "collection/command.h"
 #include "present/portfolio_contents.h"
 
 namespace velmora {
@@ -21,6 +22,10 @@ public:
     // Returns true when the rows were replaced as a whole (items added,
     // removed or moved), false when only their values changed.
     bool set_rows(std::vector<PortfolioRow> rows, const RecordList& items, const MoneyFormat& money);
+    // Records removed or inserted at one place, or one replaced: only those
+    // rows change, and the ID cells of those the holdings' renumbering moved.
+    // The view keeps its selection and scroll position on the rows that stay.
+    void change_rows(const RowSpan& span, std::vector<PortfolioRow> inserted, const RecordList& items);
     // New prices: values, gains and their texts change, nothing else.
     void revalue(const MetalPrices& prices);
     const PortfolioRow& row_at(int row) const { return rows_[static_cast<size_t>(row)]; }

@@ -266,6 +266,19 @@ void PortfolioTab::show_contents(PortfolioContents contents, const RecordList& i
     empty_state_->setVisible(model_->rowCount() == 0);
 }
 
+bool PortfolioTab::change_rows(const RowSpan& span, std::vector<PortfolioRow> inserted, const RecordList& items)
+{
+    const size_t rows_before = static_cast<size_t>(model_->rowCount());
+    if (!shown_contents_ || inserted.size() != span.inserted || span.first + span.removed > rows_before ||
+        rows_before - span.removed + span.inserted != items.size())
+        return false;
+    model_->change_rows(span, std::move(inserted), items);
+    summarise_rows(model_->rows(), totals_.money, totals_);
+    show_totals();
+    empty_state_->setVisible(model_->rowCount() == 0);
+    return true;
+}
+
 bool PortfolioTab::show_values(const MetalPrices& prices)
 {
     if (!shown_contents_)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "collection/command.h"
 #include "present/portfolio_contents.h"
 
 class QComboBox;
@@ -32,6 +33,9 @@ public:
     // The rows of items (the collection's own list, which the table reads
     // its texts from until the next call), with their totals.
     void show_contents(PortfolioContents contents, const RecordList& items);
+    // Only the rows a change of the holdings touched, then the totals; false
+    // (nothing done) when the table does not show these holdings as they were.
+    bool change_rows(const RowSpan& span, std::vector<PortfolioRow> inserted, const RecordList& items);
     // The table empties: its records are about to go.
     void forget_items();
     // The same rows at new prices: values, gains and totals change in place.
