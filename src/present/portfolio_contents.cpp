@@ -117,17 +117,43 @@ std::vector<std::string> problems_of(const JsonValue& item, std::vector<std::str
     return problems;
 }
 
+// Rows are only ever compared with rows: an integer ID is hashed as a
+// number, with no text made for it (a renumbering renews every later row's).
+std::uint64_t hash_of_id(const JsonValue* value)
+{
+    if (!value || !value->is_integer())
+        return value && value->is_text() ? std::hash<std::string_view>()(value->as_text())
+                                         : std::hash<std::string>()(stored_text(value));
+    std::uint64_t x = static_cast<std::uint64_t>(value->as_integer()) + 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
 std::uint64_t hash_of_text(const JsonValue* value)
 {
     return value && value->is_text() ? std::hash<std::string_view>()(value->as_text())
                                      : std::hash<std::string>()(stored_text(value));
 }
 
+constexpr std::uint64_t kIdentityMix = 0x9e3779b97f4a7c15ULL;
+
+std::uint64_t identity_of(std::uint64_t id_hash, std::uint64_t name_hash)
+{
+    return id_hash ^ (name_hash + kIdentityMix + (id_hash << 6) + (id_hash >> 2));
+}
+
+// The name's part of an identity, given the ID's: identity_of undone.
+std::uint64_t name_hash_of(const PortfolioRow& row)
+{
+    const std::uint64_t h = row.id_hash;
+    return (row.identity ^ h) - kIdentityMix - (h << 6) - (h >> 2);
+}
+
 void set_identity(const JsonValue& item, PortfolioRow& row)
 {
-    row.id_hash = hash_of_text(item.find("id"));
-    const std::uint64_t h = row.id_hash;
-    row.identity = h ^ (hash_of_text(item.find("name")) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    row.id_hash = hash_of_id(item.find("id"));
+    row.identity = identity_of(row.id_hash, hash_of_text(item.find("name")));
 }
 
 }  // namespace
@@ -212,8 +238,12 @@ PortfolioContents build_portfolio_contents(const PortfolioInputs& in)
 
 void renew_identities(std::vector<PortfolioRow>& rows, const RecordList& items, size_t first)
 {
-    for (size_t i = first; i < rows.size() && i < items.size(); ++i)
-        set_identity(items[i], rows[i]);
+    // Only the IDs changed: each name's hash is taken back out of the identity.
+    for (size_t i = first; i < rows.size() && i < items.size(); ++i) {
+        const std::uint64_t name_hash = name_hash_of(rows[i]);
+        rows[i].id_hash = hash_of_id(items[i].find("id"));
+        rows[i].identity = identity_of(rows[i].id_hash, name_hash);
+    }
 }
 
 void revalue_rows(std::vector<PortfolioRow>& rows, const MetalPrices& prices)
