@@ -16,6 +16,7 @@
 #include "app/items_controller.h"
 #include "app/kept_settings.h"
 #include "app/maintenance_controller.h"
+#include "app/platform_seams.h"
 #include "app/prices_controller.h"
 #include "app/sales_controller.h"
 #include "app/settings_controller.h"
@@ -37,12 +38,6 @@ class Desktop;
 class PortfolioTab;
 class Prompts;
 struct SaveOutcome;
-
-// The outside world the application talks to; tests hand in fakes.
-struct Platform {
-    Prompts& prompts;
-    Desktop& desktop;
-};
 
 // The window, its menus and tabs, the collection and the rooms that act on
 // it, wired together. Each room owns its state and its operations; this
