@@ -117,23 +117,22 @@ std::vector<std::string> problems_of(const JsonValue& item, std::vector<std::str
     return problems;
 }
 
+std::uint64_t hash_of_text(const JsonValue* value)
+{
+    return value && value->is_text() ? std::hash<std::string_view>()(value->as_text())
+                                     : std::hash<std::string>()(stored_text(value));
+}
+
 // Rows are only ever compared with rows: an integer ID is hashed as a
 // number, with no text made for it (a renumbering renews every later row's).
 std::uint64_t hash_of_id(const JsonValue* value)
 {
     if (!value || !value->is_integer())
-        return value && value->is_text() ? std::hash<std::string_view>()(value->as_text())
-                                         : std::hash<std::string>()(stored_text(value));
+        return hash_of_text(value);
     std::uint64_t x = static_cast<std::uint64_t>(value->as_integer()) + 0x9e3779b97f4a7c15ULL;
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
-}
-
-std::uint64_t hash_of_text(const JsonValue* value)
-{
-    return value && value->is_text() ? std::hash<std::string_view>()(value->as_text())
-                                     : std::hash<std::string>()(stored_text(value));
 }
 
 constexpr std::uint64_t kIdentityMix = 0x9e3779b97f4a7c15ULL;
