@@ -2,13 +2,14 @@
 #include "reports/pdf_report.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+
+#include "reports/pdf_text.h"
 
 #include <algorithm>
 #include <array>
@@ -33,22 +34,10 @@ const QColor kBodyBackground(0xDC, 0xE6, 0xF1);
 
 // How the rows of one kind look: the header row or a body row.
 struct RowStyle {
-    QFont font;
-    QFontMetricsF metrics;
+    MeasuredFont type;
     QColor background;
     QColor text;
     double space_below;  // points between the text and the cell's lower edge
-    // Each text's width, measured once: shaping a text is most of a report's
-    // time, and columns repeat their texts (types, purities, dates).
-    mutable QHash<QString, double> advances = {};
-
-    double advance(const QString& text) const
-    {
-        auto found = advances.constFind(text);
-        if (found == advances.constEnd())
-            found = advances.insert(text, metrics.horizontalAdvance(text));
-        return *found;
-    }
 };
 
 // Places the pieces of the report in device units of one writer.
@@ -62,10 +51,9 @@ public:
           title_(report_font(16, true)),
           body_(report_font(10, false)),
           body_bold_(report_font(10, true)),
-          header_row_{report_font(10, true), QFontMetricsF(report_font(10, true), &writer), kHeaderBackground,
-                      kHeaderText, kHeaderSpaceBelow},
-          body_row_{report_font(8, false), QFontMetricsF(report_font(8, false), &writer), kBodyBackground, Qt::black,
-                    kCellPadding}
+          header_row_{MeasuredFont(report_font(10, true), &writer), kHeaderBackground, kHeaderText,
+                      kHeaderSpaceBelow},
+          body_row_{MeasuredFont(report_font(8, false), &writer), kBodyBackground, Qt::black, kCellPadding}
     {
     }
 
@@ -103,10 +91,10 @@ public:
     {
         std::array<double, kColumns> widest{};
         for (int c = 0; c < kColumns; ++c)
-            widest[c] = header_row_.advance(headings[c]);
+            widest[c] = header_row_.type.advance(headings[c]);
         for (const auto& row : rows)
             for (int c = 0; c < kColumns; ++c)
-                widest[c] = std::max(widest[c], body_row_.advance(row[c]));
+                widest[c] = std::max(widest[c], body_row_.type.advance(row[c]));
         double total = 0;
         for (int c = 0; c < kColumns; ++c) {
             widths_[c] = widest[c] + 2 * pt(kCellPadding);
@@ -166,15 +154,15 @@ public:
 private:
     bool fits(const QString& text, const RowStyle& style, double width) const
     {
-        return style.advance(text) <= width - 2 * pt(kCellPadding);
+        return style.type.fits(text, width - 2 * pt(kCellPadding));
     }
 
     double text_height(const QString& text, const RowStyle& style, double width) const
     {
         const double room = width - 2 * pt(kCellPadding);
         if (fits(text, style, width))
-            return style.metrics.height();
-        QTextLayout layout(text, style.font, &writer_);
+            return style.type.metrics().height();
+        QTextLayout layout(text, style.type.font(), &writer_);
         layout.setTextOption(wrapping());
         layout.beginLayout();
         double height = 0;
@@ -184,15 +172,6 @@ private:
         }
         layout.endLayout();
         return height;
-    }
-
-    static bool one_line(const QString& text)
-    {
-        for (const QChar ch : text)
-            if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar::LineSeparator ||
-                ch == QChar::ParagraphSeparator)
-                return false;
-        return true;
     }
 
     static QTextOption wrapping()
@@ -214,21 +193,16 @@ private:
     void draw_row(const std::array<QString, kColumns>& cells, const RowStyle& style, double height)
     {
         painter_.fillRect(QRectF(left_, y_, table_width_, height), style.background);
-        painter_.setFont(style.font);
+        painter_.setFont(style.type.font());
         painter_.setPen(style.text);
         double x = left_;
         for (int c = 0; c < kColumns; ++c) {
             const QRectF inside(x + pt(kCellPadding), y_ + pt(kCellPadding), widths_[c] - 2 * pt(kCellPadding),
                                 height - pt(kCellPadding) - pt(style.space_below));
-            // A text that fits is drawn on its baseline, centred by its known
-            // width: the same place as a centred rectangle, without laying it out.
-            if (fits(cells[c], style, widths_[c]) && one_line(cells[c]))
-                painter_.drawText(QPointF(inside.left() + (inside.width() - style.advance(cells[c])) / 2,
-                                          inside.top() + style.metrics.ascent()),
-                                  cells[c]);
-            else if (fits(cells[c], style, widths_[c]))
+            const bool drawn = style.type.draw_line(painter_, inside, cells[c], Qt::AlignHCenter | Qt::AlignTop);
+            if (!drawn && fits(cells[c], style, widths_[c]))
                 painter_.drawText(inside, Qt::AlignHCenter | Qt::AlignTop, cells[c]);
-            else
+            else if (!drawn)
                 painter_.drawText(inside, cells[c], wrapping());
             x += widths_[c];
         }

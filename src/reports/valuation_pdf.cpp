@@ -11,8 +11,9 @@
 
 #include <array>
 
-#include "reports/report_pictures.h"
 #include "files/file_io.h"
+#include "reports/pdf_text.h"
+#include "reports/report_pictures.h"
 
 namespace velmora {
 namespace {
@@ -33,7 +34,10 @@ public:
     ValuationPages(QPdfWriter& writer, QPainter& painter, const ValuationContents& contents,
                    const ValuationPdfOptions& options)
         : writer_(writer), painter_(painter), contents_(contents), options_(options),
-          scale_(writer.resolution() / 72.0), page_(writer.pageLayout().paintRectPixels(writer.resolution()))
+          scale_(writer.resolution() / 72.0), page_(writer.pageLayout().paintRectPixels(writer.resolution())),
+          body_(font_of(8, false), &writer), bold_(font_of(8, true), &writer),
+          small_note_(font_of(5, false), &writer), large_note_(font_of(14, false), &writer),
+          page_line_(font_of(11, false), &writer)
     {
         double x = 0;
         for (size_t c = 0; c < kColumns; ++c) {
@@ -104,7 +108,7 @@ public:
                 holding(row);
                 ++drawn;
             }
-            cells(group.subtotal, font_of(8, true), kSubtotalBackground, pt(16));
+            cells(group.subtotal, bold_, kSubtotalBackground, pt(16));
         }
         if (!options_.page_per_holding)
             return true;
@@ -156,36 +160,35 @@ private:
     {
         std::vector<std::string> names(kValuationColumns.begin(), kValuationColumns.end());
         painter_.setPen(Qt::white);
-        cells(names, font_of(8, true), kHeaderBackground, pt(16), Qt::white);
+        cells(names, bold_, kHeaderBackground, pt(16), Qt::white);
         painter_.setPen(Qt::black);
     }
 
-    void cells(const std::vector<std::string>& texts, const QFont& font, const QColor& background, double height,
-               const QColor& ink = Qt::black)
+    void cells(const std::vector<std::string>& texts, const MeasuredFont& type, const QColor& background,
+               double height, const QColor& ink = Qt::black)
     {
         if (y_ + height > bottom()) {
             new_page();
             header();
         }
         painter_.fillRect(QRectF(0, y_, page_.width(), height), background);
-        painter_.setFont(font);
+        painter_.setFont(type.font());
         painter_.setPen(ink);
-        const QFontMetricsF metrics(font, &writer_);
         for (size_t c = 0; c < kColumns && c < texts.size(); ++c) {
-            const double width = kShares[c] * page_.width() - pt(4);
+            if (texts[c].empty())
+                continue;
+            const QRectF box(left_[c] + pt(2), y_, kShares[c] * page_.width() - pt(4), height);
             const QString text = QString::fromStdString(texts[c]);
+            if (type.draw_line(painter_, box, text, Qt::AlignLeft | Qt::AlignVCenter))
+                continue;
             // A text too wide for its column takes the lines the row has, broken between words where it can.
-            const int wrap = metrics.horizontalAdvance(text) <= width ? 0
-                             : text.contains(QLatin1Char(' '))        ? int(Qt::TextWordWrap)
-                                                                      : int(Qt::TextWrapAnywhere);
-            painter_.drawText(QRectF(left_[c] + pt(2), y_, width, height), Qt::AlignLeft | Qt::AlignVCenter | wrap,
-                              text);
+            const int wrap = text.contains(QLatin1Char(' ')) ? int(Qt::TextWordWrap) : int(Qt::TextWrapAnywhere);
+            painter_.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | wrap, text);
         }
         painter_.setPen(Qt::black);
         y_ += height;
     }
 
-    QSize thumbnail_size() const { return QSizeF(pt(kThumbnailPoints), pt(kThumbnailPoints)).toSize(); }
     // Where a holding's own page draws its picture, below its name.
     QRectF page_picture_box() const
     {
@@ -193,32 +196,34 @@ private:
         return QRectF(0, top, page_.width() * 0.55, bottom() - top);
     }
 
-    // Every picture in the order the pages draw them, at the size drawn.
-    std::vector<PictureQueue::Request> picture_requests() const
+    // Every picture in the order the pages draw them, with the box it fills in points.
+    std::vector<PictureUse> picture_uses() const
     {
-        std::vector<PictureQueue::Request> requests;
+        std::vector<PictureUse> uses;
         const auto path_of = [this](const std::string& relative) {
             return relative.empty() ? std::string() : options_.data_folder + "/" + relative;
         };
         for (const ValuationGroup& group : contents_.groups)
             for (const ValuationRow& row : group.rows)
-                requests.push_back({path_of(row.image), thumbnail_size()});
+                uses.push_back({path_of(row.image), QSizeF(kThumbnailPoints, kThumbnailPoints)});
+        const QSizeF page_box = page_picture_box().size() / scale_;
         if (options_.page_per_holding)
             for (const ValuationGroup& group : contents_.groups)
                 for (const ValuationRow& row : group.rows)
-                    requests.push_back({path_of(row.image), page_picture_box().size().toSize()});
-        return requests;
+                    uses.push_back({path_of(row.image), page_box});
+        return uses;
     }
 
-    void picture(const std::string& relative, const QRectF& box, const QFont& font)
+    void picture(const std::string& relative, const QRectF& box, const MeasuredFont& note)
     {
         const QImage image = pictures_.take(next_picture_++, waiting_);
         if (image.isNull()) {
             painter_.setPen(QPen(Qt::gray, 0, Qt::DashLine));
             painter_.drawRect(box);
-            painter_.setFont(font);
-            painter_.drawText(box, Qt::AlignCenter | Qt::TextWordWrap,
-                              relative.empty() ? QStringLiteral("No picture") : QStringLiteral("Picture unreadable"));
+            const QString text = relative.empty() ? QStringLiteral("No picture") : QStringLiteral("Picture unreadable");
+            painter_.setFont(note.font());
+            if (!note.draw_line(painter_, box, text, Qt::AlignCenter))
+                painter_.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
             painter_.setPen(Qt::black);
             return;
         }
@@ -234,12 +239,12 @@ private:
             header();
         }
         picture(row.image, QRectF(left_[0] + pt(2), y_ + pt(2), pt(kThumbnailPoints), pt(kThumbnailPoints)),
-                font_of(5, false));
+                small_note_);
         const std::vector<std::string> texts = {"",           row.name,       row.pieces,  row.weight, row.purity,
                                                 row.fine_weight, row.purchase_date, row.purchase_price, row.grading,
                                                 row.melt,     row.market,     row.insured, row.invoice};
         const double top = y_;
-        cells(texts, font_of(8, false), Qt::transparent, height);
+        cells(texts, body_, Qt::transparent, height);
         painter_.setPen(QPen(QColor(0xCC, 0xCC, 0xCC), 0));
         painter_.drawLine(QPointF(0, top + height), QPointF(page_.width(), top + height));
         painter_.setPen(Qt::black);
@@ -249,20 +254,21 @@ private:
     {
         new_page();
         text_line(QString::fromStdString(row.name), font_of(16, true), Qt::AlignLeft, 8);
-        picture(row.image, page_picture_box(), font_of(14, false));
+        picture(row.image, page_picture_box(), large_note_);
         const double x = page_.width() * 0.6;
         const std::pair<const char*, const std::string*> lines[] = {
             {"Metal", &heading},          {"Pieces", &row.pieces},          {"Weight", &row.weight},
             {"Purity", &row.purity},      {"Fine weight", &row.fine_weight}, {"Bought", &row.purchase_date},
             {"Price paid", &row.purchase_price}, {"Grading", &row.grading},     {"Melt value", &row.melt},
             {"Market value", &row.market}, {"Insured value", &row.insured},   {"Invoice", &row.invoice}};
-        const QFont font = font_of(11, false);
-        const double line = QFontMetricsF(font, &writer_).height() + pt(4);
+        const double line = page_line_.metrics().height() + pt(4);
         double y = y_;
-        painter_.setFont(font);
+        painter_.setFont(page_line_.font());
         for (const auto& [label, value] : lines) {
-            painter_.drawText(QRectF(x, y, page_.width() - x, line), Qt::AlignLeft | Qt::AlignVCenter,
-                              QStringLiteral("%1: %2").arg(QString::fromLatin1(label), QString::fromStdString(*value)));
+            const QRectF box(x, y, page_.width() - x, line);
+            const QString text = QStringLiteral("%1: %2").arg(QString::fromLatin1(label), QString::fromStdString(*value));
+            if (!page_line_.draw_line(painter_, box, text, Qt::AlignLeft | Qt::AlignVCenter))
+                painter_.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
             y += line;
         }
     }
@@ -273,10 +279,11 @@ private:
     const ValuationPdfOptions& options_;
     double scale_;
     QRect page_;
+    MeasuredFont body_, bold_, small_note_, large_note_, page_line_;
     std::array<double, kColumns> left_{};
     double y_ = 0;
     int page_number_ = 1;
-    PictureQueue pictures_{picture_requests()};
+    PictureQueue pictures_{picture_uses()};
     size_t next_picture_ = 0;
     std::function<bool()> waiting_;
 };

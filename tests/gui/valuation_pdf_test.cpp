@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
@@ -84,6 +86,82 @@ TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
     ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, dir.path().string()}).has_value());
     const std::string more = run("pdfinfo '" + path + "' | grep Pages");
     EXPECT_EQ(std::stoi(more.substr(more.find(':') + 1)), std::stoi(pages.substr(pages.find(':') + 1)) + 3);
+}
+
+// What pdfimages -list says of each embedded image.
+struct Embedded {
+    int width = 0, height = 0, object = 0;
+    double ppi = 0;
+};
+std::vector<Embedded> embedded_images(const std::string& pdf)
+{
+    std::istringstream lines(run("pdfimages -list '" + pdf + "'"));
+    std::vector<Embedded> images;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, color, comp, bpc, enc, interp, generation;
+        Embedded image;
+        if (fields >> page >> num >> type >> image.width >> image.height >> color >> comp >> bpc >> enc >> interp >>
+            image.object >> generation >> image.ppi)
+            images.push_back(image);
+    }
+    return images;
+}
+
+// Each picture goes in at most at about 300 dpi of the box it fills and never
+// larger than its file; a file two holdings name is stored once per size drawn.
+TEST_F(ValuationPdf, PicturesAreStoredOnceNeverLargerThanTheirFileNorSharperThanPrint)
+{
+    QImage small(90, 60, QImage::Format_RGB32);
+    small.fill(Qt::darkYellow);
+    ASSERT_TRUE(small.save(QStringLiteral("item_images/small.png")));
+    const std::string path = (dir.path() / "pictures.pdf").string();
+    const auto holding = [](int id, const char* image) {
+        return R"({"id": )" + std::to_string(id) + R"(, "name": "Coin", "metal_type": "Gold", "quantity": 1,
+                 "weight": 31.1035, "purity": 1.0, "purchase_price": 100.0, "purchase_currency": "NZD",
+                 "date_added": "2024-01-15 10:00:00", "image": ")" + image + R"("})";
+    };
+    const struct {
+        const char* name;
+        std::vector<const char*> images;  // one holding each
+        bool page_per_holding;
+        size_t stored;  // images in the PDF
+        QSize source;
+    } cases[] = {
+        {"large, thumbnail", {"item_images/bar.png"}, false, 1, {2400, 1600}},
+        {"small, thumbnail", {"item_images/small.png"}, false, 1, {90, 60}},
+        {"large, thumbnail and page", {"item_images/bar.png"}, true, 2, {2400, 1600}},
+        {"small, thumbnail and page", {"item_images/small.png"}, true, 2, {90, 60}},
+        {"large, named twice", {"item_images/bar.png", "item_images/bar.png"}, false, 1, {2400, 1600}},
+        {"large, named twice, pages", {"item_images/bar.png", "item_images/bar.png"}, true, 2, {2400, 1600}},
+    };
+    for (const auto& c : cases) {
+        std::string json = "[";
+        for (size_t i = 0; i < c.images.size(); ++i)
+            json += (i ? "," : "") + holding(int(i) + 1, c.images[i]);
+        const RecordList items = parse_list(json + "]");
+        MetalPrices prices;
+        prices.prices = {Number::of_real(4000), Number::of_real(50), Number::of_real(2000), Number::of_real(1500),
+                         Number::of_real(6)};
+        const ExchangeRates rates{{"USD", 1.0}, {"NZD", 2.0}};
+        const std::string currency = "NZD", symbol = "$";
+        const ValuationContents report = valuation_contents({items, prices, currency, rates, symbol}, {}, 1766000000);
+        ASSERT_FALSE(write_valuation_pdf(report, path, {c.page_per_holding, dir.path().string()}).has_value())
+            << c.name;
+        const std::vector<Embedded> images = embedded_images(path);
+        std::set<int> objects;
+        for (const Embedded& image : images) {
+            objects.insert(image.object);
+            EXPECT_LE(image.width, c.source.width()) << c.name;
+            EXPECT_LE(image.height, c.source.height()) << c.name;
+            if (image.width < c.source.width()) {  // shrunk: to print's sharpness, not below it
+                EXPECT_NEAR(image.ppi, kPictureDpi, 3) << c.name;
+            }
+        }
+        EXPECT_EQ(objects.size(), c.stored) << c.name;
+        EXPECT_EQ(images.size(), c.images.size() * (c.page_per_holding ? 2 : 1)) << c.name;  // every use drawn
+    }
 }
 
 // A PNG whose header says it is width × height pixels, with no pixels at all.
