@@ -155,6 +155,70 @@ TEST_F(DataWriterTest, AFailureStopsTheSaveAndIsReportedWithTheUsualText)
     EXPECT_TRUE(fs::is_directory(paths.custom_items_file));
 }
 
+// A held write (the start-up backup's copy of the collection) lets saves
+// that leave the collection alone go first, and always sees the collection
+// as it was: anything that may replace it, waiting, or ending lets it go first.
+TEST_F(DataWriterTest, AHeldWriteWaitsOnlyForSavesThatLeaveItsFileAlone)
+{
+    const auto history = list_of(R"([{"timestamp": "t", "gold_price": 1}])");
+    const auto changed = list_of(R"([{"id": 9, "name": "changed"}])");
+    enum class Then { price_save_then_wait, collection_save, kept_untouched_then_release, custom_save_then_end };
+    const struct {
+        const char* name;
+        Then then;
+        bool held_goes_first;
+    } cases[] = {
+        {"a price cycle's save goes ahead", Then::price_save_then_wait, false},
+        {"a save replacing the collection waits for it", Then::collection_save, true},
+        {"a save keeping the collection untouched goes ahead", Then::kept_untouched_then_release, false},
+        {"the writer's end lets it go", Then::custom_save_then_end, false},
+    };
+    for (const auto& c : cases) {
+        const std::string start = write_record_list(*list_of(kCollection));
+        test::write_file(paths.filename, start);
+        std::vector<std::string> order;
+        std::string copied;
+        {
+            std::mutex events;
+            DataWriter held(paths, [&](const SaveOutcome&) {
+                const std::lock_guard lock(events);
+                order.push_back("save");
+            });
+            held.hold_write(
+                paths.filename,
+                [&] {
+                    const std::lock_guard lock(events);
+                    copied = test::read_file(paths.filename);
+                    order.push_back("held");
+                    return FileResult{};
+                },
+                {});
+            switch (c.then) {
+            case Then::price_save_then_wait:
+                held.queue({{nullptr, nullptr, history}, {}});
+                held.wait();
+                break;
+            case Then::collection_save:
+                held.queue({{changed, nullptr, history}, {}});
+                held.wait();
+                break;
+            case Then::kept_untouched_then_release:
+                held.queue({{changed, nullptr, history}, {paths.filename}});
+                held.release_held();
+                held.wait();
+                break;
+            case Then::custom_save_then_end:
+                held.queue({{nullptr, list_of("[]"), nullptr}, {}});
+                break;
+            }
+        }
+        EXPECT_EQ(copied, start) << c.name;
+        const std::vector<std::string> expected =
+            c.held_goes_first ? std::vector<std::string>{"held", "save"} : std::vector<std::string>{"save", "held"};
+        EXPECT_EQ(order, expected) << c.name;
+    }
+}
+
 TEST_F(DataWriterTest, EndingWritesEverySaveStillQueued)
 {
     std::string big = "[";

@@ -7,6 +7,10 @@ set -euo pipefail
 build="$1"
 source_dir="$2"
 source "$source_dir/tests/support/under_xvfb.sh"
+# A new folder's first quotes wait for a second opinion: the spot stand-in
+# agrees, so the first cycle records (and the check does not race the second).
+curl -s -X POST -d '{"on": true}' "http://127.0.0.1:$port/_mirror" >/dev/null
+export VELMORA_SPOT_URL="http://127.0.0.1:$port"
 start_velmora
 geometry=""
 for _ in $(seq 1 100); do

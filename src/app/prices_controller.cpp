@@ -26,13 +26,39 @@ PricesController::PricesController(QWidget* root, Prompts& prompts, Collection& 
 
 PricesController::~PricesController() { stop(); }
 
-void PricesController::start()
+void PricesController::make_feed()
 {
     feed_ = new PriceFeed(root_);
     feed_->setObjectName(QStringLiteral("price_feed"));
     apply_source_choices();
+}
+
+void PricesController::fetch_first()
+{
+    make_feed();
+    // A box shown while the start goes on runs the event loop: an answer then waits here.
+    feed_->on_result = [this](const PriceResult& result) { first_answer_ = result; };
+    get_live_prices();
+    first_asked_ = true;
+}
+
+void PricesController::start()
+{
+    if (!feed_)
+        make_feed();
     feed_->on_result = [this](const PriceResult& result) { on_price_result(result); };
-    start_auto_refresh();
+    if (!first_asked_) {
+        start_auto_refresh();
+        return;
+    }
+    hooks_.set_status(QStringLiteral("Refreshing live prices..."));
+    if (first_answer_) {
+        const PriceResult answer = std::move(*first_answer_);
+        first_answer_.reset();
+        on_price_result(answer);
+    }
+    hooks_.update_daily_archive();
+    QTimer::singleShot(REFRESH_INTERVAL_MS, feed_, [this] { start_auto_refresh(); });
 }
 
 void PricesController::stop()
@@ -79,6 +105,8 @@ void PricesController::on_price_result(const PriceResult& result)
     no_source_answered_ = !result.record;
     if (result.record)
         collection_.record_prices(result, std::time(nullptr));
+    // Once the first cycle's record is on its way, the start-up backup's large copy.
+    collection_.release_start_backup();
     shown_ = ShownPrices{result, std::time(nullptr)};
     show_price_label();
     hooks_.refresh_values();

@@ -11,6 +11,7 @@
 #include "app/display_state.h"
 #include "ledger/rate_basis.h"
 #include "prices/metal_prices.h"
+#include "prices/price_fetch.h"
 
 class QWidget;
 
@@ -21,7 +22,6 @@ class KeptSettings;
 class PortfolioTab;
 class PriceFeed;
 class Prompts;
-struct PriceResult;
 
 // The price cycle: workers fetch, the GUI thread records and shows. Owns the
 // feed, the newest result on screen and what the last cycle held back, and
@@ -48,7 +48,11 @@ public:
     PricesController(const PricesController&) = delete;
     PricesController& operator=(const PricesController&) = delete;
 
-    // Makes the feed, asks the chosen sources and starts the cycle.
+    // Makes the feed and asks the chosen sources once, before the collection
+    // is read: the network answers while the rest of the start goes on. The
+    // answer waits for start().
+    void fetch_first();
+    // Takes the first answer (asking now when fetch_first did not) and starts the cycle.
     void start();
     // Its pending results and its timer die with the feed: nothing is called after.
     void stop();
@@ -75,6 +79,7 @@ public:
     void show_source_states();
 
 private:
+    void make_feed();
     void start_auto_refresh();
     void get_live_prices();
 
@@ -85,6 +90,8 @@ private:
     KeptSettings& settings_;
     Hooks hooks_;
     PriceFeed* feed_ = nullptr;
+    bool first_asked_ = false;                   // by fetch_first, answered or not
+    std::optional<PriceResult> first_answer_;  // before start()
     std::optional<ShownPrices> shown_;
     std::vector<std::string> held_notes_;  // the last cycle's held quotes
     bool no_source_answered_ = false;      // in the last cycle

@@ -165,10 +165,13 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
     remove_leftover_temporaries(paths.images_dir);
     remove_leftover_unsealed_folders();
 
-    load_all_data();
-    collection_.add_listener(this);
+    // The kept choices and the daily closes are all the first cycle needs: it
+    // is asked for before the collection is read, and answers while the window is made.
     history_.load_daily_archive();
     settings_.load();
+    prices_.fetch_first();
+    load_all_data();
+    collection_.add_listener(this);
     display_.listen([this](DisplayChange what, const DisplayState& before) { on_display_change(what, before); });
     if (const std::optional<QString> reminder = vault_.reminder())
         start_note_ = start_note_.isEmpty() ? *reminder : start_note_ + QStringLiteral(" | ") + *reminder;

@@ -122,9 +122,14 @@ public:
     // Copies the data files and the archive into the backups; the failure's description.
     std::optional<std::string> back_up(std::time_t moment);
     // The same on the writer's thread, before any save asked for later: the
-    // start-up backup, which the window need not wait for. done is told the
-    // outcome on the writer's thread; call backed_up on this one then.
+    // start-up backup, which the window need not wait for. Of a large
+    // collection, saves that leave its file as it is (a price cycle's) may go
+    // ahead of that file's copy. done is told the outcome on the writer's
+    // thread; call backed_up on this one then.
     void back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done);
+    // The start-up backup's held part goes in turn now (it also goes before
+    // any save that may replace the collection).
+    void release_start_backup();
     // Files in unreadable_files that a backup now holds are saved as usual again.
     void backed_up() { forget_files_held_in_backups(); }
     // Puts a backup in the collection file's place, and the sales backed up

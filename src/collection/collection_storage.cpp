@@ -216,15 +216,49 @@ std::optional<std::string> Collection::back_up(std::time_t moment)
 
 void Collection::back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done)
 {
+    if (!saves_in_background()) {
+        writer_.queue_write(
+            [paths = paths_, moment, attachments = attachments_to_keep()] {
+                std::optional<std::string> error = create_backup(paths, moment);
+                if (!error)
+                    error = back_up_attachments(paths, attachments);
+                return error ? FileResult{false, *error} : FileResult{};
+            },
+            std::move(done));
+        return;
+    }
+    // A large collection's copy is the long part: the other files are taken
+    // now, the collection and its attachments once the first price cycle's
+    // save is written (or before anything that may replace them), under the
+    // same stamp. Each file is copied as it was at start.
+    struct Taken {
+        std::time_t stamp = 0;
+        std::optional<std::string> error;
+    };
+    auto taken = std::make_shared<Taken>();
+    std::vector<std::string> others = paths_.backup_files();
+    std::erase(others, paths_.filename);
     writer_.queue_write(
-        [paths = paths_, moment, attachments = attachments_to_keep()] {
-            std::optional<std::string> error = create_backup(paths, moment);
+        [paths = paths_, moment, others, taken] {
+            taken->stamp = free_backup_stamp(paths, moment);
+            taken->error = back_up_files(paths, taken->stamp, others);
+            return FileResult{};
+        },
+        {});
+    writer_.hold_write(
+        paths_.filename,
+        [paths = paths_, taken, attachments = attachments_to_keep()] {
+            std::optional<std::string> error = taken->error;
+            if (!error)
+                error = back_up_files(paths, taken->stamp, {paths.filename});
             if (!error)
                 error = back_up_attachments(paths, attachments);
             return error ? FileResult{false, *error} : FileResult{};
         },
         std::move(done));
 }
+
+void Collection::release_start_backup() { writer_.release_held(); }
 
 std::optional<std::string> Collection::restore(const RestorePlan& plan, std::time_t moment)
 {

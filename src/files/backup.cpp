@@ -55,10 +55,9 @@ std::map<std::string, std::string> newest_backups(const std::string& folder)
 
 }  // namespace
 
-std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment)
+std::time_t free_backup_stamp(const DataPaths& paths, std::time_t moment)
 {
     namespace fs = std::filesystem;
-    const std::map<std::string, std::string> newest = newest_backups(paths.backup_dir);
     // A second backup within the same second takes the next free stamp, so
     // that neither replaces the other.
     const auto stamp_taken = [&paths](std::time_t at) {
@@ -72,12 +71,20 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
     };
     while (stamp_taken(moment))
         ++moment;
-    for (const std::string& file : paths.backup_files()) {
+    return moment;
+}
+
+std::optional<std::string> back_up_files(const DataPaths& paths, std::time_t stamp,
+                                         const std::vector<std::string>& files)
+{
+    namespace fs = std::filesystem;
+    const std::map<std::string, std::string> newest = newest_backups(paths.backup_dir);
+    for (const std::string& file : files) {
         std::error_code ec;
         if (!fs::exists(file, ec))
             continue;
         const std::string name = fs::path(file).filename().string();
-        const std::string target = (fs::path(paths.backup_dir) / backup_name(moment, name)).string();
+        const std::string target = (fs::path(paths.backup_dir) / backup_name(stamp, name)).string();
         if (const auto found = newest.find(name); found != newest.end()) {
             const std::string last = (fs::path(paths.backup_dir) / found->second).string();
             if (same_bytes(file, last)) {
@@ -93,6 +100,11 @@ std::optional<std::string> create_backup(const DataPaths& paths, std::time_t mom
             return error;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment)
+{
+    return back_up_files(paths, free_backup_stamp(paths, moment), paths.backup_files());
 }
 
 std::optional<std::pair<std::string, std::string>> attachment_places(const DataPaths& paths, const std::string& path)

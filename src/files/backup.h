@@ -29,6 +29,12 @@ std::string backup_name(std::time_t moment, const std::string& data_file);
 // again at all.
 std::optional<std::string> create_backup(const DataPaths& paths, std::time_t moment);
 
+// The same in parts: the stamp a backup at moment takes (the next free one
+// within the second), then the files given, each under that stamp.
+std::time_t free_backup_stamp(const DataPaths& paths, std::time_t moment);
+std::optional<std::string> back_up_files(const DataPaths& paths, std::time_t stamp,
+                                         const std::vector<std::string>& files);
+
 // Where the backups keep an attachment: its place in its folder, and the
 // same name inside the backups folder. Nothing for a path outside the
 // attachment folders.

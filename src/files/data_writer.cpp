@@ -15,6 +15,7 @@ DataWriter::DataWriter(DataPaths paths, std::function<void(const SaveOutcome&)> 
 
 DataWriter::~DataWriter()
 {
+    release_held();
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -23,18 +24,60 @@ DataWriter::~DataWriter()
     thread_.join();
 }
 
+std::uint64_t DataWriter::enqueue(Job job)
+{
+    const std::uint64_t number = job.number = ++asked_;
+    if (job.task != Task::Adopt)
+        last_write_ = number;
+    jobs_.push_back(std::move(job));
+    return number;
+}
+
+bool DataWriter::may_replace(const Job& job, const std::string& path) const
+{
+    if (job.task != Task::Save)
+        return true;
+    const std::vector<std::string> files = paths_.data_files();
+    for (size_t i = 0; i < kDataFileCount; ++i)
+        if (files[i] == path)
+            return job.request.lists[i] && !job.request.keep_untouched.contains(path);
+    return false;
+}
+
 std::uint64_t DataWriter::push(Job job)
 {
     std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
-        number = job.number = ++asked_;
-        if (job.task != Task::Adopt)
-            last_write_ = number;
-        jobs_.push_back(std::move(job));
+        if (held_ && may_replace(job, held_guards_)) {
+            enqueue(std::move(*held_));
+            held_.reset();
+        }
+        number = enqueue(std::move(job));
     }
     changed_.notify_all();
     return number;
+}
+
+void DataWriter::hold_write(std::string guarded, std::function<FileResult()> write,
+                            std::function<void(const FileResult&)> done)
+{
+    release_held();
+    const std::lock_guard lock(mutex_);
+    held_guards_ = std::move(guarded);
+    held_ = Job{0, {}, Task::Write, nullptr, {}, std::move(write), std::move(done), {}, {}};
+}
+
+void DataWriter::release_held()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (!held_)
+            return;
+        enqueue(std::move(*held_));
+        held_.reset();
+    }
+    changed_.notify_all();
 }
 
 void DataWriter::queue(SaveRequest request) { hand_over(std::move(request)); }
@@ -98,6 +141,7 @@ SaveOutcome DataWriter::save_now(SaveRequest request)
 
 void DataWriter::wait()
 {
+    release_held();
     std::unique_lock lock(mutex_);
     const std::uint64_t asked = asked_;
     changed_.wait(lock, [&] { return finished_ >= asked; });
@@ -105,6 +149,7 @@ void DataWriter::wait()
 
 void DataWriter::wait_for_writes()
 {
+    release_held();
     std::unique_lock lock(mutex_);
     const std::uint64_t asked = last_write_;
     changed_.wait(lock, [&] { return finished_ >= asked; });

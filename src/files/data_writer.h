@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -104,6 +105,15 @@ public:
     // done is told the outcome on the writer's thread.
     void queue_write(std::function<FileResult()> write, std::function<void(const FileResult&)> done);
 
+    // A write held back until a save that may replace guarded is asked for,
+    // or anything else but a save, or wait(), release_held() or the end of
+    // this writer, whichever comes first: saves that leave guarded as it is go
+    // ahead of it. The start-up backup's copy of a large collection waits so
+    // for the first price cycle's save, and still copies the file as it was.
+    void hold_write(std::string guarded, std::function<FileResult()> write,
+                    std::function<void(const FileResult&)> done);
+    void release_held();
+
 private:
     enum class Task { Save, Adopt, Write, Accept };
     struct Job {
@@ -127,6 +137,9 @@ private:
     };
 
     std::uint64_t push(Job job);
+    // Under the lock: numbers the job and puts it last in the queue.
+    std::uint64_t enqueue(Job job);
+    bool may_replace(const Job& job, const std::string& path) const;
     void run();
     // Each file the request writes, in order, with its new bytes.
     struct FileText {
@@ -148,6 +161,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
+    std::optional<Job> held_;
+    std::string held_guards_;
     std::uint64_t asked_ = 0;
     std::uint64_t finished_ = 0;
     std::uint64_t started_ = 0;
