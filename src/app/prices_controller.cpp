@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <ctime>
+#include <utility>
 
 #include "app/kept_settings.h"
 #include "app/price_feed.h"
@@ -47,18 +48,7 @@ void PricesController::start()
     if (!feed_)
         make_feed();
     feed_->on_result = [this](const PriceResult& result) { on_price_result(result); };
-    if (!first_asked_) {
-        start_auto_refresh();
-        return;
-    }
-    hooks_.set_status(QStringLiteral("Refreshing live prices..."));
-    if (first_answer_) {
-        const PriceResult answer = std::move(*first_answer_);
-        first_answer_.reset();
-        on_price_result(answer);
-    }
-    hooks_.update_daily_archive();
-    QTimer::singleShot(REFRESH_INTERVAL_MS, feed_, [this] { start_auto_refresh(); });
+    start_auto_refresh();
 }
 
 void PricesController::stop()
@@ -74,7 +64,15 @@ MetalPrices PricesController::prices_now() const
 
 void PricesController::start_auto_refresh()
 {
-    refresh_prices();
+    if (first_asked_) {
+        // The start's own cycle: asked already, its answer perhaps in.
+        first_asked_ = false;
+        hooks_.set_status(QStringLiteral("Refreshing live prices..."));
+        if (std::optional<PriceResult> answer = std::exchange(first_answer_, std::nullopt))
+            on_price_result(*answer);
+    } else {
+        refresh_prices();
+    }
     hooks_.update_daily_archive();
     // Tied to the feed: no cycle outlives it.
     QTimer::singleShot(REFRESH_INTERVAL_MS, feed_, [this] { start_auto_refresh(); });

@@ -90,7 +90,7 @@ private:
     KeptSettings& settings_;
     Hooks hooks_;
     PriceFeed* feed_ = nullptr;
-    bool first_asked_ = false;                   // by fetch_first, answered or not
+    bool first_asked_ = false;                 // by fetch_first, its cycle not yet started
     std::optional<PriceResult> first_answer_;  // before start()
     std::optional<ShownPrices> shown_;
     std::vector<std::string> held_notes_;  // the last cycle's held quotes

@@ -216,13 +216,18 @@ std::optional<std::string> Collection::back_up(std::time_t moment)
 
 void Collection::back_up_in_background(std::time_t moment, std::function<void(const FileResult&)> done)
 {
+    const auto finished = [](const std::optional<std::string>& error) {
+        return error ? FileResult{false, *error} : FileResult{};
+    };
+    // In the files' order, stopping at the first that cannot be copied: what
+    // could not be read at start and has no copy then stays untouched.
     if (!saves_in_background()) {
         writer_.queue_write(
-            [paths = paths_, moment, attachments = attachments_to_keep()] {
+            [paths = paths_, moment, attachments = attachments_to_keep(), finished] {
                 std::optional<std::string> error = create_backup(paths, moment);
                 if (!error)
                     error = back_up_attachments(paths, attachments);
-                return error ? FileResult{false, *error} : FileResult{};
+                return finished(error);
             },
             std::move(done));
         return;
@@ -247,13 +252,13 @@ void Collection::back_up_in_background(std::time_t moment, std::function<void(co
         {});
     writer_.hold_write(
         paths_.filename,
-        [paths = paths_, taken, attachments = attachments_to_keep()] {
+        [paths = paths_, taken, attachments = attachments_to_keep(), finished] {
             std::optional<std::string> error = taken->error;
             if (!error)
                 error = back_up_files(paths, taken->stamp, {paths.filename});
             if (!error)
                 error = back_up_attachments(paths, attachments);
-            return error ? FileResult{false, *error} : FileResult{};
+            return finished(error);
         },
         std::move(done));
 }

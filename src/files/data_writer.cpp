@@ -49,10 +49,8 @@ std::uint64_t DataWriter::push(Job job)
     std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
-        if (held_ && may_replace(job, held_guards_)) {
-            enqueue(std::move(*held_));
-            held_.reset();
-        }
+        if (held_ && may_replace(job, held_guard_))
+            enqueue_held();
         number = enqueue(std::move(job));
     }
     changed_.notify_all();
@@ -64,8 +62,14 @@ void DataWriter::hold_write(std::string guarded, std::function<FileResult()> wri
 {
     release_held();
     const std::lock_guard lock(mutex_);
-    held_guards_ = std::move(guarded);
+    held_guard_ = std::move(guarded);
     held_ = Job{0, {}, Task::Write, nullptr, {}, std::move(write), std::move(done), {}, {}};
+}
+
+void DataWriter::enqueue_held()
+{
+    enqueue(std::move(*held_));
+    held_.reset();
 }
 
 void DataWriter::release_held()
@@ -74,8 +78,7 @@ void DataWriter::release_held()
         const std::lock_guard lock(mutex_);
         if (!held_)
             return;
-        enqueue(std::move(*held_));
-        held_.reset();
+        enqueue_held();
     }
     changed_.notify_all();
 }

@@ -139,6 +139,7 @@ private:
     std::uint64_t push(Job job);
     // Under the lock: numbers the job and puts it last in the queue.
     std::uint64_t enqueue(Job job);
+    void enqueue_held();
     bool may_replace(const Job& job, const std::string& path) const;
     void run();
     // Each file the request writes, in order, with its new bytes.
@@ -162,7 +163,7 @@ private:
     std::condition_variable changed_;
     std::deque<Job> jobs_;
     std::optional<Job> held_;
-    std::string held_guards_;
+    std::string held_guard_;  // the file the held write reads
     std::uint64_t asked_ = 0;
     std::uint64_t finished_ = 0;
     std::uint64_t started_ = 0;

@@ -28,7 +28,6 @@ bool MeasuredFont::draw_line(QPainter& painter, const QRectF& box, const QString
         y += (box.height() - metrics_.height()) / 2;
     else if (align & Qt::AlignBottom)
         y += box.height() - metrics_.height();
-    painter.setFont(font_);
     painter.drawText(QPointF(x, y + metrics_.ascent()), text);
     return true;
 }

@@ -24,9 +24,10 @@ public:
     double advance(const QString& text) const;
     bool fits(const QString& text, double width) const { return advance(text) <= width; }
 
-    // Draws text in box on one line, by its known width on its baseline: the
-    // place drawText(box, align) gives it, without laying it out again. False
-    // (nothing drawn) when it does not fit or holds a line break.
+    // Draws text in box on one line, in the painter's font (this one), by its
+    // known width on its baseline: the place drawText(box, align) gives it,
+    // without laying it out again. False (nothing drawn) when it does not fit
+    // or holds a line break.
     bool draw_line(QPainter& painter, const QRectF& box, const QString& text, Qt::Alignment align) const;
 
 private:
