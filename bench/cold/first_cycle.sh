@@ -4,7 +4,8 @@
 # fresh process in a fresh copy of its data folder, quotes from the loopback
 # fake server, interleaved across the sizes given (default 0 100000) over
 # ROUNDS rounds (default 7). Prints min and median of each and each size's
-# medians against the empty folder's. With XVFB=1 on a real X server.
+# medians against the empty folder's. PEER=<another velmora> runs it too, in
+# the same rounds, right after ours. With XVFB=1 on a real X server.
 source "$(dirname "$0")/common.sh"
 sizes=("${@:-0 100000}")
 use_xvfb_if_asked
@@ -20,13 +21,15 @@ port="$(awk '/PORT/ {print $2}' "$server_out")"
 curl -s -X POST -d '{"on": true}' "http://127.0.0.1:$port/_mirror" >/dev/null
 export VELMORA_QUOTES_URL="http://127.0.0.1:$port" VELMORA_SPOT_URL="http://127.0.0.1:$port" VELMORA_ECB_URL="http://127.0.0.1:$port/ecb"
 
-declare -A times
 # Rates fetched once before, as in every start but the very first: the cycle
 # then fetches the prices alone. (RATES=0: a brand-new folder, rates first.)
 mkdir -p "$work/rates"
 if [ "${RATES:-1}" = 1 ]; then
   /usr/bin/python3 "$root/bench/cold/first_cycle_once.py" "$build/velmora" "$work/rates" >/dev/null
 fi
+declare -A times
+programs=(ours ${PEER:+peer})
+program_of() { if [ "$1" = peer ]; then echo "$PEER"; else echo "$build/velmora"; fi; }
 for n in ${sizes[@]}; do
   mkdir -p "$work/template-$n"
   if [ -f "$work/rates/settings.json" ]; then cp "$work/rates/settings.json" "$work/template-$n/"; fi
@@ -34,20 +37,24 @@ for n in ${sizes[@]}; do
 done
 for r in $(seq "$rounds"); do
   for n in ${sizes[@]}; do
-    folder="$work/run-$n-$r"
-    cp -r "$work/template-$n" "$folder"
-    times[$n]+="$(/usr/bin/python3 "$root/bench/cold/first_cycle_once.py" "$build/velmora" "$folder") "
-    rm -rf "$folder"
+    for who in ${programs[@]}; do
+      folder="$work/run-$n-$r-$who"
+      cp -r "$work/template-$n" "$folder"
+      times[$who $n]+="$(/usr/bin/python3 "$root/bench/cold/first_cycle_once.py" "$(program_of "$who")" "$folder") "
+      rm -rf "$folder"
+    done
   done
 done
-declare -A medians
-for n in ${sizes[@]}; do
-  read -r low median < <(printf '%s\n' ${times[$n]} | stats)
-  medians[$n]="$median"
-  echo "$n items: first recorded cycle min $low ms, median $median ms"
-done
-for n in ${sizes[@]}; do
-  if [ "$n" -gt 0 ] && [ -n "${medians[0]:-}" ]; then
-    echo "first recorded cycle at $n items: $(ratio "${medians[$n]}" "${medians[0]}")× the empty folder's (medians)"
-  fi
+for who in ${programs[@]}; do
+  declare -A medians=()
+  for n in ${sizes[@]}; do
+    read -r low median < <(printf '%s\n' ${times[$who $n]} | stats)
+    medians[$n]="$median"
+    echo "$who: $n items: first recorded cycle min $low ms, median $median ms"
+  done
+  for n in ${sizes[@]}; do
+    if [ "$n" -gt 0 ] && [ -n "${medians[0]:-}" ]; then
+      echo "$who: first recorded cycle at $n items: $(ratio "${medians[$n]}" "${medians[0]}")× the empty folder's (medians)"
+    fi
+  done
 done
