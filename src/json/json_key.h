@@ -25,6 +25,9 @@ public:
 
     const std::string& str() const { return *reinterpret_cast<const std::string*>(bits_ & ~kOwned); }
     operator std::string_view() const { return str(); }
+    // Shared keys of one text have one identity; an owned key has its own.
+    std::uintptr_t identity() const { return bits_; }
+    bool shared() const { return !owned(); }
 
     friend bool operator==(const JsonKey& a, const JsonKey& b)
     {

@@ -10,12 +10,16 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
+#include "json/json_arena.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // GCC 12 takes the move of an empty JsonValue's variant, once inlined into
@@ -27,10 +31,20 @@
 namespace velmora {
 namespace {
 
+// A text this long is a data file: its values are laid out in an arena.
+constexpr size_t kArenaFrom = 64 * 1024;
+
 // Builds JsonValues straight from the parser's events: a stack of open
 // containers; for an object, the member whose value comes next.
 class Builder {
 public:
+    // Values of a large text take their blocks from an arena.
+    explicit Builder(bool use_arena = false)
+    {
+        if (use_arena)
+            arena_ = std::make_unique<JsonArena>();
+    }
+
     bool Null() { return put(JsonValue()); }
     bool Bool(bool b) { return put(JsonValue::boolean(b)); }
     // Numbers arrive as their text and are read here: from_chars gives the
@@ -51,19 +65,28 @@ public:
             if (next_replaced_ < replaced_.size() && replaced_[next_replaced_].first == offset)
                 text = replaced_[next_replaced_++].second;
         }
-        JsonValue number;
-        return read_number(text, number) && put(std::move(number));
+        NumberRead number;
+        if (!read_number(text, number))
+            return false;
+        if (number.integer)
+            return put(JsonValue::integer_in(arena_.get(), number.whole));
+        return put(JsonValue::real_in(arena_.get(), number.real));
     }
 
-    // The JSON value of a number's text; false when it is not one.
-    static bool read_number(std::string_view text, JsonValue& out)
+    struct NumberRead {
+        bool integer = false;
+        int64_t whole = 0;
+        double real = 0;
+    };
+
+    // The JSON number of a number's text; false when it is not one.
+    static bool read_number(std::string_view text, NumberRead& out)
     {
         const bool negative = text.starts_with('-');
         const std::string_view body = negative ? text.substr(1) : text;
         constexpr double infinity = std::numeric_limits<double>::infinity();
         if (body == "NaN" || body == "Infinity" || body == "Inf") {
-            out = JsonValue::real(body == "NaN" ? std::numeric_limits<double>::quiet_NaN()
-                                                : (negative ? -infinity : infinity));
+            out.real = body == "NaN" ? std::numeric_limits<double>::quiet_NaN() : (negative ? -infinity : infinity);
             return true;
         }
         if (body.empty() || body.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
@@ -72,7 +95,8 @@ public:
             int64_t integer = 0;
             const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
             if (ec == std::errc() && at == text.data() + text.size()) {
-                out = JsonValue::integer(integer);
+                out.integer = true;
+                out.whole = integer;
                 return true;
             }
             // Beyond 64 bits: kept as the nearest real.
@@ -89,7 +113,7 @@ public:
         } else if (ec != std::errc()) {
             return false;
         }
-        out = JsonValue::real(real);
+        out.real = real;
         return true;
     }
 
@@ -124,58 +148,63 @@ public:
         const std::string_view text(s, length);
         if (check_utf8_ && first_invalid_utf8(text) != std::string_view::npos)
             return false;
-        return put(JsonValue::text(text));
+        return put(JsonValue::text_in(arena_.get(), text));
     }
     bool StartObject()
     {
         if (!may_open())
             return false;
-        Frame frame{JsonValue::object()};
-        frame.members = &frame.value.members();
-        // Records of one list mostly share their keys: size for the last one.
         const size_t depth = stack_.size();
-        if (depth < kMaxHintDepth && member_hint_[depth] > 0)
-            frame.members->reserve(member_hint_[depth]);
-        stack_.push_back(std::move(frame));
+        if (open_members_.size() <= depth)
+            open_members_.resize(depth + 1);
+        open_members_[depth].keys.clear();
+        open_members_[depth].values.clear();
+        stack_.push_back(Frame{JsonValue(), &open_members_[depth]});
         return true;
     }
     bool Key(const char* s, rapidjson::SizeType length, bool)
     {
         // A repeated key keeps its first place and takes the last value.
         Frame& top = stack_.back();
-        auto& members = *top.members;
+        OpenMembers& open = *top.members;
         const std::string_view text(s, length);
         const std::optional<JsonKey> known = known_key(text);
         if (!known)
             return false;
-        JsonKey key = *known;
-        for (size_t i = 0; i < members.size(); ++i) {
-            if (members[i].key == key) {
+        const std::uintptr_t identity = known->identity();
+        for (size_t i = 0; i < open.keys.size(); ++i) {
+            if (open.keys[i].identity() == identity || (!known->shared() && open.keys[i] == *known)) {
                 top.pending = i;
                 return true;
             }
         }
-        top.pending = members.size();
-        members.push_back(JsonMember{std::move(key), JsonValue()});
+        top.pending = open.keys.size();
+        open.keys.push_back(*known);
+        open.values.emplace_back();
         return true;
     }
     bool EndObject(rapidjson::SizeType)
     {
-        const size_t depth = stack_.size() - 1;
-        if (depth < kMaxHintDepth)
-            member_hint_[depth] = stack_.back().members->size();
+        OpenMembers& open = *stack_.back().members;
+        const JsonShape* shape = shape_of(stack_.size() - 1, open.keys);
+        stack_.back().value = JsonValue::object_in(arena_.get(), shape, open.values.data());
         return close();
     }
     bool StartArray()
     {
         if (!may_open())
             return false;
-        Frame frame{JsonValue::array()};
-        frame.items = &frame.value.items();
-        stack_.push_back(std::move(frame));
+        stack_.push_back(Frame{JsonValue::array(), nullptr});
+        stack_.back().items = &stack_.back().value.items();
         return true;
     }
-    bool EndArray(rapidjson::SizeType) { return close(); }
+    bool EndArray(rapidjson::SizeType)
+    {
+        // A list read whole keeps no room to grow: it may hold many records.
+        if (stack_.back().items->capacity() > stack_.back().items->size() + 16)
+            stack_.back().items->shrink_to_fit();
+        return close();
+    }
 
     JsonValue take() { return std::move(root_); }
     // Told each time an element of the outermost array is complete.
@@ -194,14 +223,39 @@ public:
     }
 
 private:
-    // An open container. The pointers reach into the value's own heap data,
-    // so they stay valid while the frame itself moves.
+    // The members of an open object so far, kept per depth and reused.
+    struct OpenMembers {
+        std::vector<JsonKey> keys;
+        std::vector<JsonValue> values;
+    };
+    // An open container. The pointers reach into the value's own heap data
+    // or the builder's, so they stay valid while the frame itself moves.
     struct Frame {
         JsonValue value;
+        OpenMembers* members = nullptr;
         std::vector<JsonValue>* items = nullptr;
-        std::vector<JsonMember>* members = nullptr;
         size_t pending = 0;  // member whose value comes next
     };
+
+    // The shape of these keys, retained: records of a list mostly have the
+    // keys of the record before them at the same depth.
+    const JsonShape* shape_of(size_t depth, const std::vector<JsonKey>& keys)
+    {
+        if (last_shapes_.size() <= depth)
+            last_shapes_.resize(depth + 1, nullptr);
+        if (const JsonShape* last = last_shapes_[depth]; last && last->size() == keys.size()) {
+            size_t i = 0;
+            while (i < keys.size() && last->key(i).identity() == keys[i].identity())
+                ++i;
+            if (i == keys.size())
+                return last;  // a kept shape: no reference to take
+        }
+        const JsonShape* shape = JsonShape::of(keys.data(), keys.size());
+        // Only kept shapes are remembered; they outlive the builder.
+        if (shape->kept())
+            last_shapes_[depth] = shape;
+        return shape;
+    }
 
     // The key of that text: the records of a list repeat a few keys, found
     // here without taking the process-wide table's lock again.
@@ -248,7 +302,7 @@ private:
         if (top.items)
             top.items->push_back(std::move(value));
         else
-            (*top.members)[top.pending].value = std::move(value);
+            top.members->values[top.pending] = std::move(value);
         return true;
     }
 
@@ -260,14 +314,15 @@ private:
         return false;
     }
 
-    static constexpr size_t kMaxHintDepth = 8;
+    std::unique_ptr<JsonArena> arena_;
     std::vector<Frame> stack_;
+    std::deque<OpenMembers> open_members_;  // grows at its end only: frames keep pointers into it
+    std::vector<const JsonShape*> last_shapes_;
     bool too_deep_ = false;
     bool check_utf8_ = false;
     const char* base_ = nullptr;
     std::vector<std::pair<size_t, std::string_view>> replaced_;
     size_t next_replaced_ = 0;
-    size_t member_hint_[kMaxHintDepth] = {};
     static constexpr size_t kMaxKnownKeys = 64;
     std::vector<JsonKey> known_keys_;
     size_t next_known_ = 0;
@@ -419,7 +474,7 @@ std::optional<JsonValue> parse_json_in_place(std::string& text)
 std::optional<JsonValue> parse_json_in_place(char* text, size_t length, const std::function<void(const char*)>& consumed)
 {
     const size_t start = std::string_view(text, length).starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    Builder builder;
+    Builder builder(length >= kArenaFrom);
     builder.check_utf8();
     size_t read = 0;
     const rapidjson::ParseResult parsed = parse_into(text + start, builder, &read, consumed);
@@ -456,7 +511,7 @@ JsonParseResult parse_json(std::string_view text)
         return buffer;
     };
     std::string buffer = padded();
-    Builder builder;
+    Builder builder(json.size() >= kArenaFrom);
     rapidjson::ParseResult parsed = parse_into(buffer.data(), builder);
     if (parsed.Code() == rapidjson::kParseErrorNumberTooBig) {
         // The parser refuses numbers beyond the double range, which Python
@@ -468,7 +523,7 @@ JsonParseResult parse_json(std::string_view text)
             replaced.emplace_back(offset, json.substr(offset, length));
             buffer.replace(offset, length, std::string(length, ' ').replace(0, 1, "0"));
         }
-        builder = Builder();
+        builder = Builder(json.size() >= kArenaFrom);
         builder.set_replaced_numbers(buffer.data(), std::move(replaced));
         parsed = parse_into(buffer.data(), builder);
     }

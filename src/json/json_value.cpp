@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "json/json_value.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "json/json_arena.h"
 
 namespace velmora {
 namespace {
 
 const std::vector<JsonValue> kNoItems;
-const std::vector<JsonMember> kNoMembers;
+constexpr std::int64_t kSmallest = -(std::int64_t{1} << 60);
+constexpr std::int64_t kBeyondLargest = std::int64_t{1} << 60;
+constexpr size_t kLongestArenaText = (size_t{1} << 12) - 1;
+constexpr std::uint64_t kIntegerBox = 1;  // the detail of a box holding an integer
 
-// A long text on the heap: its length, then its bytes.
+// A text of the value's own: its length, then its bytes.
 char* new_text_block(std::string_view s)
 {
     char* block = static_cast<char*>(::operator new(sizeof(size_t) + s.size()));
@@ -22,37 +28,77 @@ char* new_text_block(std::string_view s)
     return block;
 }
 
-std::string_view text_of_block(const char* block)
+void* new_box(const void* word)
 {
-    size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    return {block + sizeof size, size};
+    void* box = ::operator new(8);
+    std::memcpy(box, word, 8);
+    return box;
+}
+
+// An object block of the value's own: its capacity, the shape, the values.
+char* new_object_block(size_t capacity)
+{
+    char* base = static_cast<char*>(::operator new(2 * sizeof(void*) + capacity * sizeof(JsonValue)));
+    std::memcpy(base, &capacity, sizeof capacity);
+    return base + sizeof(void*);
 }
 
 }  // namespace
 
+std::uint64_t JsonValue::pointer_bits(std::uint64_t tag, const void* address, std::uint64_t detail, bool arena)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    if (at > kAddressMask)
+        std::abort();  // no 64-bit system in use maps the heap this high
+    return tag | (static_cast<std::uint64_t>(at) << kTagBits) | (detail << kDetailShift) | (arena ? kInArena : 0);
+}
+
+JsonValue::Kind JsonValue::kind() const
+{
+    switch (tag()) {
+    case kNull: return Kind::Null;
+    case kBool: return Kind::Bool;
+    case kSmallInteger: return Kind::Integer;
+    case kNumberBox: return detail() == kIntegerBox ? Kind::Integer : Kind::Real;
+    case kShortText:
+    case kTextBlock: return Kind::Text;
+    case kArray: return Kind::Array;
+    default: return Kind::Object;
+    }
+}
+
 JsonValue::JsonValue(const JsonValue& other)
 {
-    switch (other.kind()) {
-    case Kind::Text:
-        if (!other.inline_text()) {
-            set_word(new_text_block(other.as_text()));
-            set_tag(Kind::Text);
+    switch (other.tag()) {
+    case kNumberBox:
+    case kTextBlock:
+        if (other.in_arena()) {
+            JsonArena::retain(other.address());
+            bits_ = other.bits_;
+        } else if (other.tag() == kNumberBox) {
+            bits_ = pointer_bits(kNumberBox, new_box(other.address()), other.detail(), false);
+        } else {
+            bits_ = pointer_bits(kTextBlock, new_text_block(other.as_text()), 0, false);
+        }
+        return;
+    case kArray: bits_ = pointer_bits(kArray, new std::vector<JsonValue>(other.items()), 0, false); return;
+    case kObject: {
+        const size_t count = other.member_count();
+        if (count == 0) {
+            bits_ = kObject;
             return;
         }
-        [[fallthrough]];
-    case Kind::Null:
-    case Kind::Bool:
-    case Kind::Integer:
-    case Kind::Real: std::memcpy(bytes_, other.bytes_, sizeof bytes_); return;
-    case Kind::Array:
-        set_word(new std::vector<JsonValue>(other.items()));
-        set_tag(Kind::Array);
+        char* block = new_object_block(count);
+        const JsonShape* shape = other.shape();
+        shape->retain();
+        std::memcpy(block, &shape, sizeof shape);
+        auto* values = reinterpret_cast<JsonValue*>(block + sizeof(void*));
+        for (size_t i = 0; i < count; ++i)
+            new (values + i) JsonValue(other.values()[i]);
+        bits_ = pointer_bits(kObject, block, 0, false);
         return;
-    case Kind::Object:
-        set_word(new std::vector<JsonMember>(other.members()));
-        set_tag(Kind::Object);
-        return;
+    }
+    default: bits_ = other.bits_; return;
     }
 }
 
@@ -63,52 +109,68 @@ JsonValue& JsonValue::operator=(const JsonValue& other)
     return *this;
 }
 
-void JsonValue::release_heap()
+void JsonValue::release_pointer()
 {
-    switch (kind()) {
-    case Kind::Text: ::operator delete(word<char*>()); break;
-    case Kind::Array: delete word<std::vector<JsonValue>*>(); break;
-    case Kind::Object: delete word<std::vector<JsonMember>*>(); break;
+    void* at = address();
+    switch (tag()) {
+    case kNumberBox:
+    case kTextBlock:
+        if (in_arena())
+            JsonArena::release(at);
+        else
+            ::operator delete(at);
+        break;
+    case kArray: delete static_cast<std::vector<JsonValue>*>(at); break;
+    case kObject:
+        if (at) {
+            const size_t count = shape()->size();
+            for (size_t i = 0; i < count; ++i)
+                values()[i].~JsonValue();
+            shape()->release();
+            if (in_arena())
+                JsonArena::release(at);
+            else
+                ::operator delete(static_cast<char*>(at) - sizeof(void*));
+        }
+        break;
     default: break;
     }
-    std::memset(bytes_, 0, sizeof bytes_);
+    bits_ = 0;
 }
 
 JsonValue JsonValue::boolean(bool b)
 {
     JsonValue v;
-    v.bytes_[0] = b ? 1 : 0;
-    v.set_tag(Kind::Bool);
+    v.bits_ = kBool | (static_cast<std::uint64_t>(b) << kTagBits);
     return v;
 }
 
 JsonValue JsonValue::integer(std::int64_t i)
 {
     JsonValue v;
-    v.set_word(i);
-    v.set_tag(Kind::Integer);
+    if (i >= kSmallest && i < kBeyondLargest)
+        v.bits_ = (static_cast<std::uint64_t>(i) << kTagBits) | kSmallInteger;
+    else
+        v.bits_ = pointer_bits(kNumberBox, new_box(&i), kIntegerBox, false);
     return v;
 }
 
 JsonValue JsonValue::real(double d)
 {
     JsonValue v;
-    v.set_word(d);
-    v.set_tag(Kind::Real);
+    v.bits_ = pointer_bits(kNumberBox, new_box(&d), 0, false);
     return v;
 }
 
 JsonValue JsonValue::text(std::string_view s)
 {
     JsonValue v;
-    if (s.size() <= kInlineText) {
+    if (s.size() <= kLongestShortText) {
+        v.bits_ = kShortText | (static_cast<std::uint64_t>(s.size()) << kTagBits);
         if (!s.empty())
-            std::memcpy(v.bytes_, s.data(), s.size());
-        v.bytes_[kLengthByte] = static_cast<unsigned char>(s.size());
-        v.set_tag(Kind::Text, true);
+            std::memcpy(reinterpret_cast<char*>(&v.bits_) + 1, s.data(), s.size());
     } else {
-        v.set_word(new_text_block(s));
-        v.set_tag(Kind::Text);
+        v.bits_ = pointer_bits(kTextBlock, new_text_block(s), 0, false);
     }
     return v;
 }
@@ -116,70 +178,193 @@ JsonValue JsonValue::text(std::string_view s)
 JsonValue JsonValue::array()
 {
     JsonValue v;
-    v.set_word(new std::vector<JsonValue>());
-    v.set_tag(Kind::Array);
+    v.bits_ = pointer_bits(kArray, new std::vector<JsonValue>(), 0, false);
     return v;
 }
 
 JsonValue JsonValue::object()
 {
     JsonValue v;
-    v.set_word(new std::vector<JsonMember>());
-    v.set_tag(Kind::Object);
+    v.bits_ = kObject;
     return v;
+}
+
+JsonValue JsonValue::integer_in(JsonArena* arena, std::int64_t i)
+{
+    if (i >= kSmallest && i < kBeyondLargest)
+        return integer(i);
+    void* box = arena ? arena->take(8, 8) : nullptr;
+    if (!box)
+        return integer(i);
+    std::memcpy(box, &i, 8);
+    JsonValue v;
+    v.bits_ = pointer_bits(kNumberBox, box, kIntegerBox, true);
+    return v;
+}
+
+JsonValue JsonValue::real_in(JsonArena* arena, double d)
+{
+    void* box = arena ? arena->take(8, 8) : nullptr;
+    if (!box)
+        return real(d);
+    std::memcpy(box, &d, 8);
+    JsonValue v;
+    v.bits_ = pointer_bits(kNumberBox, box, 0, true);
+    return v;
+}
+
+JsonValue JsonValue::text_in(JsonArena* arena, std::string_view s)
+{
+    if (s.size() <= kLongestShortText || s.size() > kLongestArenaText)
+        return text(s);
+    void* bytes = arena ? arena->take(s.size(), 1) : nullptr;
+    if (!bytes)
+        return text(s);
+    std::memcpy(bytes, s.data(), s.size());
+    JsonValue v;
+    v.bits_ = pointer_bits(kTextBlock, bytes, s.size(), true);
+    return v;
+}
+
+JsonValue JsonValue::object_in(JsonArena* arena, const JsonShape* shape, JsonValue* values)
+{
+    JsonValue v;
+    const size_t count = shape->size();
+    if (count == 0) {
+        shape->release();
+        v.bits_ = kObject;
+        return v;
+    }
+    const size_t bytes = sizeof(void*) + count * sizeof(JsonValue);
+    char* block = arena ? static_cast<char*>(arena->take(bytes, alignof(JsonValue))) : nullptr;
+    const bool arena_block = block != nullptr;
+    if (!arena_block)
+        block = new_object_block(count);
+    std::memcpy(block, &shape, sizeof shape);
+    // The values move bit for bit; their sources are left null.
+    std::memcpy(block + sizeof(void*), static_cast<void*>(values), count * sizeof(JsonValue));
+    std::memset(static_cast<void*>(values), 0, count * sizeof(JsonValue));
+    v.bits_ = pointer_bits(kObject, block, 0, arena_block);
+    return v;
+}
+
+std::int64_t JsonValue::as_integer() const
+{
+    if (tag() == kSmallInteger)
+        return static_cast<std::int64_t>(bits_) >> kTagBits;
+    std::int64_t i = 0;
+    if (tag() == kNumberBox)
+        std::memcpy(&i, address(), 8);
+    return i;
+}
+
+double JsonValue::as_real() const
+{
+    double d = 0;
+    if (tag() == kNumberBox)
+        std::memcpy(&d, address(), 8);
+    return d;
 }
 
 std::string_view JsonValue::as_text() const
 {
-    if (!is_text())
+    if (tag() == kShortText)
+        return {reinterpret_cast<const char*>(&bits_) + 1, static_cast<size_t>((bits_ >> kTagBits) & 7)};
+    if (tag() != kTextBlock)
         return {};
-    if (inline_text())
-        return {reinterpret_cast<const char*>(bytes_), bytes_[kLengthByte]};
-    return text_of_block(word<const char*>());
+    const char* at = static_cast<const char*>(address());
+    if (in_arena())
+        return {at, static_cast<size_t>(detail())};
+    size_t size = 0;
+    std::memcpy(&size, at, sizeof size);
+    return {at + sizeof size, size};
 }
 
 const std::vector<JsonValue>& JsonValue::items() const
 {
-    return is_array() ? *word<const std::vector<JsonValue>*>() : kNoItems;
+    return is_array() ? *static_cast<const std::vector<JsonValue>*>(address()) : kNoItems;
 }
 
 std::vector<JsonValue>& JsonValue::items()
 {
     if (!is_array())
         *this = array();
-    return *word<std::vector<JsonValue>*>();
+    return *static_cast<std::vector<JsonValue>*>(address());
 }
 
-const std::vector<JsonMember>& JsonValue::members() const
+size_t JsonValue::capacity() const
 {
-    return is_object() ? *word<const std::vector<JsonMember>*>() : kNoMembers;
+    if (!address())
+        return 0;
+    if (in_arena())
+        return shape()->size();
+    size_t capacity = 0;
+    std::memcpy(&capacity, static_cast<char*>(address()) - sizeof(void*), sizeof capacity);
+    return capacity;
 }
 
-std::vector<JsonMember>& JsonValue::members()
+void JsonValue::own_object_block(size_t count)
 {
     if (!is_object())
         *this = object();
-    return *word<std::vector<JsonMember>*>();
+    if (address() && !in_arena() && capacity() >= count)
+        return;
+    const size_t size = member_count();
+    char* block = new_object_block(std::max(count, size));
+    const JsonShape* shape = address() ? this->shape() : JsonShape::empty();
+    std::memcpy(block, &shape, sizeof shape);
+    if (size > 0)
+        std::memcpy(block + sizeof(void*), static_cast<void*>(values()), size * sizeof(JsonValue));
+    if (void* old = address()) {
+        if (in_arena())
+            JsonArena::release(old);
+        else
+            ::operator delete(static_cast<char*>(old) - sizeof(void*));
+    }
+    bits_ = pointer_bits(kObject, block, 0, false);
+}
+
+void JsonValue::reserve_members(size_t count)
+{
+    own_object_block(count);
 }
 
 const JsonValue* JsonValue::find(std::string_view key) const
 {
-    for (const auto& m : members()) {
-        if (m.key == key)
-            return &m.value;
-    }
-    return nullptr;
+    if (member_count() == 0)
+        return nullptr;
+    const size_t at = shape()->index_of(key);
+    return at == JsonShape::npos ? nullptr : values() + at;
 }
 
 JsonValue* JsonValue::find(std::string_view key)
 {
-    if (!is_object())
+    return const_cast<JsonValue*>(static_cast<const JsonValue&>(*this).find(key));
+}
+
+const JsonValue* JsonValue::find(const JsonField& field) const
+{
+    if (member_count() == 0)
         return nullptr;
-    for (auto& m : members()) {
-        if (m.key == key)
-            return &m.value;
-    }
-    return nullptr;
+    const size_t at = shape()->index_of(field);
+    return at == JsonShape::npos ? nullptr : values() + at;
+}
+
+JsonValue* JsonValue::find(const JsonField& field)
+{
+    return const_cast<JsonValue*>(static_cast<const JsonValue&>(*this).find(field));
+}
+
+void JsonValue::set_key(const JsonKey& key, JsonValue value)
+{
+    const size_t size = member_count();
+    if (size == capacity() || in_arena())
+        own_object_block(std::max<size_t>(4, size + size / 2 + 1));
+    const JsonShape* old_shape = shape();
+    const JsonShape* new_shape = old_shape->with(key);
+    std::memcpy(address(), &new_shape, sizeof new_shape);
+    old_shape->release();
+    new (values() + size) JsonValue(std::move(value));
 }
 
 void JsonValue::set(std::string_view key, JsonValue value)
@@ -188,18 +373,37 @@ void JsonValue::set(std::string_view key, JsonValue value)
         *existing = std::move(value);
         return;
     }
-    members().push_back(JsonMember{JsonKey(key), std::move(value)});
+    if (!is_object())
+        *this = object();
+    set_key(JsonKey(key), std::move(value));
+}
+
+void JsonValue::set(const JsonField& field, JsonValue value)
+{
+    if (JsonValue* existing = find(field)) {
+        *existing = std::move(value);
+        return;
+    }
+    if (!is_object())
+        *this = object();
+    set_key(field.key(), std::move(value));
 }
 
 bool JsonValue::remove(std::string_view key)
 {
-    if (!is_object())
+    if (member_count() == 0)
         return false;
-    auto& list = members();
-    auto it = std::find_if(list.begin(), list.end(), [&](const JsonMember& m) { return m.key == key; });
-    if (it == list.end())
+    const size_t at = shape()->index_of(key);
+    if (at == JsonShape::npos)
         return false;
-    list.erase(it);
+    const size_t size = member_count();
+    values()[at].~JsonValue();
+    std::memmove(static_cast<void*>(values() + at), static_cast<void*>(values() + at + 1),
+                 (size - at - 1) * sizeof(JsonValue));
+    const JsonShape* old_shape = shape();
+    const JsonShape* new_shape = old_shape->without(at);
+    std::memcpy(address(), &new_shape, sizeof new_shape);
+    old_shape->release();
     return true;
 }
 
@@ -221,11 +425,20 @@ bool operator==(const JsonValue& a, const JsonValue& b)
     }
     case JsonValue::Kind::Text: return a.as_text() == b.as_text();
     case JsonValue::Kind::Array: return a.items() == b.items();
-    case JsonValue::Kind::Object: return a.members() == b.members();
+    case JsonValue::Kind::Object: {
+        const size_t count = a.member_count();
+        if (count != b.member_count())
+            return false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!(a.key_at(i) == b.key_at(i)) || !(a.value_at(i) == b.value_at(i)))
+                return false;
+        }
+        return true;
+    }
     }
     return false;
 }
 
-static_assert(sizeof(JsonValue) == 16);
+static_assert(sizeof(JsonValue) == 8);
 
 }  // namespace velmora

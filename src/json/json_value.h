@@ -1,25 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "json/json_key.h"
+#include "json/json_shape.h"
 
 namespace velmora {
 
-struct JsonMember;
+class JsonArena;
+class JsonMembers;
 
 // One JSON value as read from or written to a data file. Objects keep their
 // keys in order and numbers keep their kind (integer or real), so a record
 // survives load and save unchanged, keys we do not know included.
 //
-// Sixteen bytes: a large collection holds over a million of these. A text of
-// up to 14 bytes is kept inside the value; a longer one, an array's items
-// and an object's members live on the heap, owned by the value.
+// Eight bytes: a large collection holds over a million of these. Null,
+// booleans, integers of up to 61 bits and texts of up to 7 bytes are kept
+// inside the value; anything else is a pointer, either to a block of the
+// value's own or into a large file's arena (shared by copies). An object
+// holds its shape (the keys, shared by records alike) and its values.
 class JsonValue {
 public:
     enum class Kind : unsigned char { Null, Bool, Integer, Real, Text, Array, Object };
@@ -27,17 +33,13 @@ public:
     JsonValue() = default;
     JsonValue(const JsonValue& other);
     JsonValue& operator=(const JsonValue& other);
-    JsonValue(JsonValue&& other) noexcept
-    {
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        std::memset(other.bytes_, 0, sizeof other.bytes_);
-    }
+    JsonValue(JsonValue&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
     JsonValue& operator=(JsonValue&& other) noexcept
     {
         if (this != &other) {
             release();
-            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-            std::memset(other.bytes_, 0, sizeof other.bytes_);
+            bits_ = other.bits_;
+            other.bits_ = 0;
         }
         return *this;
     }
@@ -50,82 +52,145 @@ public:
     static JsonValue array();
     static JsonValue object();
 
-    Kind kind() const { return static_cast<Kind>(bytes_[kTagByte] & kKindBits); }
-    bool is_null() const { return kind() == Kind::Null; }
-    bool is_bool() const { return kind() == Kind::Bool; }
+    // The same, with any block taken from the arena when there is one (a
+    // block of its own when there is none or it has no room). The object
+    // adopts the shape's reference and takes shape->size() values.
+    static JsonValue integer_in(JsonArena* arena, std::int64_t i);
+    static JsonValue real_in(JsonArena* arena, double d);
+    static JsonValue text_in(JsonArena* arena, std::string_view s);
+    static JsonValue object_in(JsonArena* arena, const JsonShape* shape, JsonValue* values);
+
+    Kind kind() const;
+    bool is_null() const { return bits_ == 0; }
+    bool is_bool() const { return tag() == kBool; }
     bool is_integer() const { return kind() == Kind::Integer; }
     bool is_real() const { return kind() == Kind::Real; }
-    bool is_number() const { return is_integer() || is_real(); }
-    bool is_text() const { return kind() == Kind::Text; }
-    bool is_array() const { return kind() == Kind::Array; }
-    bool is_object() const { return kind() == Kind::Object; }
+    bool is_number() const { return tag() == kSmallInteger || tag() == kNumberBox; }
+    bool is_text() const { return tag() == kShortText || tag() == kTextBlock; }
+    bool is_array() const { return tag() == kArray; }
+    bool is_object() const { return tag() == kObject; }
 
     // Each accessor expects its own kind; as_text gives "" for other kinds.
-    bool as_bool() const { return bytes_[0] != 0; }
-    std::int64_t as_integer() const { return word<std::int64_t>(); }
-    double as_real() const { return word<double>(); }
+    bool as_bool() const { return (bits_ >> kTagBits) & 1; }
+    std::int64_t as_integer() const;
+    double as_real() const;
     double as_double() const { return is_integer() ? static_cast<double>(as_integer()) : as_real(); }
     std::string_view as_text() const;
 
-    // Elements of an array and members of an object; empty for other kinds.
-    // The mutable forms turn a value of another kind into that container.
+    // Elements of an array; empty for other kinds. The mutable form turns a
+    // value of another kind into an array.
     const std::vector<JsonValue>& items() const;
     std::vector<JsonValue>& items();
-    const std::vector<JsonMember>& members() const;
-    std::vector<JsonMember>& members();
+
+    // An object's members in order; none for other kinds.
+    size_t member_count() const { return is_object() && address() ? shape()->size() : 0; }
+    const JsonKey& key_at(size_t index) const { return shape()->key(index); }
+    const JsonValue& value_at(size_t index) const { return values()[index]; }
+    JsonValue& value_at(size_t index) { return values()[index]; }
+    JsonMembers members() const;
+    // Room for that many members, made an object when it is not one.
+    void reserve_members(size_t count);
 
     // Object access; find returns nullptr when the key is absent.
     const JsonValue* find(std::string_view key) const;
     JsonValue* find(std::string_view key);
+    const JsonValue* find(const JsonField& field) const;
+    JsonValue* find(const JsonField& field);
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    // Replaces the value in place when the key exists, else appends it.
+    // Replaces the value in place when the key exists, else appends it
+    // (a value of another kind becomes an object first).
     void set(std::string_view key, JsonValue value);
+    void set(const JsonField& field, JsonValue value);
     bool remove(std::string_view key);
 
     friend bool operator==(const JsonValue& a, const JsonValue& b);
 
 private:
-    static constexpr size_t kTagByte = 15;
-    static constexpr size_t kLengthByte = 14;
-    static constexpr size_t kInlineText = 14;
-    static constexpr unsigned char kKindBits = 0x7F;
-    static constexpr unsigned char kInlineFlag = 0x80;
+    // The low three bits tell what the rest holds.
+    static constexpr unsigned kTagBits = 3;
+    static constexpr std::uint64_t kTagMask = 7;
+    static constexpr std::uint64_t kNull = 0, kBool = 1, kSmallInteger = 2, kShortText = 3, kNumberBox = 4,
+                                   kTextBlock = 5, kArray = 6, kObject = 7;
+    // Pointers: the address in bits 3 to 50, a detail in bits 51 to 62
+    // (an arena text's length; an integer's box), and bit 63 for the arena.
+    static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << 48) - 1;
+    static constexpr unsigned kDetailShift = 51;
+    static constexpr std::uint64_t kDetailMask = (std::uint64_t{1} << 12) - 1;
+    static constexpr std::uint64_t kInArena = std::uint64_t{1} << 63;
+    static constexpr size_t kLongestShortText = 7;
 
-    bool inline_text() const { return (bytes_[kTagByte] & kInlineFlag) != 0; }
-    void set_tag(Kind kind, bool inline_text = false)
-    {
-        bytes_[kTagByte] = static_cast<unsigned char>(static_cast<unsigned char>(kind) | (inline_text ? kInlineFlag : 0));
-    }
-    template <typename T>
-    T word() const
-    {
-        T value;
-        std::memcpy(&value, bytes_, sizeof value);
-        return value;
-    }
-    template <typename T>
-    void set_word(T value)
-    {
-        std::memcpy(bytes_, &value, sizeof value);
-    }
-    // Frees what the value owns on the heap: a long text, items or members.
+    std::uint64_t tag() const { return bits_ & kTagMask; }
+    bool in_arena() const { return (bits_ & kInArena) != 0; }
+    std::uint64_t detail() const { return (bits_ >> kDetailShift) & kDetailMask; }
+    void* address() const { return reinterpret_cast<void*>((bits_ >> kTagBits) & kAddressMask); }
+    static std::uint64_t pointer_bits(std::uint64_t tag, const void* address, std::uint64_t detail, bool arena);
+
+    // An object's block: its shape, then its values; a block of the value's
+    // own has its capacity just before it.
+    const JsonShape* shape() const { return *static_cast<const JsonShape* const*>(address()); }
+    JsonValue* values() const { return reinterpret_cast<JsonValue*>(static_cast<char*>(address()) + sizeof(void*)); }
+    size_t capacity() const;
+    // Makes the object's block its own, with room for at least count values.
+    void own_object_block(size_t count);
+    void set_key(const JsonKey& key, JsonValue value);
+
     void release()
     {
-        const unsigned char tag = bytes_[kTagByte];
-        if (tag >= static_cast<unsigned char>(Kind::Text) && tag <= static_cast<unsigned char>(Kind::Object))
-            release_heap();
+        if (tag() >= kNumberBox)
+            release_pointer();
     }
-    void release_heap();
+    void release_pointer();
 
-    // Null is all zeros.
-    alignas(8) unsigned char bytes_[16] = {};
+    std::uint64_t bits_ = 0;
 };
+
+static_assert(std::endian::native == std::endian::little, "inline texts follow the tag byte");
 
 struct JsonMember {
-    JsonKey key;
-    JsonValue value;
-    friend bool operator==(const JsonMember& a, const JsonMember& b) = default;
+    const JsonKey& key;
+    const JsonValue& value;
 };
+
+// An object's members, read in order.
+class JsonMembers {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = JsonMember;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = JsonMember;
+        iterator(const JsonValue* object, size_t index) : object_(object), index_(index) {}
+        JsonMember operator*() const { return {object_->key_at(index_), object_->value_at(index_)}; }
+        iterator& operator++()
+        {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const JsonValue* object_;
+        size_t index_;
+    };
+
+    explicit JsonMembers(const JsonValue& object) : object_(&object) {}
+    size_t size() const { return object_->member_count(); }
+    bool empty() const { return size() == 0; }
+    JsonMember operator[](size_t index) const { return *iterator(object_, index); }
+    JsonMember back() const { return (*this)[size() - 1]; }
+    iterator begin() const { return {object_, 0}; }
+    iterator end() const { return {object_, size()}; }
+
+private:
+    const JsonValue* object_;
+};
+
+inline JsonMembers JsonValue::members() const
+{
+    return JsonMembers(*this);
+}
 
 using RecordList = std::vector<JsonValue>;
 

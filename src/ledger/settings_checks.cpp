@@ -27,8 +27,9 @@ CheckedSettings check_settings(const Settings& settings, const ExchangeRates& bu
     const JsonValue& document = settings.document();
     std::optional<SavedRates> saved = settings.saved_rates();
     if (const JsonValue* kept = document.find("exchange_rates"); kept && kept->is_object()) {
+        static const JsonValue kNoRates;
         const JsonValue* rates = kept->find("rates");
-        for (const JsonMember& member : rates && rates->is_object() ? rates->members() : std::vector<JsonMember>{}) {
+        for (const JsonMember member : (rates ? *rates : kNoRates).members()) {
             const std::string code = member.key.str();
             const std::string what = "the " + code + " rate " + value_text(member.value);
             const double rate = member.value.is_number() ? member.value.as_double() : NAN;

@@ -244,7 +244,7 @@ std::array<std::optional<double>, 5> newest_closes(const DailyArchive& archive)
 void record_snapshot(RecordList& history, const PriceResult& result, std::time_t moment)
 {
     JsonValue snapshot = JsonValue::object();
-    snapshot.members().reserve(kPriceKeys.size() + 2);
+    snapshot.reserve_members(kPriceKeys.size() + 2);
     snapshot.set("timestamp", JsonValue::text(format_local_time(moment, kStampPattern)));
     for (size_t i = 0; i < kPriceKeys.size(); ++i)
         snapshot.set(kPriceKeys[i], result.prices[i].to_json());

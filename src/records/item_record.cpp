@@ -48,7 +48,7 @@ std::string trim_white_space(const std::string& text)
 JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNumbers& numbers, std::time_t added)
 {
     JsonValue record = JsonValue::object();
-    record.members().reserve(13);
+    record.reserve_members(13);
     record.set("id", JsonValue::integer(id));
     apply_item_edits(record, texts, numbers);  // the edited keys come next, in the same order
     record.set("date_added", JsonValue::text(format_local_time(added, kStampPattern)));

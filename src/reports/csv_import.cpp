@@ -247,7 +247,7 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
     for (size_t r = 1; r < records.size(); ++r) {
         const CsvRecord& row = records[r];
         JsonValue record = JsonValue::object();
-        record.members().reserve(10);
+        record.reserve_members(10);
         record.set("id", JsonValue::integer(id++));
         for (size_t c = 0; c < std::size(kColumns); ++c) {
             const Column& column = kColumns[c];
