@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -119,6 +120,43 @@ TEST(JsonFile, EveryRealReadsBackToTheSameDouble)
     ASSERT_EQ(parsed.value.items().size(), list.items().size());
     for (size_t i = 0; i < list.items().size(); ++i)
         ASSERT_EQ(parsed.value.items()[i], list.items()[i]) << write_json(list.items()[i]);
+}
+
+// Decimals as people and other programs write them (up to 17 digits, any
+// point, trailing zeros, signs): each reads to the double from_chars gives.
+TEST(JsonFile, WrittenDecimalsReadToTheDoubleTheirTextDenotes)
+{
+    std::mt19937_64 random(46);
+    std::string json = "[";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text;
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        while (text.size() > 1 && text[0] == '0')
+            text.erase(0, 1);
+        const size_t point = 1 + random() % text.size();
+        text.insert(point, ".");
+        if (point == text.size() - 1)
+            text += "0";
+        if (random() % 3 == 0)
+            text = "-" + text;
+        texts.push_back(text);
+        json += (i ? "," : "") + text;
+    }
+    for (const char* edge : {"9007199254740993.0", "0.1", "-0.0", "123456789012345.6", "1.0000000000000002", "0.000000000000000000000000001"}) {
+        texts.emplace_back(edge);
+        json += std::string(",") + edge;
+    }
+    const JsonParseResult parsed = parse_json(json + "]");
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    ASSERT_EQ(parsed.value.items().size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        double expected = 0;
+        std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), expected);
+        ASSERT_EQ(parsed.value.items()[i], JsonValue::real(expected)) << texts[i];
+    }
 }
 
 TEST(JsonFile, ReadErrorsAreDescribed)

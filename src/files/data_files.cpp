@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "files/file_text.h"
-#include "files/memory_tuning.h"
 #include "files/file_transaction.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -45,14 +44,8 @@ std::optional<std::string> load_record_file(const std::string& path, RecordList&
         // held whole beside its records.
         FileText text(path, kJsonPadding);
         if (text.ok()) {
-            // The heap the next records go to is made present a few
-            // megabytes ahead, as the read pages go back: few faults, and no
-            // more memory at once than before.
-            constexpr size_t kHeapAhead = size_t{4} << 20;
-            make_heap_room(std::min(kHeapAhead, text.size() * 2));
             if (auto fast = parse_json_in_place(text.data(), text.size(), [&text](const char* read_up_to) {
                     text.release_before(read_up_to);
-                    make_heap_room(kHeapAhead);
                 })) {
                 parsed.ok = true;
                 parsed.value = std::move(*fast);

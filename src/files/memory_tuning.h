@@ -11,9 +11,4 @@ namespace velmora {
 // megabytes page by page on each cycle.
 void keep_freed_memory_for_reuse();
 
-// Before a large load: about bytes of the heap made present in one call,
-// so that the hundreds of thousands of small blocks a load makes do not
-// each fault their page in. Does nothing unless freed memory is kept.
-void make_heap_room(size_t bytes);
-
 }  // namespace velmora

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 
@@ -15,12 +16,14 @@ namespace {
 constexpr std::int64_t kOpenBias = std::int64_t{1} << 50;
 std::atomic<size_t> mapped{0};
 std::atomic<size_t> touched{0};
-constexpr size_t kPage = 4096;
+// Pages are made present this many at a time, ahead of their use, in one
+// call rather than by a fault each.
+constexpr size_t kPresentStep = 64 * 1024;
 }  // namespace
 
 struct JsonArena::Chunk {
     std::atomic<std::int64_t> references;
-    size_t touched = 0;  // bytes of its pages that were handed out, whole pages
+    size_t touched = 0;  // bytes from its start made present
 };
 
 namespace {
@@ -90,9 +93,13 @@ void* JsonArena::take(size_t bytes, size_t alignment)
     }
     used_ = at + bytes;
     if (used_ > chunk_->touched) {
-        const size_t pages = (used_ + kPage - 1) / kPage * kPage;
-        touched.fetch_add(pages - chunk_->touched, std::memory_order_relaxed);
-        chunk_->touched = pages;
+        const size_t upto = std::min(kChunkSize, (used_ + kPresentStep - 1) / kPresentStep * kPresentStep);
+#ifdef MADV_POPULATE_WRITE
+        char* from = reinterpret_cast<char*>(chunk_) + chunk_->touched;
+        ::madvise(from, upto - chunk_->touched, MADV_POPULATE_WRITE);  // advice: may fail harmlessly
+#endif
+        touched.fetch_add(upto - chunk_->touched, std::memory_order_relaxed);
+        chunk_->touched = upto;
     }
     ++given_;
     return reinterpret_cast<char*>(chunk_) + at;

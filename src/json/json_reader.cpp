@@ -13,6 +13,7 @@
 #include "json/json_arena.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -89,9 +90,19 @@ public:
             out.real = body == "NaN" ? std::numeric_limits<double>::quiet_NaN() : (negative ? -infinity : infinity);
             return true;
         }
-        if (body.empty() || body.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+        // One pass: only number characters, and whether any makes it a real.
+        bool whole = true;
+        for (const char c : body) {
+            if (c >= '0' && c <= '9')
+                continue;
+            if (c == '.' || c == 'e' || c == 'E')
+                whole = false;
+            else if (c != '+' && c != '-')
+                return false;
+        }
+        if (body.empty())
             return false;
-        if (body.find_first_of(".eE") == std::string_view::npos) {
+        if (whole) {
             int64_t integer = 0;
             const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), integer);
             if (ec == std::errc() && at == text.data() + text.size()) {
@@ -101,6 +112,8 @@ public:
             }
             // Beyond 64 bits: kept as the nearest real.
         }
+        if (exact_short_decimal(text, out.real))
+            return true;
         double real = 0;
         const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), real);
         if (at != text.data() + text.size())
@@ -114,6 +127,44 @@ public:
             return false;
         }
         out.real = real;
+        return true;
+    }
+
+    // Most reals in a data file are short decimals ("31.1035"): up to 15
+    // digits are an exact integer m below 2^53, and m / 10^k for k <= 22 is
+    // one correctly rounded division of two exact doubles, so the result is
+    // the double the text denotes, as from_chars would give it.
+    static bool exact_short_decimal(std::string_view text, double& out)
+    {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = !text.empty() && text[0] == '-';
+        size_t i = negative ? 1 : 0;
+        std::uint64_t mantissa = 0;
+        int digits = 0;
+        int after_point = -1;
+        bool any_before_point = false;
+        for (; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                if (++digits > 15)
+                    return false;
+                if (after_point >= 0)
+                    ++after_point;
+                else
+                    any_before_point = true;
+            } else if (c == '.' && after_point < 0) {
+                after_point = 0;
+            } else {
+                return false;
+            }
+        }
+        if (!any_before_point || after_point <= 0)
+            return false;
+        const double value = static_cast<double>(mantissa) / kPowers[after_point];
+        out = negative ? -value : value;
         return true;
     }
 
@@ -159,6 +210,7 @@ public:
             open_members_.resize(depth + 1);
         open_members_[depth].keys.clear();
         open_members_[depth].values.clear();
+        open_members_[depth].seen = 0;
         stack_.push_back(Frame{JsonValue(), &open_members_[depth]});
         return true;
     }
@@ -172,7 +224,11 @@ public:
         if (!known)
             return false;
         const std::uintptr_t identity = known->identity();
-        for (size_t i = 0; i < open.keys.size(); ++i) {
+        // A key not seen in this object skips the search for a repeat.
+        const std::uint64_t seen = std::uint64_t{1} << ((identity >> 4) & 63);
+        const bool may_repeat = !known->shared() || (open.seen & seen) != 0;
+        open.seen |= seen;
+        for (size_t i = 0; may_repeat && i < open.keys.size(); ++i) {
             if (open.keys[i].identity() == identity || (!known->shared() && open.keys[i] == *known)) {
                 top.pending = i;
                 return true;
@@ -227,6 +283,7 @@ private:
     struct OpenMembers {
         std::vector<JsonKey> keys;
         std::vector<JsonValue> values;
+        std::uint64_t seen = 0;  // a bit for each key's identity, for repeats
     };
     // An open container. The pointers reach into the value's own heap data
     // or the builder's, so they stay valid while the frame itself moves.
@@ -238,23 +295,51 @@ private:
     };
 
     // The shape of these keys, retained: records of a list mostly have the
-    // keys of the record before them at the same depth.
+    // keys of one of the last few records at the same depth.
     const JsonShape* shape_of(size_t depth, const std::vector<JsonKey>& keys)
     {
-        if (last_shapes_.size() <= depth)
-            last_shapes_.resize(depth + 1, nullptr);
-        if (const JsonShape* last = last_shapes_[depth]; last && last->size() == keys.size()) {
+        if (recent_shapes_.size() <= depth)
+            recent_shapes_.resize(depth + 1);
+        RecentShapes& recent = recent_shapes_[depth];
+        for (const JsonShape* shape : recent.shapes) {
+            if (!shape || shape->size() != keys.size())
+                continue;
             size_t i = 0;
-            while (i < keys.size() && last->key(i).identity() == keys[i].identity())
+            while (i < keys.size() && shape->key(i).identity() == keys[i].identity())
                 ++i;
             if (i == keys.size())
-                return last;  // a kept shape: no reference to take
+                return shape;  // a kept shape: no reference to take
         }
         const JsonShape* shape = JsonShape::of(keys.data(), keys.size());
         // Only kept shapes are remembered; they outlive the builder.
-        if (shape->kept())
-            last_shapes_[depth] = shape;
+        if (shape->kept()) {
+            recent.shapes[recent.next] = shape;
+            recent.next = (recent.next + 1) % recent.shapes.size();
+        }
         return shape;
+    }
+
+    // Keys are short: compared a word at a time, without a library call.
+    static bool same_text(const std::string& key, std::string_view text)
+    {
+        const size_t size = key.size();
+        if (size != text.size())
+            return false;
+        const char* a = key.data();
+        const char* b = text.data();
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        for (; i < size; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
     }
 
     // The key of that text: the records of a list repeat a few keys, found
@@ -267,7 +352,7 @@ private:
         const size_t count = known_keys_.size();
         for (size_t n = 0; n < count; ++n) {
             const size_t at = (next_known_ + n) % count;
-            if (known_keys_[at] == text) {
+            if (same_text(known_keys_[at].str(), text)) {
                 next_known_ = at + 1;
                 return known_keys_[at];
             }
@@ -317,7 +402,11 @@ private:
     std::unique_ptr<JsonArena> arena_;
     std::vector<Frame> stack_;
     std::deque<OpenMembers> open_members_;  // grows at its end only: frames keep pointers into it
-    std::vector<const JsonShape*> last_shapes_;
+    struct RecentShapes {
+        std::array<const JsonShape*, 8> shapes{};
+        size_t next = 0;
+    };
+    std::vector<RecentShapes> recent_shapes_;
     bool too_deep_ = false;
     bool check_utf8_ = false;
     const char* base_ = nullptr;
