@@ -16,6 +16,7 @@
 #include "present/item_details.h"
 #include "records/collection_ops.h"
 #include "views/portfolio_tab.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -165,7 +166,7 @@ void ItemsController::view_image_of_selected()
 void ItemsController::view_invoice_selected(size_t item_index)
 {
     if (item_index < holdings().size() && has_text(holdings()[item_index], "invoice"))
-        open_invoice_file(QString::fromStdString(std::string(holdings()[item_index].find("invoice")->as_text())));
+        open_invoice_file(QString::fromStdString(std::string(holdings()[item_index].find(fields::invoice)->as_text())));
     else
         prompts_.information(root_, QStringLiteral("No Invoice"),
                                      QStringLiteral("This item doesn't have an invoice attached."));
@@ -174,7 +175,7 @@ void ItemsController::view_invoice_selected(size_t item_index)
 void ItemsController::view_image_selected(size_t item_index)
 {
     if (item_index < holdings().size() && has_text(holdings()[item_index], "image"))
-        open_image_file(QString::fromStdString(std::string(holdings()[item_index].find("image")->as_text())));
+        open_image_file(QString::fromStdString(std::string(holdings()[item_index].find(fields::image)->as_text())));
     else
         prompts_.information(root_, QStringLiteral("No Image"),
                                      QStringLiteral("This item doesn't have an image attached."));

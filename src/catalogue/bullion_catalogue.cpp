@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/bullion_catalogue.h"
+#include "records/record_fields.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,8 +20,8 @@ std::vector<std::string> offered_item_names(const std::string& metal_type, const
             names = c.products;
     }
     for (const JsonValue& item : custom_items) {
-        const JsonValue* type = item.find("metal_type");
-        const JsonValue* name = item.find("name");
+        const JsonValue* type = item.find(fields::metal_type);
+        const JsonValue* name = item.find(fields::name);
         if (type && type->is_text() && type->as_text() == match && name && name->is_text())
             names.emplace_back(name->as_text());
     }

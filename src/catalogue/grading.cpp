@@ -8,6 +8,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -31,8 +32,8 @@ bool is_service(const std::string& text, const char* service)
 
 GradingFields grading_of(const JsonValue& record)
 {
-    return {field_text(record.find("grading_service")), field_text(record.find("grade")),         field_text(record.find("cert_number")),
-            field_text(record.find("numismatic_value")), field_text(record.find("numismatic_currency")), field_text(record.find("valued_on"))};
+    return {field_text(record.find(fields::grading_service)), field_text(record.find(fields::grade)),         field_text(record.find(fields::cert_number)),
+            field_text(record.find(fields::numismatic_value)), field_text(record.find(fields::numismatic_currency)), field_text(record.find("valued_on"))};
 }
 
 std::optional<int> grade_number(std::string_view grade)
@@ -112,8 +113,8 @@ void apply_grading(JsonValue& record, const GradingFields& in, const GradingChec
             record.remove(kGradingKeys[i]);
         return;
     }
-    record.set("numismatic_value", JsonValue::real(*checked.value));
-    record.set("numismatic_currency", JsonValue::text(trim_white_space(in.currency)));
+    record.set(fields::numismatic_value, JsonValue::real(*checked.value));
+    record.set(fields::numismatic_currency, JsonValue::text(trim_white_space(in.currency)));
     record.set("valued_on", JsonValue::text(checked.valued_on));
 }
 

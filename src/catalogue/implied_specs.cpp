@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "json/number_parse.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -237,11 +238,11 @@ std::optional<PickHint> pick_hint(const std::string& name, const std::string& me
     if (name.empty())
         return std::nullopt;
     for (const JsonValue& item : custom_items) {
-        const JsonValue* named = item.is_object() ? item.find("name") : nullptr;
+        const JsonValue* named = item.is_object() ? item.find(fields::name) : nullptr;
         if (!named || !named->is_text() || named->as_text() != name)
             continue;
-        const JsonValue* weight = item.find("weight");
-        const JsonValue* purity = item.find("purity");
+        const JsonValue* weight = item.find(fields::weight);
+        const JsonValue* purity = item.find(fields::purity);
         if (!weight || !weight->is_number() || !std::isfinite(weight->as_double()) || weight->as_double() <= 0)
             break;
         PickHint hint{name, number_text(weight->as_double(), 6), {}, {}};

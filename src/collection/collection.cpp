@@ -8,6 +8,7 @@
 #include "collection/sale_corrections.h"
 #include "ledger/sale_checks.h"
 #include "records/collection_ops.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -18,7 +19,7 @@ std::string quoted(const std::string& verb, const JsonValue& record) { return ve
 
 std::string record_name(const JsonValue& record)
 {
-    const JsonValue* name = record.find("name");
+    const JsonValue* name = record.find(fields::name);
     return name && name->is_text() ? std::string(name->as_text()) : std::string();
 }
 
@@ -155,7 +156,7 @@ bool Collection::edit_sale(size_t sale_index, const SaleInput& edited)
     const JsonValue holding = holding_for_edit(lists.bullion_items, sale);
     if (edited.quantity < 1 || edited.quantity > pieces_held(holding))
         return false;
-    run(std::make_unique<EditSale>(quoted("Edit Sale of", *sale.find("item")), sale_index,
+    run(std::make_unique<EditSale>(quoted("Edit Sale of", *sale.find(fields::item)), sale_index,
                                    edited_sale_record(sale, edited)));
     return true;
 }
@@ -164,7 +165,7 @@ bool Collection::delete_sale(size_t sale_index)
 {
     if (sale_index >= lists.sales.size() || !sale_correctable(lists.sales[sale_index]))
         return false;
-    run(std::make_unique<DeleteSale>(quoted("Delete Sale of", *lists.sales[sale_index].find("item")), sale_index));
+    run(std::make_unique<DeleteSale>(quoted("Delete Sale of", *lists.sales[sale_index].find(fields::item)), sale_index));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "records/collection_ops.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -21,8 +22,8 @@ namespace {
 // record keeps it, set so that the sale's share is the fee taken.
 void say_fee_taken(JsonValue& sale, double taken)
 {
-    JsonValue* item = sale.find("item");
-    const JsonValue* quantity = sale.find("quantity");
+    JsonValue* item = sale.find(fields::item);
+    const JsonValue* quantity = sale.find(fields::quantity);
     if (!item || !quantity || quantity->as_double() <= 0)
         return;
     const double held = static_cast<double>(pieces_held(*item));
@@ -36,7 +37,7 @@ void RecordSale::apply(DataLists& lists)
     RecordList& items = lists.bullion_items;
     before_ = items[index_];
     const std::int64_t held = pieces_held(before_);
-    const std::int64_t sold = sale_.find("quantity")->as_integer();
+    const std::int64_t sold = sale_.find(fields::quantity)->as_integer();
     sold_whole_ = sold >= held;
     const double fee = purchase_fee_of(before_);
     if (fee_taken_ == FeeTaken::SalesShare) {
@@ -46,7 +47,7 @@ void RecordSale::apply(DataLists& lists)
         if (taken != share)
             say_fee_taken(sale_, taken);
         if (!sold_whole_) {
-            items[index_].set("quantity", quantity_like(before_, held - sold));
+            items[index_].set(fields::quantity, quantity_like(before_, held - sold));
             if (fee != 0 || taken != 0)
                 set_purchase_fee(items[index_], Number::of_real(fee - taken));
         }
@@ -56,10 +57,10 @@ void RecordSale::apply(DataLists& lists)
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(index_));
         renumber_items(items);
     } else if (fee_taken_ == FeeTaken::ByPieces) {
-        items[index_].set("quantity", quantity_like(before_, held - sold));
+        items[index_].set(fields::quantity, quantity_like(before_, held - sold));
         // The dealer fee follows the pieces: the sale took its share with it.
         if (fee != 0)
-            items[index_].set("purchase_fee",
+            items[index_].set(fields::purchase_fee,
                               JsonValue::real(fee * static_cast<double>(held - sold) / static_cast<double>(held)));
     }
     if (sale_place_)

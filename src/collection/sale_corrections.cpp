@@ -5,17 +5,18 @@
 
 #include "records/collection_ops.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
 
-std::int64_t pieces_sold(const JsonValue& sale) { return sale.find("quantity")->as_integer(); }
+std::int64_t pieces_sold(const JsonValue& sale) { return sale.find(fields::quantity)->as_integer(); }
 
-const JsonValue& sold_from(const JsonValue& sale) { return *sale.find("item"); }
+const JsonValue& sold_from(const JsonValue& sale) { return *sale.find(fields::item); }
 
 std::string name_of(const JsonValue& record)
 {
-    const JsonValue* name = record.find("name");
+    const JsonValue* name = record.find(fields::name);
     return name && name->is_text() ? std::string(name->as_text()) : std::string();
 }
 
@@ -58,7 +59,7 @@ PiecesBack where_pieces_go(const RecordList& items, const JsonValue& sale)
     if (alike > 1)
         return {PiecesBack::To::End, items.size()};
     if (pieces_sold(sale) == pieces_held(item)) {
-        const JsonValue* id = item.find("id");
+        const JsonValue* id = item.find(fields::id);
         if (id && id->is_integer() && id->as_integer() >= 1 &&
             static_cast<std::uint64_t>(id->as_integer()) <= items.size() + 1)
             return {PiecesBack::To::ItsPlace, static_cast<size_t>(id->as_integer() - 1)};
@@ -71,7 +72,7 @@ std::string delete_sale_question(const RecordList& items, const JsonValue& sale)
     const std::int64_t sold = pieces_sold(sale);
     const std::string name = name_of(sold_from(sale));
     std::string question = "Delete the sale of " + std::to_string(sold) + " × " + name + " on " +
-                           std::string(sale.find("sale_date")->as_text()) + "? ";
+                           std::string(sale.find(fields::sale_date)->as_text()) + "? ";
     const PiecesBack back = where_pieces_go(items, sale);
     const std::string pieces = sold == 1 ? "The piece" : "The " + std::to_string(sold) + " pieces";
     switch (back.to) {
@@ -96,7 +97,7 @@ JsonValue holding_for_edit(const RecordList& items, const JsonValue& sale)
         available += pieces_held(items[back.index]);
     else if (back.to == PiecesBack::To::ItsPlace)
         available = pieces_held(item);
-    item.set("quantity", JsonValue::integer(std::min(available, pieces_held(item))));
+    item.set(fields::quantity, JsonValue::integer(std::min(available, pieces_held(item))));
     return item;
 }
 
@@ -119,16 +120,16 @@ void DeleteSale::apply(DataLists& lists)
     if (back_.to == PiecesBack::To::Holding) {
         JsonValue& holding = items[back_.index];
         before_ = holding;
-        holding.set("quantity", quantity_like(holding, pieces_held(holding) + sold));
+        holding.set(fields::quantity, quantity_like(holding, pieces_held(holding) + sold));
         if (const double share = fee_share_of_sale(sale_); share != 0)
-            holding.set("purchase_fee", JsonValue::real(purchase_fee_of(holding) + share));
+            holding.set(fields::purchase_fee, JsonValue::real(purchase_fee_of(holding) + share));
         return;
     }
     JsonValue holding = sold_from(sale_);
     if (back_.to == PiecesBack::To::End) {
-        holding.set("quantity", quantity_like(holding, sold));
+        holding.set(fields::quantity, quantity_like(holding, sold));
         if (const double share = fee_share_of_sale(sale_); share != 0)
-            holding.set("purchase_fee", JsonValue::real(share));
+            holding.set(fields::purchase_fee, JsonValue::real(share));
     }
     ids_ = IdSnapshot::of(items);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(back_.index), std::move(holding));

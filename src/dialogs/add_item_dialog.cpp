@@ -30,6 +30,7 @@
 #include "json/number_parse.h"
 #include "dialogs/attachment_copier.h"
 #include "widgets/plain_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -263,7 +264,7 @@ void AddItemDialog::save_custom_item()
         return;
     }
     for (const JsonValue& existing : ctx_.collection.lists.custom_items) {
-        const JsonValue* existing_name = existing.find("name");
+        const JsonValue* existing_name = existing.find(fields::name);
         if (existing_name && existing_name->is_text() && existing_name->as_text() == name) {
             prompts.information(this, QStringLiteral("Info"),
                                 QStringLiteral("'%1' already exists in custom items").arg(QString::fromStdString(name)));
@@ -271,10 +272,10 @@ void AddItemDialog::save_custom_item()
         }
     }
     JsonValue custom = JsonValue::object();
-    custom.set("name", JsonValue::text(name));
-    custom.set("metal_type", JsonValue::text(category));
-    custom.set("weight", weight.value.to_json());
-    custom.set("purity", purity.value.to_json());
+    custom.set(fields::name, JsonValue::text(name));
+    custom.set(fields::metal_type, JsonValue::text(category));
+    custom.set(fields::weight, weight.value.to_json());
+    custom.set(fields::purity, purity.value.to_json());
     ctx_.collection.add_custom_item(std::move(custom));
     prompts.information(this, QStringLiteral("Success"),
                         QStringLiteral("Saved '%1' to %2 custom items!")

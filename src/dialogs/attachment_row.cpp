@@ -17,6 +17,7 @@
 #include "records/item_record.h"
 #include "dialogs/attachment_copier.h"
 #include "widgets/plain_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -109,7 +110,7 @@ void AttachmentRow::attach_new()
     const QString source = ctx_.prompts.open_file(window(), kind_.dialog_title, kind_.filters);
     if (source.isEmpty())
         return;
-    const std::string id = field_text(ctx_.collection.lists.bullion_items[record_index_].find("id"));
+    const std::string id = field_text(ctx_.collection.lists.bullion_items[record_index_].find(fields::id));
     // The window stays live while the file is copied; the record is looked up again after.
     const AttachmentCopy copy =
         copy_attachment_with_progress(window(), source.toStdString(), folder(), key(), id, std::time(nullptr));

@@ -18,6 +18,7 @@
 #include "records/item_record.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -106,7 +107,7 @@ void CustomItemDialog::save()
             prompts.error(this, title, text);
         return;
     }
-    const QString name = QString::fromStdString(std::string(check.record->find("name")->as_text()));
+    const QString name = QString::fromStdString(std::string(check.record->find(fields::name)->as_text()));
     if (edited_index_) {
         // The entry keeps its position and its key order.
         JsonValue entry = ctx_.collection.lists.custom_items[*edited_index_];

@@ -19,6 +19,7 @@
 #include "records/item_record.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -114,8 +115,8 @@ void InvoiceManager::open_selected_invoice()
     }
     const std::string id = first->text(0).toStdString();
     for (const JsonValue& item : ctx_.collection.lists.bullion_items) {
-        const JsonValue* item_id = item.find("id");
-        const JsonValue* invoice = item.find("invoice");
+        const JsonValue* item_id = item.find(fields::id);
+        const JsonValue* invoice = item.find(fields::invoice);
         if (item_id && field_text(item_id) == id && invoice && invoice->is_text() && !invoice->as_text().empty()) {
             ctx_.actions.open_invoice_file(QString::fromStdString(std::string(invoice->as_text())));
             return;

@@ -19,12 +19,14 @@
 #include "platform/prompts.h"
 #include "prices/currency.h"
 #include "records/item_fields.h"
+#include "records/item_record.h"
 #include "files/local_time.h"
 #include "records/sale_record.h"
 #include "widgets/plain_text.h"
 #include "widgets/dialog_support.h"
 #include "widgets/masked_field.h"
 #include "widgets/free_spin_box.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -92,13 +94,13 @@ void RecordSaleDialog::fill_from_sale()
         const JsonValue* value = sale_.find(key);
         if (!value)
             return QString();
-        return QString::fromStdString(value->is_text() ? std::string(value->as_text()) : text_of(sale_, key));
+        return QString::fromStdString(field_text(value));
     };
     quantity_->set_text_value(field("quantity"));
     sale_date_->setText(field("sale_date"));
     sale_price_->setText(field("sale_price"));
     sale_currency_->setCurrentText(field("sale_currency"));
-    const JsonValue* fee = sale_.find("sale_fee");
+    const JsonValue* fee = sale_.find(fields::sale_fee);
     sale_fee_->setText(fee && fee->is_number() && fee->as_double() == 0 ? QString() : field("sale_fee"));
     notes_->setPlainText(field("notes"));
 }
@@ -110,7 +112,7 @@ void RecordSaleDialog::build()
     int row = 0;
     const std::int64_t held = pieces_held(holding_);
 
-    auto* what = plain_label(QString::fromStdString(text_of(holding_, "name")), body);
+    auto* what = plain_label(QString::fromStdString(text_of(holding_, fields::name)), body);
     what->setObjectName(QStringLiteral("sale_item_name"));
     what->setFont(bold_label_font());
     what->setWordWrap(true);
@@ -227,7 +229,7 @@ void RecordSaleDialog::save_sale()
     if (const auto question = fee_over_proceeds(sale, ctx_.discreet);
         question && !prompts.question(this, QStringLiteral("Fee Larger Than Proceeds"), QString::fromStdString(*question)))
         return;
-    const QString name = QString::fromStdString(text_of(holding_, "name"));
+    const QString name = QString::fromStdString(text_of(holding_, fields::name));
     if (sale_index_) {
         if (!ctx_.collection.edit_sale(*sale_index_, sale))
             return;

@@ -7,6 +7,7 @@
 #include "records/item_fields.h"
 #include "files/local_time.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -46,7 +47,7 @@ DatedAmount in_display_on(double amount, const std::string& currency, const std:
 DatedAmount purchase_cost(const JsonValue& item, double share, const DailyArchive& archive,
                           const std::string& display_currency, const ExchangeRates& current)
 {
-    const double line = (number_of(item, "purchase_price") * item_quantity(item)).as_double() + purchase_fee_of(item);
+    const double line = (number_of(item, fields::purchase_price) * item_quantity(item)).as_double() + purchase_fee_of(item);
     return in_display_on(line * share, purchase_currency_of(item, display_currency), first_owned_day(item), archive,
                          display_currency, current);
 }

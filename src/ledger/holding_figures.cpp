@@ -6,6 +6,7 @@
 #include "ledger/rate_basis.h"
 #include "ledger/worth_by_day.h"
 #include "prices/valuation.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -28,14 +29,14 @@ std::vector<HoldingFigures> holding_figures(const RecordList& items, const Daily
     std::vector<HoldingFigures> figures;
     figures.reserve(items.size());
     for (const JsonValue& item : items) {
-        if (!item.is_object() || !item.find("id") || !item.find("name"))
+        if (!item.is_object() || !item.find(fields::id) || !item.find(fields::name))
             continue;
         const ItemValuation v = value_item(item, now.prices, display_currency, now.rates, rule);
         if (!v.complete)
             continue;
         HoldingFigures f;
         f.item = &item;
-        f.metal = v.at_market ? metal_of(item.find("metal_type")) : v.metal;
+        f.metal = v.at_market ? metal_of(item.find(fields::metal_type)) : v.metal;
         f.at_market = v.at_market;
         f.pure_grams = v.pure_grams;
         f.cost = purchase_cost(item, 1.0, archive, display_currency, now.rates);

@@ -10,6 +10,7 @@
 #include "records/item_fields.h"
 #include "files/local_time.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -24,10 +25,10 @@ std::optional<SoldPieces> sold_pieces(const JsonValue& sale)
 {
     if (sale_problem(sale))
         return std::nullopt;
-    const std::int64_t sold = sale.find("quantity")->as_integer();
-    const JsonValue* item = sale.find("item");
+    const std::int64_t sold = sale.find(fields::quantity)->as_integer();
+    const JsonValue* item = sale.find(fields::item);
     return SoldPieces{item, static_cast<double>(sold) / static_cast<double>(pieces_held(*item)), sold,
-                      std::string(sale.find("sale_date")->as_text())};
+                      std::string(sale.find(fields::sale_date)->as_text())};
 }
 
 std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchive& archive,
@@ -40,13 +41,13 @@ std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchiv
         const auto sold = sold_pieces(sale);
         if (!sold)
             continue;
-        const double price = number_of(sale, "sale_price").as_double();
-        const double fee = number_of(sale, "sale_fee").as_double();
-        const std::string sold_in(sale.find("sale_currency")->as_text());
+        const double price = number_of(sale, fields::sale_price).as_double();
+        const double fee = number_of(sale, fields::sale_fee).as_double();
+        const std::string sold_in(sale.find(fields::sale_currency)->as_text());
         SaleFigures f;
         f.record = record;
         f.sale_date = sold->sale_date;
-        f.item = text_of(*sold->item, "name");
+        f.item = text_of(*sold->item, fields::name);
         f.metal = value_basis(*sold->item).metal;
         f.pieces = sold->pieces;
         f.proceeds = in_display_on(price * static_cast<double>(sold->pieces) - fee, sold_in, f.sale_date, archive,

@@ -8,6 +8,7 @@
 #include "prices/currency.h"
 #include "files/local_time.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -36,12 +37,12 @@ std::optional<std::string> amount_problem(const JsonValue* value, const char* fi
 // correction from the window can put right.
 std::optional<std::string> pieces_problem(const JsonValue& sale)
 {
-    const JsonValue* quantity = sale.find("quantity");
+    const JsonValue* quantity = sale.find(fields::quantity);
     if (!quantity)
         return "the pieces sold are missing";
     if (!quantity->is_integer() || quantity->as_integer() < 1)
         return "the pieces sold (" + shown(*quantity) + ") are not a whole number from 1 up";
-    const JsonValue* item = sale.find("item");
+    const JsonValue* item = sale.find(fields::item);
     if (!item || !item->is_object())
         return "the holding the pieces came from is missing";
     if (const std::int64_t held = pieces_held(*item); held < quantity->as_integer())
@@ -55,18 +56,18 @@ std::optional<std::string> sale_problem(const JsonValue& sale)
 {
     if (!sale.is_object())
         return "the record is " + shown(sale) + ", not a sale";
-    const JsonValue* date = sale.find("sale_date");
+    const JsonValue* date = sale.find(fields::sale_date);
     if (!date)
         return "the sale date is missing";
     if (!date->is_text() || !is_calendar_date(date->as_text()))
         return "the sale date (" + shown(*date) + ") is not a day on the calendar";
     if (auto problem = pieces_problem(sale))
         return problem;
-    if (auto problem = amount_problem(sale.find("sale_price"), "sale price", true))
+    if (auto problem = amount_problem(sale.find(fields::sale_price), "sale price", true))
         return problem;
-    if (auto problem = amount_problem(sale.find("sale_fee"), "sale fee", false))
+    if (auto problem = amount_problem(sale.find(fields::sale_fee), "sale fee", false))
         return problem;
-    const JsonValue* currency = sale.find("sale_currency");
+    const JsonValue* currency = sale.find(fields::sale_currency);
     if (!currency)
         return "the sale currency is missing";
     if (!currency->is_text() || std::none_of(kCurrencyCodes.begin(), kCurrencyCodes.end(),
@@ -91,8 +92,8 @@ std::vector<UncountedSale> uncounted_sales(const RecordList& sales)
                 return "—";
             return value->is_text() ? std::string(value->as_text()) : shown(*value);
         };
-        const JsonValue* item = sale.is_object() ? sale.find("item") : nullptr;
-        const JsonValue* name = item && item->is_object() ? item->find("name") : nullptr;
+        const JsonValue* item = sale.is_object() ? sale.find(fields::item) : nullptr;
+        const JsonValue* name = item && item->is_object() ? item->find(fields::name) : nullptr;
         uncounted.push_back({i, sale_correctable(sale), field("sale_date"),
                              name && name->is_text() ? std::string(name->as_text()) : "—", field("quantity"),
                              std::move(*problem)});

@@ -14,6 +14,7 @@
 #include "prices/valuation.h"
 #include "records/item_fields.h"
 #include "files/local_time.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -74,13 +75,13 @@ struct Owned {
 
 std::string first_owned_day(const JsonValue& item)
 {
-    const JsonValue* bought = item.find("purchase_date");
+    const JsonValue* bought = item.find(fields::purchase_date);
     if (bought && bought->is_text() && is_calendar_date(bought->as_text()))
         return std::string(bought->as_text());
     // A purchase date that is not a day: the day is unknown, not the day it was added.
     if (bought && bought->is_text() && !bought->as_text().empty())
         return {};
-    const JsonValue* added = item.find("date_added");
+    const JsonValue* added = item.find(fields::date_added);
     if (added && added->is_text()) {
         if (auto day = date_of_stamp(added->as_text()); day && is_calendar_date(*day))
             return *day;
@@ -94,14 +95,14 @@ std::optional<Holding> holding_of(const JsonValue& item, double share, const Wor
                                   const double* known_cost = nullptr)
 {
     const ItemValuation v = value_basis(item);
-    if (!v.complete || !item.find("id") || !item.find("name"))
+    if (!v.complete || !item.find(fields::id) || !item.find(fields::name))
         return std::nullopt;
     Holding h{Day(first_owned_day(item)),
               Day(),
               v.metal,
               v.pure_grams * share,
               purchase_currency_of(item, in.display_currency),
-              (number_of(item, "purchase_price") * v.quantity).as_double() * share,
+              (number_of(item, fields::purchase_price) * v.quantity).as_double() * share,
               known_cost && !std::isnan(*known_cost)
                   ? *known_cost
                   : purchase_cost(item, share, in.archive, in.display_currency, in.current).amount};

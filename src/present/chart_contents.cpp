@@ -12,6 +12,7 @@
 #include "records/item_fields.h"
 #include "files/local_time.h"
 #include "json/number.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -116,7 +117,7 @@ Number required_number(const JsonValue& item, const char* key)
 
 std::optional<size_t> metal_index(const JsonValue& item)
 {
-    const JsonValue* type = item.find("metal_type");
+    const JsonValue* type = item.find(fields::metal_type);
     if (!type)
         throw DamagedData("an item has no metal_type");
     for (size_t m = 0; m < 5; ++m) {
@@ -143,7 +144,7 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
     for (const JsonValue& item : in.items) {
         if (!item.is_object())
             throw DamagedData("a record of the collection is not an item");
-        const JsonValue* q = item.find("quantity");
+        const JsonValue* q = item.find(fields::quantity);
         const Number quantity = q ? Number::from_json(*q).value_or(Number::of_integer(1)) : Number::of_integer(1);
         const auto metal = metal_index(item);
         const auto market = in.rule == MarketRule::wherever_given || !metal
@@ -156,7 +157,7 @@ ChartDescription portfolio_chart(const std::string& period, const ChartInputs& i
             const Number grams = required_number(item, "weight") * required_number(item, "purity") * quantity;
             holdings.push_back({metal, grams.as_double(), 0});
         } else {
-            const JsonValue* bought = item.find("purchase_currency");
+            const JsonValue* bought = item.find(fields::purchase_currency);
             const std::string from = bought ? std::string(bought->as_text()) : in.currency;
             holdings.push_back(
                 {std::nullopt, 0,

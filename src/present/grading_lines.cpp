@@ -5,6 +5,7 @@
 
 #include "catalogue/grading.h"
 #include "files/local_time.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -27,7 +28,7 @@ bool valuation_is_stale(const JsonValue& item, const std::string& today)
 
 std::string market_value_text(const JsonValue& item, const MoneyFormat& money, const std::string& today)
 {
-    const JsonValue* value = item.find("numismatic_value");
+    const JsonValue* value = item.find(fields::numismatic_value);
     if (!value || !value->is_number() || !std::isfinite(value->as_double()))
         return {};
     const GradingFields fields = grading_of(item);

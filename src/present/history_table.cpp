@@ -17,6 +17,7 @@
 #include "files/local_time.h"
 #include "present/portfolio_contents.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -143,7 +144,7 @@ HistoryRow total_row(HistoryRow::Kind kind, std::string name, std::string metal,
 // One holding's row; its figures are added to its group's sums.
 HistoryRow holding_row(const HoldingFigures& f, Group& group, const HistoryInputs& in)
 {
-    HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, "name"), text_of(*f.item, "metal_type"),
+    HistoryRow row = money_row(HistoryRow::Kind::Holding, text_of(*f.item, fields::name), text_of(*f.item, fields::metal_type),
                                f.cost.amount, f.cost.estimated, f.value, in.money);
     row.cells[7] = kUnknown;
     if (!f.finite) {

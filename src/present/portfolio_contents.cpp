@@ -9,6 +9,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -63,7 +64,7 @@ bool has_text(const JsonValue& item, const char* key)
 
 std::string date_added_text(const JsonValue& item)
 {
-    const JsonValue* v = item.find("date_added");
+    const JsonValue* v = item.find(fields::date_added);
     if (!v)
         return "Unknown";
     if (v->is_text()) {
@@ -96,7 +97,7 @@ std::string portfolio_heading(int column, const MoneyFormat& money)
 std::optional<size_t> find_item_by_row_id(const RecordList& items, const std::string& row_id)
 {
     for (size_t i = 0; i < items.size(); ++i) {
-        const JsonValue* id = items[i].find("id");
+        const JsonValue* id = items[i].find(fields::id);
         if (id && stored_text(id) == row_id)
             return i;
     }
@@ -151,8 +152,8 @@ std::uint64_t name_hash_of(const PortfolioRow& row)
 
 void set_identity(const JsonValue& item, PortfolioRow& row)
 {
-    row.id_hash = hash_of_id(item.find("id"));
-    row.identity = identity_of(row.id_hash, hash_of_text(item.find("name")));
+    row.id_hash = hash_of_id(item.find(fields::id));
+    row.identity = identity_of(row.id_hash, hash_of_text(item.find(fields::name)));
 }
 
 }  // namespace
@@ -173,22 +174,22 @@ std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int c
     if (!item.is_object())
         return column == ColumnName && row.incomplete ? kIncompleteMark : "";
     switch (column) {
-    case ColumnId: return stored_text(item.find("id"));
-    case ColumnType: return stored_text(item.find("metal_type"));
+    case ColumnId: return stored_text(item.find(fields::id));
+    case ColumnType: return stored_text(item.find(fields::metal_type));
     case ColumnName:
         return (row.incomplete                                ? kIncompleteMark
                 : stored_purchase_date_problem(item) ? kDateProblemMark
                                                               : "") +
-               stored_text(item.find("name"));
+               stored_text(item.find(fields::name));
     case ColumnQuantity: {
-        const JsonValue* quantity = item.find("quantity");
+        const JsonValue* quantity = item.find(fields::quantity);
         if (!quantity)
             return "1";
         const auto n = Number::from_json(*quantity);
         return n ? number_text(*n) : stored_text(quantity);
     }
-    case ColumnWeight: return with_unit(item.find("weight"), "g", 1);
-    case ColumnPurity: return with_unit(item.find("purity"), "%", 100);
+    case ColumnWeight: return with_unit(item.find(fields::weight), "g", 1);
+    case ColumnPurity: return with_unit(item.find(fields::purity), "%", 100);
     case ColumnInvoice: return has_text(item, "invoice") ? "📎" : "";
     case ColumnImage: return has_text(item, "image") ? "🖼️" : "";
     case ColumnDateAdded: return date_added_text(item);
@@ -201,9 +202,9 @@ PortfolioRow portfolio_row(const JsonValue& item, const PortfolioInputs& in)
     const ItemValuation v = value_item(item, in.prices, in.display_currency, in.rates, in.rule);
     PortfolioRow row;
     set_identity(item, row);
-    row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find("id") || !item.find("name")));
+    row.incomplete = !v.problems.empty() || (item.is_object() && (!item.find(fields::id) || !item.find(fields::name)));
     if (!row.incomplete) {
-        const JsonValue* metal_type = item.find("metal_type");
+        const JsonValue* metal_type = item.find(fields::metal_type);
         if (metal_type->is_text()) {
             const std::string_view type = metal_type->as_text();
             row.total = type == "Gold"     ? PortfolioRow::Total::Gold
@@ -240,7 +241,7 @@ void renew_identities(std::vector<PortfolioRow>& rows, const RecordList& items, 
     // Only the IDs changed: each name's hash is taken back out of the identity.
     for (size_t i = first; i < rows.size() && i < items.size(); ++i) {
         const std::uint64_t name_hash = name_hash_of(rows[i]);
-        rows[i].id_hash = hash_of_id(items[i].find("id"));
+        rows[i].id_hash = hash_of_id(items[i].find(fields::id));
         rows[i].identity = identity_of(rows[i].id_hash, name_hash);
     }
 }

@@ -11,6 +11,7 @@
 #include "records/item_fields.h"
 #include "files/local_time.h"
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -55,7 +56,7 @@ std::optional<double> rate_on(const DailyArchive& archive, const std::string& co
 
 std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchive& archive)
 {
-    const JsonValue* bought = item.find("purchase_date");
+    const JsonValue* bought = item.find(fields::purchase_date);
     if (!bought || !bought->is_text() || !is_calendar_date(bought->as_text()))
         return std::nullopt;
     const std::string day(bought->as_text());
@@ -71,7 +72,7 @@ std::optional<PaidAndMelt> paid_and_melt(const JsonValue& item, const DailyArchi
     const auto rate = known ? rate_on(archive, currency, day) : std::optional<double>(1.0);
     if (!rate)
         return std::nullopt;
-    const Number line = number_of(item, "purchase_price") * v.quantity + Number::of_real(purchase_fee_of(item));
+    const Number line = number_of(item, fields::purchase_price) * v.quantity + Number::of_real(purchase_fee_of(item));
     // As convert_currency to US dollars at the day's rate.
     const double paid = currency == "USD" ? line.as_double() : line.as_double() / *rate;
     MetalPrices that_day;

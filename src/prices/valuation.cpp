@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "records/settings_file.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -48,8 +49,8 @@ ItemValuation value_basis(const JsonValue& item)
 
 std::optional<OwnMoney> market_value_as_given(const JsonValue& item, const Number& quantity)
 {
-    const JsonValue* value = item.find("numismatic_value");
-    const JsonValue* currency = item.find("numismatic_currency");
+    const JsonValue* value = item.find(fields::numismatic_value);
+    const JsonValue* currency = item.find(fields::numismatic_currency);
     if (!value || !currency || !currency->is_text())
         return std::nullopt;
     const std::optional<Number> per_piece = Number::from_json(*value);
@@ -95,7 +96,7 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
         return n;
     };
 
-    if (const JsonValue* q = item.find("quantity")) {
+    if (const JsonValue* q = item.find(fields::quantity)) {
         if (auto n = Number::from_json(*q)) {
             result.quantity = *n;
         } else {
@@ -106,7 +107,7 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
     const auto weight = required_number("weight");
     const auto purity = required_number("purity");
     const auto purchase_price = required_number("purchase_price");
-    if (!item.find("metal_type"))
+    if (!item.find(fields::metal_type))
         result.problems.push_back("no metal_type");
     if (!result.problems.empty()) {
         result.complete = false;
@@ -114,13 +115,13 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
     }
 
     const Number q = result.quantity;
-    const JsonValue* currency = item.find("purchase_currency");
+    const JsonValue* currency = item.find(fields::purchase_currency);
     const std::string bought_in =
         !currency ? display_currency : std::string(currency->as_text());
     const Number cost = convert_currency(rates, *purchase_price * q, bought_in, display_currency);
     result.cost = cost.as_double();
 
-    const auto metal = metal_of(item.find("metal_type"));
+    const auto metal = metal_of(item.find(fields::metal_type));
     const auto market = rule == MarketRule::wherever_given || !metal ? market_value(item, q, display_currency, rates)
                                                                      : std::nullopt;
     if (metal && market) {

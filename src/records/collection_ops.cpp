@@ -8,6 +8,7 @@
 
 #include "files/attachments.h"
 #include "files/local_time.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -18,9 +19,9 @@ void renumber_items(RecordList& items)
             continue;
         // Most ids are right already (all before a deleted holding): only looked at.
         const auto id = static_cast<std::int64_t>(i) + 1;
-        const JsonValue* now = items[i].find("id");
+        const JsonValue* now = items[i].find(fields::id);
         if (!now || !now->is_integer() || now->as_integer() != id)
-            items[i].set("id", JsonValue::integer(id));
+            items[i].set(fields::id, JsonValue::integer(id));
     }
 }
 
@@ -37,8 +38,8 @@ void move_item(RecordList& items, size_t source, size_t target)
 JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t now)
 {
     JsonValue copy = source;
-    copy.set("id", JsonValue::integer(id));
-    copy.set("date_added", JsonValue::text(format_local_time(now, kStampPattern)));
+    copy.set(fields::id, JsonValue::integer(id));
+    copy.set(fields::date_added, JsonValue::text(format_local_time(now, kStampPattern)));
     copy.remove("invoice");
     copy.remove("image");
     return copy;
@@ -85,7 +86,7 @@ void collect_attachments(const JsonValue& record, std::set<std::string>& into)
     for (const char* key : {"invoice", "image"})
         if (auto path = attachment_path(record, key))
             into.insert(std::move(*path));
-    if (const JsonValue* sold = record.find("item"); sold && sold->is_object())
+    if (const JsonValue* sold = record.find(fields::item); sold && sold->is_object())
         collect_attachments(*sold, into);
 }
 
@@ -102,7 +103,7 @@ bool rename_in(JsonValue& record, const std::map<std::string, std::string>& rena
                 record.set(key, JsonValue::text(found->second));
                 any = true;
             }
-    if (JsonValue* sold = record.find("item"))
+    if (JsonValue* sold = record.find(fields::item))
         any = rename_in(*sold, renamed) || any;
     return any;
 }
@@ -143,7 +144,7 @@ bool names_attachment(const JsonValue& record, const std::string& path)
 bool sale_names_attachment(const RecordList& sales, const std::string& path)
 {
     for (const JsonValue& sale : sales)
-        if (const JsonValue* item = sale.is_object() ? sale.find("item") : nullptr; item && names_attachment(*item, path))
+        if (const JsonValue* item = sale.is_object() ? sale.find(fields::item) : nullptr; item && names_attachment(*item, path))
             return true;
     return false;
 }
@@ -184,16 +185,16 @@ RecordList sample_items(std::int64_t first_id, std::time_t now)
     const std::string added = format_local_time(now, kStampPattern);
     for (const auto& s : samples) {
         JsonValue item = JsonValue::object();
-        item.set("id", JsonValue::integer(first_id++));
-        item.set("name", JsonValue::text(s.name));
-        item.set("metal_type", JsonValue::text(s.metal_type));
-        item.set("quantity", JsonValue::integer(s.quantity));
-        item.set("weight", JsonValue::real(31.1));
-        item.set("purity", JsonValue::real(s.purity));
-        item.set("purchase_price", JsonValue::integer(s.price));
-        item.set("purchase_currency", JsonValue::text("NZD"));
-        item.set("purchase_date", JsonValue::text(s.date));
-        item.set("date_added", JsonValue::text(added));
+        item.set(fields::id, JsonValue::integer(first_id++));
+        item.set(fields::name, JsonValue::text(s.name));
+        item.set(fields::metal_type, JsonValue::text(s.metal_type));
+        item.set(fields::quantity, JsonValue::integer(s.quantity));
+        item.set(fields::weight, JsonValue::real(31.1));
+        item.set(fields::purity, JsonValue::real(s.purity));
+        item.set(fields::purchase_price, JsonValue::integer(s.price));
+        item.set(fields::purchase_currency, JsonValue::text("NZD"));
+        item.set(fields::purchase_date, JsonValue::text(s.date));
+        item.set(fields::date_added, JsonValue::text(added));
         items.push_back(std::move(item));
     }
     return items;

@@ -3,6 +3,7 @@
 
 #include "records/item_record.h"
 #include "json/number_parse.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -29,16 +30,16 @@ std::optional<JsonValue> record_of(const std::string& name, const CustomItemFiel
     if (!weight.ok || !purity.ok)
         return std::nullopt;
     JsonValue record = JsonValue::object();
-    record.set("name", JsonValue::text(name));
-    record.set("metal_type", JsonValue::text(fields.metal_type));
-    record.set("weight", weight.value.to_json());
-    record.set("purity", purity.value.to_json());
+    record.set(fields::name, JsonValue::text(name));
+    record.set(fields::metal_type, JsonValue::text(fields.metal_type));
+    record.set(fields::weight, weight.value.to_json());
+    record.set(fields::purity, purity.value.to_json());
     return record;
 }
 
 bool has_name(const JsonValue& item, const std::string& name)
 {
-    const JsonValue* n = item.find("name");
+    const JsonValue* n = item.find(fields::name);
     return n && n->is_text() && n->as_text() == name;
 }
 

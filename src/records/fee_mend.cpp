@@ -9,19 +9,20 @@
 #include <vector>
 
 #include "records/sale_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
 
 std::optional<std::int64_t> sold_quantity(const JsonValue& sale)
 {
-    const JsonValue* quantity = sale.find("quantity");
+    const JsonValue* quantity = sale.find(fields::quantity);
     if (!quantity || !quantity->is_integer() || quantity->as_integer() < 1)
         return std::nullopt;
     return quantity->as_integer();
 }
 
-void set_fee(JsonValue& record, double fee) { record.set("purchase_fee", JsonValue::real(fee)); }
+void set_fee(JsonValue& record, double fee) { record.set(fields::purchase_fee, JsonValue::real(fee)); }
 
 }  // namespace
 
@@ -30,7 +31,7 @@ FeeMend mend_whole_fees(RecordList& items, RecordList& sales)
     std::map<HoldingKey, std::vector<JsonValue*>> chains;  // the sales' item snapshots
     std::map<JsonValue*, std::optional<std::int64_t>> sold;  // none: a quantity no sale can have
     for (JsonValue& sale : sales) {
-        JsonValue* item = sale.is_object() ? sale.find("item") : nullptr;
+        JsonValue* item = sale.is_object() ? sale.find(fields::item) : nullptr;
         const auto key = item && item->is_object() ? holding_key(*item) : std::nullopt;
         if (!key)
             continue;

@@ -9,6 +9,7 @@
 
 #include "records/item_record.h"
 #include "files/local_time.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -26,14 +27,14 @@ std::vector<InvoiceRow> invoice_rows(const RecordList& items)
 {
     std::vector<InvoiceRow> rows;
     for (const JsonValue& item : items) {
-        const JsonValue* invoice = item.find("invoice");
+        const JsonValue* invoice = item.find(fields::invoice);
         if (!invoice || !invoice->is_text() || invoice->as_text().empty())
             continue;
         const std::string path(invoice->as_text());
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
             continue;
-        rows.push_back({field_text(item.find("id")), field_text(item.find("name")), fs::path(path).filename().string(),
+        rows.push_back({field_text(item.find(fields::id)), field_text(item.find(fields::name)), fs::path(path).filename().string(),
                         kilobytes_text(static_cast<std::uintmax_t>(info.st_size)),
                         format_local_time(info.st_mtime, "%Y-%m-%d %H:%M")});
     }
@@ -55,7 +56,7 @@ std::optional<int> remove_orphaned_files(const RecordList& items, const std::str
             in_use.insert(fs::path(field_text(named)).filename().string());
     }
     for (const JsonValue& sale : sales) {
-        const JsonValue* sold = sale.is_object() ? sale.find("item") : nullptr;
+        const JsonValue* sold = sale.is_object() ? sale.find(fields::item) : nullptr;
         if (const JsonValue* named = sold && sold->is_object() ? sold->find(key) : nullptr)
             in_use.insert(fs::path(field_text(named)).filename().string());
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "json/json_shape.h"
 #include "json/json_value.h"
 #include "json/number.h"
 
@@ -18,9 +19,9 @@ std::optional<std::string> missing_key(const RecordList& items, std::initializer
 
 Number item_quantity(const JsonValue& item);
 std::string purchase_currency_of(const JsonValue& item, const std::string& display_currency);
-Number number_of(const JsonValue& item, const char* key);
+Number number_of(const JsonValue& item, const JsonField& key);
 // A stored value as report text: numbers in the shortest form, text as is.
-std::string text_of(const JsonValue& item, const char* key);
-std::string base_name_of(const JsonValue& item, const char* key);
+std::string text_of(const JsonValue& item, const JsonField& key);
+std::string base_name_of(const JsonValue& item, const JsonField& key);
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include "files/local_time.h"
 #include "json/number_parse.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -49,23 +50,23 @@ JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNum
 {
     JsonValue record = JsonValue::object();
     record.reserve_members(13);
-    record.set("id", JsonValue::integer(id));
+    record.set(fields::id, JsonValue::integer(id));
     apply_item_edits(record, texts, numbers);  // the edited keys come next, in the same order
-    record.set("date_added", JsonValue::text(format_local_time(added, kStampPattern)));
+    record.set(fields::date_added, JsonValue::text(format_local_time(added, kStampPattern)));
     return record;
 }
 
 void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbers& numbers)
 {
-    record.set("name", JsonValue::text(texts.name));
-    record.set("metal_type", JsonValue::text(texts.metal_type));
-    record.set("quantity", numbers.quantity.to_json());
-    record.set("weight", numbers.weight.to_json());
-    record.set("purity", numbers.purity.to_json());
-    record.set("purchase_price", numbers.purchase_price.to_json());
-    record.set("purchase_currency", JsonValue::text(texts.purchase_currency));
-    record.set("purchase_date", JsonValue::text(texts.purchase_date));
-    record.set("notes", JsonValue::text(trim_white_space(texts.notes)));
+    record.set(fields::name, JsonValue::text(texts.name));
+    record.set(fields::metal_type, JsonValue::text(texts.metal_type));
+    record.set(fields::quantity, numbers.quantity.to_json());
+    record.set(fields::weight, numbers.weight.to_json());
+    record.set(fields::purity, numbers.purity.to_json());
+    record.set(fields::purchase_price, numbers.purchase_price.to_json());
+    record.set(fields::purchase_currency, JsonValue::text(texts.purchase_currency));
+    record.set(fields::purchase_date, JsonValue::text(texts.purchase_date));
+    record.set(fields::notes, JsonValue::text(trim_white_space(texts.notes)));
 }
 
 std::string field_text(const JsonValue* value)
@@ -90,7 +91,7 @@ std::optional<std::string> purchase_date_problem(std::string_view date)
 
 std::optional<std::string> stored_purchase_date_problem(const JsonValue& item)
 {
-    const JsonValue* date = item.is_object() ? item.find("purchase_date") : nullptr;
+    const JsonValue* date = item.is_object() ? item.find(fields::purchase_date) : nullptr;
     if (!date || !date->is_text() || !purchase_date_problem(date->as_text()))
         return std::nullopt;
     return "Purchase date: '" + std::string(date->as_text()) +

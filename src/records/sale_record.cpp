@@ -12,6 +12,7 @@
 #include "records/money_format.h"
 #include "json/number_parse.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -31,7 +32,7 @@ std::optional<std::string> money_error(const ParsedNumber& parsed, const char* f
 
 std::int64_t pieces_held(const JsonValue& item)
 {
-    const JsonValue* quantity = item.find("quantity");
+    const JsonValue* quantity = item.find(fields::quantity);
     if (!quantity)
         return 1;
     if (quantity->is_integer())
@@ -70,7 +71,7 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
         sale.error = "Sale date: " + texts.sale_date + " is after today";
         return sale;
     }
-    const JsonValue* bought = item.find("purchase_date");
+    const JsonValue* bought = item.find(fields::purchase_date);
     if (bought && bought->is_text() && is_calendar_date(bought->as_text()) && texts.sale_date < bought->as_text()) {
         sale.error = "Sale date: " + texts.sale_date + " is before the purchase date " + std::string(bought->as_text());
         return sale;
@@ -111,28 +112,28 @@ std::int64_t next_sale_id(const RecordList& sales)
 {
     std::int64_t largest = 0;
     for (const JsonValue& sale : sales)
-        if (const JsonValue* id = sale.is_object() ? sale.find("sale_id") : nullptr; id && id->is_integer())
+        if (const JsonValue* id = sale.is_object() ? sale.find(fields::sale_id) : nullptr; id && id->is_integer())
             largest = std::max(largest, id->as_integer());
     return largest + 1;
 }
 
 void set_sale_fields(JsonValue& record, const SaleInput& sale)
 {
-    record.set("sale_date", JsonValue::text(sale.sale_date));
-    record.set("quantity", JsonValue::integer(sale.quantity));
-    record.set("sale_price", JsonValue::real(sale.sale_price.as_double()));
-    record.set("sale_currency", JsonValue::text(sale.sale_currency));
-    record.set("sale_fee", JsonValue::real(sale.sale_fee.as_double()));
-    record.set("notes", JsonValue::text(sale.notes));
+    record.set(fields::sale_date, JsonValue::text(sale.sale_date));
+    record.set(fields::quantity, JsonValue::integer(sale.quantity));
+    record.set(fields::sale_price, JsonValue::real(sale.sale_price.as_double()));
+    record.set(fields::sale_currency, JsonValue::text(sale.sale_currency));
+    record.set(fields::sale_fee, JsonValue::real(sale.sale_fee.as_double()));
+    record.set(fields::notes, JsonValue::text(sale.notes));
 }
 
 JsonValue new_sale_record(std::int64_t sale_id, const SaleInput& sale, const JsonValue& item, std::time_t recorded)
 {
     JsonValue record = JsonValue::object();
-    record.set("sale_id", JsonValue::integer(sale_id));
+    record.set(fields::sale_id, JsonValue::integer(sale_id));
     set_sale_fields(record, sale);
     record.set("date_recorded", JsonValue::text(format_local_time(recorded, kStampPattern)));
-    record.set("item", item);
+    record.set(fields::item, item);
     return record;
 }
 
@@ -175,7 +176,7 @@ std::optional<HoldingKey> holding_key(const JsonValue& record)
 
 double purchase_fee_of(const JsonValue& item)
 {
-    const JsonValue* fee = item.find("purchase_fee");
+    const JsonValue* fee = item.find(fields::purchase_fee);
     if (!fee || !fee->is_number())
         return 0.0;
     const double value = fee->as_double();
@@ -184,14 +185,14 @@ double purchase_fee_of(const JsonValue& item)
 
 JsonValue quantity_like(const JsonValue& record, std::int64_t pieces)
 {
-    const JsonValue* quantity = record.find("quantity");
+    const JsonValue* quantity = record.find(fields::quantity);
     return quantity && quantity->is_real() ? JsonValue::real(static_cast<double>(pieces)) : JsonValue::integer(pieces);
 }
 
 double fee_share_of_sale(const JsonValue& sale)
 {
-    const JsonValue* item = sale.find("item");
-    const JsonValue* quantity = sale.find("quantity");
+    const JsonValue* item = sale.find(fields::item);
+    const JsonValue* quantity = sale.find(fields::quantity);
     if (!item || !quantity || !quantity->is_number())
         return 0.0;
     const std::int64_t held = pieces_held(*item);
@@ -204,7 +205,7 @@ void set_purchase_fee(JsonValue& record, const Number& fee)
         record.remove("purchase_fee");
         return;
     }
-    record.set("purchase_fee", fee.to_json());
+    record.set(fields::purchase_fee, fee.to_json());
 }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "json/number_parse.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -248,7 +249,7 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
         const CsvRecord& row = records[r];
         JsonValue record = JsonValue::object();
         record.reserve_members(10);
-        record.set("id", JsonValue::integer(id++));
+        record.set(fields::id, JsonValue::integer(id++));
         for (size_t c = 0; c < std::size(kColumns); ++c) {
             const Column& column = kColumns[c];
             if (!position[c]) {
@@ -286,7 +287,7 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
                 record.set(column.key, number.value.to_json());
             }
         }
-        record.set("date_added", JsonValue::text(added));
+        record.set(fields::date_added, JsonValue::text(added));
         for (size_t g = 0; g < kGradingHeadings.size(); ++g) {
             const std::optional<size_t>& at = grading_position[g];
             const std::string_view cell = at && *at < row.count ? cells.cell(row.first + *at) : "";

@@ -5,6 +5,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 std::string shortened_name(const std::string& name)
@@ -38,16 +39,16 @@ PdfContents pdf_contents(const ReportInputs& in, std::time_t now)
     contents.headings = {"ID", "Name", "Type", "Qty", "Weight", "Purity%", "Price" + in.symbol, "Date Added"};
     for (const JsonValue& item : in.items) {
         const std::string bought_in = purchase_currency_of(item, in.currency);
-        const Number price = convert_currency(in.rates, number_of(item, "purchase_price"), bought_in, in.currency);
-        const JsonValue* added = item.find("date_added");
+        const Number price = convert_currency(in.rates, number_of(item, fields::purchase_price), bought_in, in.currency);
+        const JsonValue* added = item.find(fields::date_added);
         std::string date = "Unknown";
         if (added) {
             const auto day = added->is_text() ? date_of_stamp(added->as_text()) : std::nullopt;
             date = day ? *day : field_text(added);
         }
-        contents.rows.push_back({text_of(item, "id"), shortened_name(text_of(item, "name")), text_of(item, "metal_type"),
-                                 number_text(item_quantity(item)), text_of(item, "weight") + "g",
-                                 number_text(number_of(item, "purity") * Number::of_integer(100)) + "%",
+        contents.rows.push_back({text_of(item, fields::id), shortened_name(text_of(item, fields::name)), text_of(item, fields::metal_type),
+                                 number_text(item_quantity(item)), text_of(item, fields::weight) + "g",
+                                 number_text(number_of(item, fields::purity) * Number::of_integer(100)) + "%",
                                  two_decimal(price.as_double()), date});
     }
     contents.ok = true;

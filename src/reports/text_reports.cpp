@@ -5,6 +5,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 
@@ -30,24 +31,24 @@ std::string text_report(const ReportInputs& in, std::time_t now, const char* lin
     for (const JsonValue& item : in.items) {
         const Number quantity = item_quantity(item);
         const std::string bought_in = purchase_currency_of(item, in.currency);
-        const Number stored_total = number_of(item, "purchase_price") * quantity;
+        const Number stored_total = number_of(item, fields::purchase_price) * quantity;
         const Number total = convert_currency(in.rates, stored_total, bought_in, in.currency);
-        line("ID: " + text_of(item, "id"));
-        line("Name: " + text_of(item, "name"));
-        line("Type: " + text_of(item, "metal_type"));
+        line("ID: " + text_of(item, fields::id));
+        line("Name: " + text_of(item, fields::name));
+        line("Type: " + text_of(item, fields::metal_type));
         line("Quantity: " + number_text(quantity));
-        line("Weight: " + text_of(item, "weight") + "g");
-        line("Purity: " + number_text(number_of(item, "purity") * Number::of_integer(100)) + "%");
+        line("Weight: " + text_of(item, fields::weight) + "g");
+        line("Purity: " + number_text(number_of(item, fields::purity) * Number::of_integer(100)) + "%");
         line("Purchase Price: " + in.symbol + two_decimal(total.as_double()) + " (Originally: " + bought_in +
              two_decimal(stored_total.as_double()) + ")");
-        line("Purchase Date: " + (item.contains("purchase_date") ? text_of(item, "purchase_date") : "Not specified"));
-        line("Date Added: " + text_of(item, "date_added"));
-        const JsonValue* notes = item.find("notes");
+        line("Purchase Date: " + (item.contains("purchase_date") ? text_of(item, fields::purchase_date) : "Not specified"));
+        line("Date Added: " + text_of(item, fields::date_added));
+        const JsonValue* notes = item.find(fields::notes);
         if (notes && !field_text(notes).empty())
             line("Notes: " + field_text(notes));
-        if (const std::string invoice = base_name_of(item, "invoice"); !invoice.empty())
+        if (const std::string invoice = base_name_of(item, fields::invoice); !invoice.empty())
             line("Invoice: " + invoice);
-        if (const std::string image = base_name_of(item, "image"); !image.empty())
+        if (const std::string image = base_name_of(item, fields::image); !image.empty())
             line("Image: " + image);
         line(std::string(40, '-'));
     }
@@ -70,7 +71,7 @@ std::string portfolio_summary_text(const ReportInputs& in, const MoneyFormat& mo
     std::array<double, 6> costs{};
     for (const JsonValue& item : in.items) {
         const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
-        const JsonValue* type = item.find("metal_type");
+        const JsonValue* type = item.find(fields::metal_type);
         size_t group = 5;
         for (size_t m = 0; m < 5; ++m) {
             if (type && type->is_text() && type->as_text() == kMetalNames[m])

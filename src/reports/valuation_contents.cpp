@@ -12,6 +12,7 @@
 #include "prices/valuation.h"
 #include "records/item_fields.h"
 #include "files/local_time.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -29,7 +30,7 @@ std::string money(const std::string& symbol, double amount) { return symbol + tw
 
 size_t group_of(const JsonValue& item)
 {
-    const std::string metal = text_of(item, "metal_type");
+    const std::string metal = text_of(item, fields::metal_type);
     for (size_t m = 0; m < kMetalNames.size(); ++m)
         if (metal == kMetalNames[m])
             return m;
@@ -116,14 +117,14 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
                 graded += (graded.empty() ? "" : " ") + part;
         const std::string bought_in = purchase_currency_of(item, in.currency);
         ValuationRow row;
-        row.image = text_of(item, "image");
-        row.name = text_of(item, "name");
+        row.image = text_of(item, fields::image);
+        row.name = text_of(item, fields::name);
         row.pieces = number_text(v.quantity);
-        row.weight = text_of(item, "weight") + " g";
-        row.purity = text_of(item, "purity");
+        row.weight = text_of(item, fields::weight) + " g";
+        row.purity = text_of(item, fields::purity);
         row.fine_weight = group < kMetalNames.size() ? fine_text(v.pure_grams, group) : "—";
-        row.purchase_date = item.contains("purchase_date") ? text_of(item, "purchase_date") : "Not specified";
-        row.purchase_price = bought_in + " " + two_decimal(number_of(item, "purchase_price").as_double()) + " each";
+        row.purchase_date = item.contains("purchase_date") ? text_of(item, fields::purchase_date) : "Not specified";
+        row.purchase_price = bought_in + " " + two_decimal(number_of(item, fields::purchase_price).as_double()) + " each";
         row.grading = graded.empty() ? "—" : graded;
         row.melt = metal ? money(in.symbol, melt) : "—";
         row.market = market ? money(in.symbol, *market) : "—";
@@ -131,7 +132,7 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
             row.market += valuation_is_stale(item, today) ? " (⚠ valued " + grading.valued_on + ")"
                                                           : " (" + grading.valued_on + ")";
         row.insured = money(in.symbol, insured);
-        row.invoice = item.contains("invoice") ? base_name_of(item, "invoice") : "—";
+        row.invoice = item.contains("invoice") ? base_name_of(item, fields::invoice) : "—";
         rows[group].push_back(std::move(row));
     }
 

@@ -10,6 +10,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "json/number_text.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -48,26 +49,26 @@ WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
     for (const JsonValue& item : in.items) {
         const Number quantity = item_quantity(item);
         const std::string bought_in = purchase_currency_of(item, in.currency);
-        const Number total = convert_currency(in.rates, number_of(item, "purchase_price") * quantity, bought_in,
+        const Number total = convert_currency(in.rates, number_of(item, fields::purchase_price) * quantity, bought_in,
                                               in.currency);
-        const JsonValue* purity = item.find("purity");
+        const JsonValue* purity = item.find(fields::purity);
         const auto purity_number = Number::from_json(*purity);
         collection.rows.push_back({
-            cell_of(item.find("id")),
-            cell_of(item.find("name")),
-            cell_of(item.find("metal_type")),
+            cell_of(item.find(fields::id)),
+            cell_of(item.find(fields::name)),
+            cell_of(item.find(fields::metal_type)),
             SheetCell::of_number(quantity),
-            cell_of(item.find("weight")),
+            cell_of(item.find(fields::weight)),
             purity_number ? SheetCell::of_number(*purity_number * Number::of_integer(100)) : cell_of(purity),
-            cell_of(item.find("purchase_price")),
+            cell_of(item.find(fields::purchase_price)),
             SheetCell::of_number(total),
             SheetCell::of_text(bought_in),
-            cell_of(item.find("purchase_price")),
-            SheetCell::of_text(item.contains("purchase_date") ? text_of(item, "purchase_date") : "Not specified"),
-            cell_of(item.find("date_added")),
-            SheetCell::of_text(text_of(item, "notes")),
-            SheetCell::of_text(base_name_of(item, "invoice")),
-            SheetCell::of_text(base_name_of(item, "image")),
+            cell_of(item.find(fields::purchase_price)),
+            SheetCell::of_text(item.contains("purchase_date") ? text_of(item, fields::purchase_date) : "Not specified"),
+            cell_of(item.find(fields::date_added)),
+            SheetCell::of_text(text_of(item, fields::notes)),
+            SheetCell::of_text(base_name_of(item, fields::invoice)),
+            SheetCell::of_text(base_name_of(item, fields::image)),
         });
         if (graded)
             for (const char* key : kGradingKeys)

@@ -13,6 +13,7 @@
 #include "json/number_text.h"
 #include "present/empty_states.h"
 #include "views/empty_state.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
@@ -93,10 +94,10 @@ void DatabaseTab::show_items(const RecordList& items)
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(items.size()));
     for (const JsonValue& item : items) {
-        rows.append(new QTreeWidgetItem(QStringList{QString::fromStdString(field_text(item.find("name"))),
-                                                    QString::fromStdString(field_text(item.find("metal_type"))),
-                                                    with_unit(item.find("weight"), "g", false),
-                                                    with_unit(item.find("purity"), "%", true)}));
+        rows.append(new QTreeWidgetItem(QStringList{QString::fromStdString(field_text(item.find(fields::name))),
+                                                    QString::fromStdString(field_text(item.find(fields::metal_type))),
+                                                    with_unit(item.find(fields::weight), "g", false),
+                                                    with_unit(item.find(fields::purity), "%", true)}));
     }
     tree_->addTopLevelItems(rows);
     empty_state_->setVisible(items.empty());
