@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/list_commands.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "records/collection_ops.h"
@@ -110,6 +111,12 @@ void MoveItem::revert(DataLists& lists)
 {
     move_item(lists.bullion_items, to_, from_);
     ids_.restore(lists.bullion_items);
+}
+
+std::optional<RowSpan> MoveItem::rows_changed(bool) const
+{
+    const size_t span = (from_ > to_ ? from_ - to_ : to_ - from_) + 1;
+    return RowSpan{std::min(from_, to_), span, span};
 }
 
 ReplaceRecord::ReplaceRecord(std::string name, ListOf list, size_t index, JsonValue after)

@@ -52,6 +52,8 @@ public:
     MoveItem(size_t from, size_t to);
     void apply(DataLists& lists) override;
     void revert(DataLists& lists) override;
+    // The rows between the two places, both included, changed places.
+    std::optional<RowSpan> rows_changed(bool reverted) const override;
     Change touches() const override { return {true, false}; }
 
 private:

@@ -5,27 +5,47 @@
 
 namespace velmora {
 
-QStringList TotalLabel::lines_at(int width) const
+namespace {
+
+QStringList split_after_colon(const QString& whole)
 {
-    const QString whole = text();
     const qsizetype colon = whole.lastIndexOf(QStringLiteral(": "));
-    if (colon < 0 || fontMetrics().horizontalAdvance(whole) <= width)
+    if (colon < 0)
         return {whole};
     return {whole.left(colon + 1), whole.mid(colon + 2)};
+}
+
+}  // namespace
+
+const TotalLabel::Widths& TotalLabel::widths() const
+{
+    if (widths_.text != text() || widths_.font != font()) {
+        widths_.text = text();
+        widths_.font = font();
+        widths_.whole = fontMetrics().horizontalAdvance(widths_.text);
+        widths_.widest_line = 0;
+        for (const QString& line : split_after_colon(widths_.text))
+            widths_.widest_line = std::max(widths_.widest_line, fontMetrics().horizontalAdvance(line));
+    }
+    return widths_;
+}
+
+QStringList TotalLabel::lines_at(int width) const
+{
+    if (widths().whole <= width)
+        return {text()};
+    return split_after_colon(text());
 }
 
 QSize TotalLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height()).grownBy(m);
+    return QSize(widths().whole, fontMetrics().height()).grownBy(m);
 }
 
 QSize TotalLabel::minimumSizeHint() const
 {
-    int widest = 0;
-    for (const QString& line : lines_at(0))
-        widest = std::max(widest, fontMetrics().horizontalAdvance(line));
-    return QSize(widest, fontMetrics().height()).grownBy(contentsMargins());
+    return QSize(widths().widest_line, fontMetrics().height()).grownBy(contentsMargins());
 }
 
 int TotalLabel::heightForWidth(int width) const

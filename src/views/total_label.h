@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QStringList>
 
@@ -25,6 +26,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The widths of the text whole and of its two lines, measured once per
+    // text and font: layouts ask for them many times, and shaping a text
+    // with an emoji decodes the emoji's picture each time.
+    struct Widths {
+        QString text;
+        QFont font;
+        int whole = 0;
+        int widest_line = 0;
+    };
+    const Widths& widths() const;
+    mutable Widths widths_;
 };
 
 }  // namespace velmora

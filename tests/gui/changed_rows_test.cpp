@@ -78,6 +78,9 @@ TEST_F(ChangedRows, EachChangeShowsWhatARebuildWouldShowWithoutResettingTheTable
              edited.set("weight", JsonValue::real(15.55));
              collection().edit_item(0, std::move(edited));
          }},
+        {"drag the first below the next", [&] { collection().move_item(0, 1); }},
+        {"drag the last to the top", [&] { collection().move_item(collection().lists.bullion_items.size() - 1, 0); }},
+        {"undo the drag", [&] { app->undo_redo().undo(); }},
         {"delete the last", [&] { collection().delete_item(collection().lists.bullion_items.size() - 1); }},
     };
     QSignalSpy resets(app->portfolio()->model(), &QAbstractItemModel::modelReset);
