@@ -25,7 +25,18 @@ bool data_file_round_trips(std::string_view text)
             return false;
     }
     const JsonParseResult second = parse_json(written);
-    return second.ok && second.value == first.value && write_json(second.value, "\n") == written;
+    if (!second.ok || !(second.value == first.value) || write_json(second.value, "\n") != written)
+        return false;
+    // Padded as long as a data file, the same text is laid out in an arena:
+    // it must read and write the same, and its copy outlive it.
+    JsonValue copy;
+    {
+        const JsonParseResult padded = parse_json(std::string(text) + std::string(70000, ' '));
+        if (!padded.ok || !(padded.value == first.value))
+            return false;
+        copy = padded.value;
+    }
+    return write_json(copy, "\n") == written;
 }
 
 bool csv_import_is_clean(std::string_view text)
