@@ -56,7 +56,7 @@ std::string with_unit(const JsonValue* value, const char* unit, int factor)
     return stored_text(value);
 }
 
-bool has_text(const JsonValue& item, const char* key)
+bool has_text(const JsonValue& item, const JsonField& key)
 {
     const JsonValue* v = item.find(key);
     return v && !(v->is_text() && v->as_text().empty()) && !v->is_null();
@@ -110,9 +110,9 @@ namespace {
 std::vector<std::string> problems_of(const JsonValue& item, std::vector<std::string> problems)
 {
     if (item.is_object()) {
-        for (const char* key : {"id", "name"}) {
-            if (!item.find(key))
-                problems.insert(problems.begin(), std::string("no ") + key);
+        for (const JsonField* key : {&fields::id, &fields::name}) {
+            if (!item.find(*key))
+                problems.insert(problems.begin(), "no " + key->key().str());
         }
     }
     return problems;
@@ -190,8 +190,8 @@ std::string portfolio_cell(const JsonValue& item, const PortfolioRow& row, int c
     }
     case ColumnWeight: return with_unit(item.find(fields::weight), "g", 1);
     case ColumnPurity: return with_unit(item.find(fields::purity), "%", 100);
-    case ColumnInvoice: return has_text(item, "invoice") ? "📎" : "";
-    case ColumnImage: return has_text(item, "image") ? "🖼️" : "";
+    case ColumnInvoice: return has_text(item, fields::invoice) ? "📎" : "";
+    case ColumnImage: return has_text(item, fields::image) ? "🖼️" : "";
     case ColumnDateAdded: return date_added_text(item);
     default: return {};
     }

@@ -84,15 +84,15 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
         return result;
     }
 
-    auto required_number = [&](const char* key) -> std::optional<Number> {
+    auto required_number = [&](const JsonField& key) -> std::optional<Number> {
         const JsonValue* v = item.find(key);
         if (!v) {
-            result.problems.push_back(std::string("no ") + key);
+            result.problems.push_back("no " + key.key().str());
             return std::nullopt;
         }
         auto n = Number::from_json(*v);
         if (!n)
-            result.problems.push_back(std::string(key) + " is not a number");
+            result.problems.push_back(key.key().str() + " is not a number");
         return n;
     };
 
@@ -104,9 +104,9 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
             result.problems.push_back("quantity is not a number");
         }
     }
-    const auto weight = required_number("weight");
-    const auto purity = required_number("purity");
-    const auto purchase_price = required_number("purchase_price");
+    const auto weight = required_number(fields::weight);
+    const auto purity = required_number(fields::purity);
+    const auto purchase_price = required_number(fields::purchase_price);
     if (!item.find(fields::metal_type))
         result.problems.push_back("no metal_type");
     if (!result.problems.empty()) {

@@ -48,12 +48,12 @@ JsonValue duplicate_record(const JsonValue& source, std::int64_t id, std::time_t
 namespace {
 
 // The attachment keys of a record and the folders their files must lie in.
-std::array<std::pair<const char*, const std::string*>, 2> attachment_keys(const DataPaths& paths)
+std::array<std::pair<const JsonField*, const std::string*>, 2> attachment_keys(const DataPaths& paths)
 {
-    return {{{"invoice", &paths.invoices_dir}, {"image", &paths.images_dir}}};
+    return {{{&fields::invoice, &paths.invoices_dir}, {&fields::image, &paths.images_dir}}};
 }
 
-std::optional<std::string> attachment_path(const JsonValue& item, const char* key)
+std::optional<std::string> attachment_path(const JsonValue& item, const JsonField& key)
 {
     const JsonValue* path = item.find(key);
     if (!path || !path->is_text() || path->as_text().empty())
@@ -65,14 +65,14 @@ std::optional<std::string> attachment_path(const JsonValue& item, const char* ke
 
 bool has_attachment(const JsonValue& item)
 {
-    return attachment_path(item, "invoice").has_value() || attachment_path(item, "image").has_value();
+    return attachment_path(item, fields::invoice).has_value() || attachment_path(item, fields::image).has_value();
 }
 
 void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep,
                              const std::set<std::string>* named_elsewhere)
 {
     for (const auto& [key, folder] : attachment_keys(paths)) {
-        const auto path = attachment_path(item, key);
+        const auto path = attachment_path(item, *key);
         if (!path || (keep && attachment_in_use(*keep, *path)) || (named_elsewhere && named_elsewhere->contains(*path)))
             continue;
         delete_attachment(*path, *folder);  // a failure leaves the file, not the item
@@ -83,8 +83,8 @@ void collect_attachments(const JsonValue& record, std::set<std::string>& into)
 {
     if (!record.is_object())
         return;
-    for (const char* key : {"invoice", "image"})
-        if (auto path = attachment_path(record, key))
+    for (const JsonField* key : {&fields::invoice, &fields::image})
+        if (auto path = attachment_path(record, *key))
             into.insert(std::move(*path));
     if (const JsonValue* sold = record.find(fields::item); sold && sold->is_object())
         collect_attachments(*sold, into);
@@ -97,10 +97,10 @@ bool rename_in(JsonValue& record, const std::map<std::string, std::string>& rena
     if (!record.is_object())
         return false;
     bool any = false;
-    for (const char* key : {"invoice", "image"})
-        if (const auto path = attachment_path(record, key))
+    for (const JsonField* key : {&fields::invoice, &fields::image})
+        if (const auto path = attachment_path(record, *key))
             if (const auto found = renamed.find(*path); found != renamed.end()) {
-                record.set(key, JsonValue::text(found->second));
+                record.set(*key, JsonValue::text(found->second));
                 any = true;
             }
     if (JsonValue* sold = record.find(fields::item))
@@ -133,8 +133,8 @@ bool names_attachment(const JsonValue& record, const std::string& path)
 {
     if (!record.is_object())
         return false;
-    for (const char* key : {"invoice", "image"})
-        if (const auto named = attachment_path(record, key); named && *named == path)
+    for (const JsonField* key : {&fields::invoice, &fields::image})
+        if (const auto named = attachment_path(record, *key); named && *named == path)
             return true;
     return false;
 }
