@@ -110,12 +110,12 @@ TEST_F(SealedBackupTest, HoldsEveryFileTheDataNames)
     for (const SealedMember& member : members)
         names.insert(member.name);
     EXPECT_EQ(names.size(), members.size());
-    for (const std::string& file : {paths.filename, paths.custom_items_file, paths.sales_file, paths.settings_file,
-                                    paths.daily_prices_file})
+    for (const std::string& file : {paths.filename, paths.custom_items_file, paths.sales_file, paths.locations_file,
+                                    paths.settings_file, paths.daily_prices_file})
         EXPECT_TRUE(names.contains(file)) << file;
     EXPECT_TRUE(names.contains("invoices/invoice_100.pdf"));
     EXPECT_TRUE(names.contains("item_images/image_5040.jpg"));  // named by a sale only
-    EXPECT_EQ(names.size(), 6 + 2 * (20 + 5));  // with the price history
+    EXPECT_EQ(names.size(), 7 + 2 * (20 + 5));  // with the price history
     EXPECT_EQ(sealed_backup_name(1766000000).size(), std::string("velmora-backup-20251217_193320.vmbk").size());
 }
 

@@ -46,6 +46,7 @@ void start_folder()
     write_file(paths.price_history_file, kHistory);
     write_file(paths.custom_items_file, write_record_list(RecordList{}));
     write_file(paths.sales_file, write_record_list(RecordList{}));
+    write_file(paths.locations_file, write_record_list(RecordList{}));
     write_file(paths.invoices_dir + "/invoice_1_k.pdf", "%PDF invoice");
     write_file(paths.images_dir + "/image_1_k.jpg", "JPEG picture");
 }

@@ -123,7 +123,7 @@ void Velmora::on_collection_changed(const Change& change)
         } else {
             refresh_display();
         }
-    } else if (change.sales) {
+    } else if (change.sales || change.locations) {
         history_.refresh_history();
     }
     if (saved)

@@ -115,7 +115,7 @@ public:
     void wait_for_reader();
     // The lists are written by the next save of any kind (a failed save, a
     // change made without one).
-    void mark_unsaved(bool items, bool custom_items, bool sales = false);
+    void mark_unsaved(bool items, bool custom_items, bool sales = false, bool locations = false);
     // The file as it is now counts as read: the next save replaces another
     // program's version of it.
     void accept_as_read(const std::string& file) { writer_.accept_as_read(file); }
@@ -241,6 +241,7 @@ private:
     bool items_unsaved_ = false;
     bool custom_items_unsaved_ = false;
     bool sales_unsaved_ = false;
+    bool locations_unsaved_ = false;
     DataWriter writer_;
     std::vector<CollectionListener*> listeners_;
     History done_;

@@ -54,7 +54,7 @@ void Collection::settle_load()
         return;
     const std::array<bool, kDataFileCount> differs = comparing_->get().differs;
     comparing_.reset();
-    mark_unsaved(differs[0], differs[1], differs[3]);
+    mark_unsaved(differs[0], differs[1], differs[3], differs[4]);
 }
 
 std::optional<std::string> Collection::finish_interrupted_commit()
@@ -73,7 +73,7 @@ std::vector<std::string> Collection::load()
     wait_for_reader();
     settle_load();
     writer_.wait();
-    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = locations_unsaved_ = false;
     std::vector<std::string> lines;
     if (auto note = finish_interrupted_commit())
         lines.push_back(*note);
@@ -128,7 +128,7 @@ void Collection::forget_files_held_in_backups()
 SaveRequest Collection::every_list()
 {
     keep_unread_files_aside();
-    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = locations_unsaved_ = false;
     return {borrowed_lists(lists), untouched()};
 }
 
@@ -180,7 +180,9 @@ void Collection::save_in_background()
     request.lists[2] = std::make_shared<const RecordList>(lists.price_history);
     if (sales_unsaved_)
         request.lists[3] = std::make_shared<const RecordList>(lists.sales);
-    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = false;
+    if (locations_unsaved_)
+        request.lists[4] = std::make_shared<const RecordList>(lists.locations);
+    items_unsaved_ = custom_items_unsaved_ = sales_unsaved_ = locations_unsaved_ = false;
     writer_.queue(std::move(request));
 }
 
@@ -190,8 +192,9 @@ void Collection::finish_saves()
     writer_.wait();
 }
 
-void Collection::mark_unsaved(bool items, bool custom_items, bool sales)
+void Collection::mark_unsaved(bool items, bool custom_items, bool sales, bool locations)
 {
+    locations_unsaved_ = locations_unsaved_ || locations;
     items_unsaved_ = items_unsaved_ || items;
     custom_items_unsaved_ = custom_items_unsaved_ || custom_items;
     sales_unsaved_ = sales_unsaved_ || sales;

@@ -25,14 +25,16 @@ struct RowSpan {
 // holdings, which rows when the change knows it.
 struct Change {
     Change() = default;
-    Change(bool items_changed, bool custom_items_changed = false, bool sales_changed = false)
-        : items(items_changed), custom_items(custom_items_changed), sales(sales_changed)
+    Change(bool items_changed, bool custom_items_changed = false, bool sales_changed = false,
+           bool locations_changed = false)
+        : items(items_changed), custom_items(custom_items_changed), sales(sales_changed), locations(locations_changed)
     {
     }
 
     bool items = false;
     bool custom_items = false;
     bool sales = false;
+    bool locations = false;
     std::optional<RowSpan> item_rows;
 };
 

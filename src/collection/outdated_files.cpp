@@ -14,8 +14,7 @@ std::vector<std::string> Collection::read_again(const std::vector<std::string>& 
     settle_load();
     writer_.wait();
     const std::vector<std::string> data_files = paths_.data_files();
-    const std::array<RecordList*, kDataFileCount> list_of = {&lists.bullion_items, &lists.custom_items,
-                                                            &lists.price_history, &lists.sales};
+    const std::array<RecordList*, kDataFileCount> list_of = lists.in_file_order();
     std::vector<std::string> lines;
     std::map<std::string, FileIdentity> read_as;
     SaveRequest request{{}, {}};

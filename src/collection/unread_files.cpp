@@ -26,6 +26,8 @@ void Collection::note_change_of(const Change& change)
         note_change_of_file(paths_.custom_items_file);
     if (change.sales)
         note_change_of_file(paths_.sales_file);
+    if (change.locations)
+        note_change_of_file(paths_.locations_file);
 }
 
 std::set<std::string> Collection::untouched() const
@@ -62,7 +64,8 @@ void Collection::keep_unread_files_aside()
                                          "it was kept beside the data as " + kept + " (a copy is in the backups "
                                          "folder too).");
         }
-        mark_unsaved(file == paths_.filename, file == paths_.custom_items_file, file == paths_.sales_file);
+        mark_unsaved(file == paths_.filename, file == paths_.custom_items_file, file == paths_.sales_file,
+                     file == paths_.locations_file);
         changed_while_not_read_.erase(file);
         it = files_not_read.erase(it);
     }

@@ -100,6 +100,7 @@ std::vector<std::string> load_all_data(const DataPaths& paths, DataLists& lists,
         {paths.custom_items_file, lists.custom_items, "Error loading custom items: "},
         {paths.price_history_file, lists.price_history, "Error loading price history: "},
         {paths.sales_file, lists.sales, "Error loading sales: "},
+        {paths.locations_file, lists.locations, "Error loading locations: "},
     };
     for (const auto& file : files) {
         if (auto error = load_record_file(file.path, file.list)) {

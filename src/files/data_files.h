@@ -19,6 +19,7 @@ struct DataPaths {
     std::string price_history_file = "price_history.json";
     std::string daily_prices_file = "daily_prices.json";
     std::string sales_file = "sales.json";
+    std::string locations_file = "locations.json";
     std::string settings_file = "settings.json";
     std::string invoices_dir = "invoices";
     std::string backup_dir = "backups";
@@ -29,28 +30,32 @@ struct DataPaths {
     // The data files in load, save and backup order.
     std::vector<std::string> data_files() const
     {
-        return {filename, custom_items_file, price_history_file, sales_file};
+        return {filename, custom_items_file, price_history_file, sales_file, locations_file};
     }
     // What a backup copies: the data files, then the daily price archive.
     std::vector<std::string> backup_files() const
     {
-        return {filename, custom_items_file, price_history_file, sales_file, daily_prices_file};
+        return {filename, custom_items_file, price_history_file, sales_file, locations_file, daily_prices_file};
     }
 };
 
-inline constexpr size_t kDataFileCount = 4;
+inline constexpr size_t kDataFileCount = 5;
 
 struct DataLists {
     RecordList bullion_items;
     RecordList custom_items;
     RecordList price_history;
-    RecordList sales;  // what was sold, oldest first
+    RecordList sales;      // what was sold, oldest first
+    RecordList locations;  // where pieces are kept, and what each place is insured for
 
     // In the order of DataPaths::data_files.
-    std::array<RecordList*, kDataFileCount> in_file_order() { return {&bullion_items, &custom_items, &price_history, &sales}; }
+    std::array<RecordList*, kDataFileCount> in_file_order()
+    {
+        return {&bullion_items, &custom_items, &price_history, &sales, &locations};
+    }
     std::array<const RecordList*, kDataFileCount> in_file_order() const
     {
-        return {&bullion_items, &custom_items, &price_history, &sales};
+        return {&bullion_items, &custom_items, &price_history, &sales, &locations};
     }
 };
 
