@@ -19,6 +19,7 @@
 #include "collection/collection.h"
 #include "files/backup.h"
 #include "files/file_transaction.h"
+#include "records/location_record.h"
 #include "records/sale_record.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"
@@ -66,7 +67,15 @@ struct Scenario {
     const char* name;
     std::function<void(Collection&)> before;  // run whole, before the kills start
     std::function<void(Collection&)> change;  // the change whose commit is cut off
+    bool two_files = true;                    // the change writes two files as one commit
 };
+
+// A location the pieces can be moved to, and the vault of id 2 beside it.
+void add_locations(Collection& c)
+{
+    c.add_location(check_location(1, {"Home safe", "Home safe", "", "", "", ""}, c.lists.locations).record);
+    c.add_location(check_location(2, {"City vault", "Vault company", "50000", "NZD", "P-1", ""}, c.lists.locations).record);
+}
 
 void start_folder()
 {
@@ -92,6 +101,7 @@ void prepare(Collection& collection, const Scenario& scenario)
 struct Moments {
     std::string items[2];
     std::string sales[2];
+    std::string locations[2];
     int steps = 0;  // commit steps the change passes
 };
 
@@ -105,12 +115,14 @@ Moments run_whole(const Scenario& scenario, bool handed_over)
     SavesEveryChange saves(collection, handed_over);
     moments.items[0] = read_file(paths.filename);
     moments.sales[0] = fs::exists(paths.sales_file) ? read_file(paths.sales_file) : "";
+    moments.locations[0] = fs::exists(paths.locations_file) ? read_file(paths.locations_file) : "";
     set_commit_step_hook([&moments](CommitStep) { ++moments.steps; });
     scenario.change(collection);
     collection.finish_saves();
     set_commit_step_hook({});
     moments.items[1] = read_file(paths.filename);
-    moments.sales[1] = read_file(paths.sales_file);
+    moments.sales[1] = fs::exists(paths.sales_file) ? read_file(paths.sales_file) : "";
+    moments.locations[1] = fs::exists(paths.locations_file) ? read_file(paths.locations_file) : "";
     return moments;
 }
 
@@ -201,6 +213,27 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
              c.undo();
          },
          [](Collection& c) { c.redo(); }},
+        // Pieces moved without a sale: a split holding and its fee, never counted twice.
+        {"move of part to a vault", add_locations, [](Collection& c) { c.move_pieces(0, 2, 2); }, false},
+        {"move of all to a vault", add_locations, [](Collection& c) { c.move_pieces(0, 5, 2); }, false},
+        {"undo of a move of part",
+         [](Collection& c) {
+             add_locations(c);
+             c.move_pieces(0, 2, 2);
+         },
+         [](Collection& c) { c.undo(); }, false},
+        {"a sale from a split holding",
+         [](Collection& c) {
+             add_locations(c);
+             c.move_pieces(0, 2, 2);
+         },
+         [](Collection& c) { c.record_sale(1, nzd_sale(1, 2600), 1765790000); }},
+        {"removal of a location its pieces leave for another",
+         [](Collection& c) {
+             add_locations(c);
+             c.move_pieces(0, 2, 2);
+         },
+         [](Collection& c) { c.remove_location(1, Collection::PiecesGoTo{1}); }},
     };
     int kill_points = 0;
     int consistent = 0;
@@ -209,7 +242,7 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
     for (const bool handed_over : {false, true})
     for (const Scenario& scenario : scenarios) {
         const Moments moments = run_whole(scenario, handed_over);
-        ASSERT_GE(moments.steps, 5) << scenario.name << ": the change writes two files as one commit";
+        ASSERT_GE(moments.steps, scenario.two_files ? 5 : 1) << scenario.name << ": the change's commit steps";
         ASSERT_NE(moments.items[0], moments.items[1]) << scenario.name;
         for (int kill_at = 0; kill_at < moments.steps; ++kill_at) {
             start_folder();
@@ -240,8 +273,10 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
             collection.load();
             const std::string items = read_file(paths.filename);
             const std::string sales = fs::exists(paths.sales_file) ? read_file(paths.sales_file) : "";
-            const bool before = items == moments.items[0] && sales == moments.sales[0];
-            const bool after = items == moments.items[1] && sales == moments.sales[1];
+            const std::string locations = fs::exists(paths.locations_file) ? read_file(paths.locations_file) : "";
+            const bool before =
+                items == moments.items[0] && sales == moments.sales[0] && locations == moments.locations[0];
+            const bool after = items == moments.items[1] && sales == moments.sales[1] && locations == moments.locations[1];
             EXPECT_TRUE(before || after) << scenario.name << ": killed at step " << kill_at
                                          << " leaves a folder of neither moment";
             EXPECT_EQ(pieces_accounted(collection.lists), kPiecesBought) << scenario.name << " step " << kill_at;

@@ -161,6 +161,18 @@ public:
     bool duplicate_item(size_t index, std::time_t now);
     bool move_item(size_t from, size_t to);
     bool edit_item(size_t index, JsonValue edited);
+    // Where pieces are kept (locations.cpp). A removed location's holdings go
+    // to another or to none in the same change; a move of some of a
+    // holding's pieces splits it.
+    void add_location(JsonValue record);
+    bool edit_location(size_t index, JsonValue edited);
+    // Refused (false) while a holding names the location and no place for its
+    // pieces was chosen; a chosen place of none clears their location.
+    struct PiecesGoTo {
+        std::optional<std::int64_t> location;
+    };
+    bool remove_location(size_t index, std::optional<PiecesGoTo> go_to);
+    bool move_pieces(size_t index, std::int64_t pieces, std::optional<std::int64_t> to);
     // An attachment ("invoice" or "image") taken off a holding, undoably; its
     // file, when delete_file, goes once the change can no longer be undone
     // and nothing else names it.

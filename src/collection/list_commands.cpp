@@ -11,10 +11,17 @@ namespace {
 
 RecordList& list_in(DataLists& lists, ListOf list)
 {
-    return list == ListOf::Items ? lists.bullion_items : lists.custom_items;
+    switch (list) {
+    case ListOf::Items: return lists.bullion_items;
+    case ListOf::CustomItems: return lists.custom_items;
+    default: return lists.locations;
+    }
 }
 
-Change change_of(ListOf list) { return list == ListOf::Items ? Change{true, false} : Change{false, true}; }
+Change change_of(ListOf list)
+{
+    return {list == ListOf::Items, list == ListOf::CustomItems, false, list == ListOf::Locations};
+}
 
 auto at(RecordList& records, size_t index) { return records.begin() + static_cast<std::ptrdiff_t>(index); }
 

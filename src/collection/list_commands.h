@@ -7,7 +7,7 @@ namespace velmora {
 
 // The list a command works on: the holdings (whose ids are kept 1..n) or the
 // custom items.
-enum class ListOf { Items, CustomItems };
+enum class ListOf { Items, CustomItems, Locations };
 
 // Records added at the end: Add, Duplicate, Import, Sample Data.
 class AppendRecords final : public Command {

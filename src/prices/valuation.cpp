@@ -3,6 +3,7 @@
 
 #include "records/sale_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -139,6 +140,12 @@ ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const
     }
     result.gain = result.value - result.cost;
     return result;
+}
+
+double insured_value(const ItemValuation& v, const std::optional<double>& market)
+{
+    const bool metal = v.metal.has_value() && v.complete;
+    return metal || market ? std::max(metal ? v.value : 0.0, market.value_or(0.0)) : v.cost;
 }
 
 }  // namespace velmora

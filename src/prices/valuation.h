@@ -73,4 +73,8 @@ std::optional<OwnMoney> market_value_as_given(const JsonValue& item, const Numbe
 ItemValuation value_item(const JsonValue& item, const MetalPrices& prices, const std::string& display_currency,
                          const ExchangeRates& rates, MarketRule rule = MarketRule::collectibles_only);
 
+// What a holding is insured for: the higher of its melt value (a complete
+// metal holding's value) and its market value; with neither, what it cost.
+double insured_value(const ItemValuation& v, const std::optional<double>& market);
+
 }  // namespace velmora

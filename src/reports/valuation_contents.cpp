@@ -65,12 +65,6 @@ std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std
 
 }  // namespace
 
-double insured_value(const ItemValuation& v, const std::optional<double>& market)
-{
-    const bool metal = v.metal.has_value() && v.complete;
-    return metal || market ? std::max(metal ? v.value : 0.0, market.value_or(0.0)) : v.cost;
-}
-
 ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasis& basis, std::time_t now,
                                      const std::optional<LedgerRates>& ledger)
 {

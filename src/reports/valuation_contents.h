@@ -60,11 +60,6 @@ struct LedgerRates {
     const ExchangeRates& current;
 };
 
-// What the report insures one holding for: the higher of its melt value (a
-// complete metal holding's value) and its market value; with neither, what
-// it cost.
-double insured_value(const ItemValuation& v, const std::optional<double>& market);
-
 // The holdings grouped by metal, each valued at the current prices (melt),
 // at the market value given to it (converted at the current rates) and at
 // the higher of the two (insured: a holding with neither is insured at what

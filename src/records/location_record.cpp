@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "records/location_record.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "json/number_parse.h"
+#include "records/item_record.h"
+
+namespace velmora {
+namespace {
+
+const JsonField kLocationId("location_id");
+const JsonField kId("id");
+const JsonField kName("name");
+
+constexpr double kMaxLimit = 1e12;
+
+std::string folded(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+LocationCheck check_location(std::int64_t id, const LocationTexts& texts, const RecordList& others)
+{
+    LocationCheck check;
+    const std::string name = trim_white_space(texts.name);
+    if (name.empty()) {
+        check.error = "Name: please enter where the pieces are kept, for example Home safe";
+        return check;
+    }
+    for (const JsonValue& other : others) {
+        const JsonValue* other_name = other.find(kName);
+        if (other_name && other_name->is_text() && folded(trim_white_space(std::string(other_name->as_text()))) == folded(name)) {
+            check.error = "Name: a location called '" + name + "' exists already";
+            return check;
+        }
+    }
+    if (std::find(kLocationKinds.begin(), kLocationKinds.end(), texts.kind) == kLocationKinds.end()) {
+        check.error = "Kind: please choose Home safe, Bank box, Vault company or Other";
+        return check;
+    }
+    std::optional<double> limit;
+    if (!trim_white_space(texts.insured_limit).empty()) {
+        const ParsedNumber parsed = parse_real_number(texts.insured_limit);
+        const double value = parsed.ok ? parsed.value.as_double() : -1;
+        if (!(value >= 0 && value <= kMaxLimit)) {
+            check.error = "Insured limit: please enter an amount from 0 to 1000000000000, or leave it empty";
+            return check;
+        }
+        limit = value;
+    }
+    const std::string currency = trim_white_space(texts.insured_currency);
+    if (limit && (currency.size() != 3 || !std::all_of(currency.begin(), currency.end(), [](unsigned char c) { return std::isupper(c); }))) {
+        check.error = "Currency: please choose the currency of the insured limit";
+        return check;
+    }
+    JsonValue record = JsonValue::object();
+    record.set(kId, JsonValue::integer(id));
+    record.set(kName, JsonValue::text(name));
+    record.set("kind", JsonValue::text(texts.kind));
+    if (limit) {
+        record.set("insured_limit", JsonValue::real(*limit));
+        record.set("insured_currency", JsonValue::text(currency));
+    }
+    record.set("policy", JsonValue::text(trim_white_space(texts.policy)));
+    record.set("notes", JsonValue::text(trim_white_space(texts.notes)));
+    check.record = std::move(record);
+    return check;
+}
+
+std::int64_t next_location_id(const RecordList& locations)
+{
+    std::int64_t largest = 0;
+    for (const JsonValue& location : locations) {
+        const JsonValue* id = location.find(kId);
+        if (id && id->is_integer())
+            largest = std::max(largest, id->as_integer());
+    }
+    return largest + 1;
+}
+
+std::optional<std::int64_t> location_id_of(const JsonValue& holding)
+{
+    const JsonValue* id = holding.find(kLocationId);
+    if (!id || !id->is_integer())
+        return std::nullopt;
+    return id->as_integer();
+}
+
+std::optional<size_t> location_index(const RecordList& locations, std::int64_t id)
+{
+    for (size_t i = 0; i < locations.size(); ++i) {
+        const JsonValue* own = locations[i].find(kId);
+        if (own && own->is_integer() && own->as_integer() == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string location_name(const RecordList& locations, std::int64_t id)
+{
+    const auto at = location_index(locations, id);
+    const JsonValue* name = at ? locations[*at].find(kName) : nullptr;
+    return name && name->is_text() ? std::string(name->as_text()) : std::string();
+}
+
+size_t holdings_at(const RecordList& holdings, std::int64_t id)
+{
+    return static_cast<size_t>(std::count_if(holdings.begin(), holdings.end(),
+                                             [id](const JsonValue& holding) { return location_id_of(holding) == id; }));
+}
+
+void set_location(JsonValue& holding, std::optional<std::int64_t> id)
+{
+    if (id)
+        holding.set(kLocationId, JsonValue::integer(*id));
+    else
+        holding.remove("location_id");
+}
+
+}  // namespace velmora

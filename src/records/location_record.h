@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "json/json_value.h"
+
+namespace velmora {
+
+// Where pieces are kept: a record of locations.json, and a holding's
+// location_id naming it.
+inline constexpr std::array<const char*, 4> kLocationKinds = {"Home safe", "Bank box", "Vault company", "Other"};
+
+// The Locations dialog's fields, as typed.
+struct LocationTexts {
+    std::string name;
+    std::string kind;
+    std::string insured_limit;  // empty: no limit known
+    std::string insured_currency;
+    std::string policy;
+    std::string notes;
+};
+
+struct LocationCheck {
+    std::optional<std::string> error;  // the first field that cannot be kept, named first
+    JsonValue record;                  // when no error: the record in the file's key order
+};
+
+// Checks the fields and makes the record with this id: the name is needed
+// and may not be another location's (letter case aside); the limit is an
+// amount from 0 up. `others` are the locations besides the one edited.
+LocationCheck check_location(std::int64_t id, const LocationTexts& texts, const RecordList& others);
+
+// The next free id: one more than the largest in use.
+std::int64_t next_location_id(const RecordList& locations);
+
+// The location a holding names, when it names one.
+std::optional<std::int64_t> location_id_of(const JsonValue& holding);
+// The index of the location with that id.
+std::optional<size_t> location_index(const RecordList& locations, std::int64_t id);
+// A location's name; "" when the id names none.
+std::string location_name(const RecordList& locations, std::int64_t id);
+// How many holdings name the location.
+size_t holdings_at(const RecordList& holdings, std::int64_t id);
+
+// Names or clears (nullopt) a holding's location: in its place when set,
+// else after the other keys; never written empty.
+void set_location(JsonValue& holding, std::optional<std::int64_t> id);
+
+}  // namespace velmora

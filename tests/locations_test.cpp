@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Where pieces are kept: the location commands and their undo, a move of part
+// of a holding, the totals per location, and a sale from a located holding.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "collection/collection.h"
+#include "files/data_files.h"
+#include "present/history_inputs.h"
+#include "present/location_totals.h"
+#include "present/metal_summary.h"
+#include "prices/currency.h"
+#include "records/location_record.h"
+#include "records/sale_record.h"
+#include "support/sales.h"
+#include "support/temp_work_dir.h"
+
+namespace velmora {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+// Five coins with a dealer fee, an invoice, grading and a serial number;
+// two bars in the vault.
+const char* kItems = R"([
+ {"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 5, "weight": 31.1035, "purity": 0.9999,
+  "purchase_price": 2500.0, "purchase_currency": "NZD", "purchase_date": "2024-01-15", "notes": "",
+  "date_added": "2024-01-15 10:00:00", "invoice": "invoices/invoice_1_k.pdf", "purchase_fee": 25.0,
+  "grading_service": "PCGS", "grade": "MS70", "serial_number": "K-001",
+  "images": [{"role": "obverse", "path": "item_images/k_obverse.jpg"}]},
+ {"id": 2, "name": "Bar", "metal_type": "Silver", "quantity": 2, "weight": 1000.0, "purity": 0.999,
+  "purchase_price": 1500.0, "purchase_currency": "NZD", "purchase_date": "2024-02-01", "notes": "",
+  "date_added": "2024-02-01 10:00:00", "location_id": 2}])";
+
+LocationTexts safe() { return {"Home safe", "Home safe", "", "", "", ""}; }
+LocationTexts vault() { return {"City Vault", "Vault company", "5000", "NZD", "P-77", "Aisle 3"}; }
+
+class Locations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        write_file(paths.filename, test::python_json_dump(kItems));
+        collection.load();
+        collection.add_location(check_location(1, safe(), collection.lists.locations).record);
+        collection.add_location(check_location(2, vault(), collection.lists.locations).record);
+        collection.save();
+    }
+    std::string files() { return read_file(paths.filename) + read_file(paths.locations_file); }
+
+    test::TempWorkDir dir;
+    DataPaths paths;
+    Collection collection{paths};
+};
+
+TEST_F(Locations, ARecordIsCheckedAndWrittenInItsKeyOrder)
+{
+    const auto& made = collection.lists.locations[1];
+    std::string keys;
+    for (const JsonMember member : made.members())
+        keys += member.key.str() + " ";
+    EXPECT_EQ(keys, "id name kind insured_limit insured_currency policy notes ");
+    const auto& first = collection.lists.locations[0];
+    EXPECT_EQ(first.find("insured_limit"), nullptr);  // no limit: not written
+    const struct {
+        LocationTexts texts;
+        const char* starts;
+    } refused[] = {
+        {{"  ", "Home safe", "", "", "", ""}, "Name:"},
+        {{"home SAFE", "Home safe", "", "", "", ""}, "Name: a location called"},
+        {{"Box", "Cellar", "", "", "", ""}, "Kind:"},
+        {{"Box", "Bank box", "-5", "NZD", "", ""}, "Insured limit:"},
+        {{"Box", "Bank box", "1,000", "NZD", "", ""}, "Insured limit:"},
+        {{"Box", "Bank box", "1000", "", "", ""}, "Currency:"},
+    };
+    for (const auto& c : refused) {
+        const LocationCheck check = check_location(3, c.texts, collection.lists.locations);
+        ASSERT_TRUE(check.error.has_value()) << c.texts.name;
+        EXPECT_EQ(check.error->rfind(c.starts, 0), 0u) << *check.error;
+    }
+}
+
+TEST_F(Locations, EachChangeIsUndoneToTheSameBytesAndARemovalNeedsAPlaceForItsPieces)
+{
+    const std::string start = files();
+    // The vault holds the bars: it cannot go without a place for them.
+    EXPECT_FALSE(collection.remove_location(1, std::nullopt));
+    EXPECT_EQ(collection.lists.locations.size(), 2u);
+    const struct {
+        const char* undo_name;
+        std::function<bool()> change;
+        std::function<void()> after;
+    } cases[] = {
+        {"Add Location 'Bank'",
+         [&] {
+             collection.add_location(check_location(3, {"Bank", "Bank box", "", "", "", ""}, collection.lists.locations).record);
+             return true;
+         },
+         [&] { EXPECT_EQ(collection.lists.locations.size(), 3u); }},
+        {"Edit Location 'City Vault'",
+         [&] {
+             LocationTexts renamed = vault();
+             renamed.name = "Harbour Vault";
+             RecordList others = {collection.lists.locations[0]};
+             return collection.edit_location(1, check_location(2, renamed, others).record);
+         },
+         [&] { EXPECT_EQ(location_name(collection.lists.locations, 2), "Harbour Vault"); }},
+        {"Remove Location 'City Vault'", [&] { return collection.remove_location(1, Collection::PiecesGoTo{1}); },
+         [&] {
+             EXPECT_EQ(location_id_of(collection.lists.bullion_items[1]), 1);
+             EXPECT_EQ(collection.lists.locations.size(), 1u);
+         }},
+        {"Remove Location 'City Vault'", [&] { return collection.remove_location(1, Collection::PiecesGoTo{}); },
+         [&] { EXPECT_FALSE(collection.lists.bullion_items[1].contains("location_id")); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.change()) << c.undo_name;
+        collection.save();
+        c.after();
+        EXPECT_EQ(collection.undo_name(), c.undo_name);
+        ASSERT_TRUE(collection.undo());
+        collection.save();
+        EXPECT_EQ(files(), start) << c.undo_name;
+    }
+}
+
+TEST_F(Locations, MovingPartSplitsTheHoldingWithTheFeeDividedAndTheFiguresUnchanged)
+{
+    const DailyArchive archive;
+    const MetalPrices live{fallback_usd_prices()};
+    const std::string currency = "NZD", rates_date, today = "2026-12-20";
+    const ExchangeRates rates = default_exchange_rates();
+    auto by_metal = [&] {
+        const HistoryInputs in{collection.lists.bullion_items, collection.lists.sales, archive, live, currency, rates,
+                               rates_date, MoneyFormat("$"), today};
+        return metal_summary(in, history_figures(in), {100, 100, 100, 100, 100}).rows.back().cells;
+    };
+    const auto figures_before = by_metal();
+    const std::string start = files();
+
+    ASSERT_TRUE(collection.move_pieces(0, 2, 2));
+    collection.save();
+    ASSERT_EQ(collection.lists.bullion_items.size(), 3u);
+    const JsonValue& kept = collection.lists.bullion_items[0];
+    const JsonValue& moved = collection.lists.bullion_items[1];
+    EXPECT_EQ(pieces_held(kept), 3);
+    EXPECT_EQ(pieces_held(moved), 2);
+    EXPECT_EQ(purchase_fee_of(kept) + purchase_fee_of(moved), 25.0);  // exactly: never counted twice
+    EXPECT_DOUBLE_EQ(purchase_fee_of(moved), 10.0);
+    EXPECT_FALSE(kept.contains("location_id"));
+    EXPECT_EQ(location_id_of(moved), 2);
+    for (const char* key : {"purchase_date", "purchase_price", "purchase_currency", "invoice", "grading_service",
+                            "grade", "serial_number", "images", "date_added"})
+        EXPECT_EQ(*kept.find(key), *moved.find(key)) << key;
+    EXPECT_EQ(moved.find("id")->as_integer(), 2);
+    EXPECT_EQ(collection.lists.bullion_items[2].find("id")->as_integer(), 3);
+    EXPECT_EQ(by_metal(), figures_before);  // a move is not a sale
+
+    // Moving the rest joins nothing but moves the line; nothing to move is refused.
+    EXPECT_FALSE(collection.move_pieces(1, 1, 2));
+    EXPECT_FALSE(collection.move_pieces(0, 4, 2));
+    ASSERT_TRUE(collection.undo());
+    collection.save();
+    EXPECT_EQ(files(), start);
+}
+
+TEST_F(Locations, TotalsPerLocationByHandWithTheLimitPassed)
+{
+    // Prices chosen for sums by hand: gold 3110.35 an ounce, silver 31.1035.
+    MetalPrices prices{fallback_usd_prices()};
+    prices.prices[static_cast<size_t>(Metal::Gold)] = Number::of_real(3110.35);
+    prices.prices[static_cast<size_t>(Metal::Silver)] = Number::of_real(31.1035);
+    const DailyArchive archive;
+    const std::string currency = "NZD";
+    const ExchangeRates rates = default_exchange_rates();
+    ASSERT_TRUE(collection.move_pieces(0, 2, 2));
+    const auto totals = location_totals({collection.lists.bullion_items, collection.lists.locations, prices, currency,
+                                         rates, archive});
+    ASSERT_EQ(totals.size(), 3u);  // both locations, then the holdings no location names
+    EXPECT_EQ(totals[0].name, "Home safe");
+    EXPECT_EQ(totals[0].pieces, 0);
+    EXPECT_EQ(totals[1].name, "City Vault");
+    EXPECT_EQ(totals[2].name, "No location");
+    // The vault: 2 coins of 31.1035 g at 99.99 % and 2 bars of 1000 g at 99.9 %.
+    const double gold = 2 * 31.1035 * 0.9999 / 31.1035 * 3110.35;
+    const double silver = 2 * 1000 * 0.999 / 31.1035 * 31.1035;
+    EXPECT_EQ(totals[1].pieces, 4);
+    EXPECT_NEAR(totals[1].fine_grams[0], 2 * 31.1035 * 0.9999, 1e-9);
+    EXPECT_NEAR(totals[1].fine_grams[1], 2 * 1000 * 0.999, 1e-9);
+    EXPECT_NEAR(totals[1].melt, gold + silver, 1e-6);
+    EXPECT_NEAR(totals[1].insured, gold + silver, 1e-6);
+    EXPECT_NEAR(totals[1].cost, 2 * 2500 + 10 + 2 * 1500, 1e-9);
+    ASSERT_TRUE(totals[1].limit.has_value());
+    EXPECT_EQ(*totals[1].limit, 5000);
+    ASSERT_TRUE(totals[1].over_by.has_value());
+    EXPECT_NEAR(*totals[1].over_by, gold + silver - 5000, 1e-6);
+    EXPECT_FALSE(totals[2].over_by.has_value());
+    const auto lines = over_limit_lines(totals, [](double amount) { return "NZD " + std::to_string(std::lround(amount)); });
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "⚠ City Vault over the limit by NZD " + std::to_string(std::lround(gold + silver - 5000)));
+}
+
+// A sale of part of a located holding with a serial number and pictures:
+// the holding and the sale's snapshot both keep them.
+TEST_F(Locations, APartSaleKeepsWhereItIsItsSerialAndItsPictures)
+{
+    ASSERT_TRUE(collection.move_pieces(0, 5, 1));
+    ASSERT_TRUE(collection.record_sale(0, test::nzd_sale(2, 2600), 1765790000));
+    collection.save();
+    const JsonValue& held = collection.lists.bullion_items[0];
+    const JsonValue& sold = *collection.lists.sales[0].find("item");
+    for (const JsonValue* record : {&held, &sold}) {
+        EXPECT_EQ(location_id_of(*record), 1);
+        EXPECT_EQ(record->find("serial_number")->as_text(), "K-001");
+        ASSERT_TRUE(record->find("images") && record->find("images")->is_array());
+        EXPECT_EQ(record->find("images")->items()[0].find("role")->as_text(), "obverse");
+    }
+    EXPECT_EQ(pieces_held(held), 3);
+}
+
+}  // namespace
+}  // namespace velmora
