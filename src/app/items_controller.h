@@ -32,6 +32,7 @@ public:
         std::function<void(const QString&)> set_status;
         std::function<MetalPrices()> prices;
         std::function<void()> record_sale_selected;
+        std::function<void()> move_pieces_selected;
         // Shows why and returns true while attachment files must not be deleted.
         std::function<bool(QWidget*)> refuse_attachment_deletion;
     };

@@ -19,6 +19,7 @@
 #include "app/platform_seams.h"
 #include "app/prices_controller.h"
 #include "app/sales_controller.h"
+#include "app/locations_controller.h"
 #include "app/settings_controller.h"
 #include "app/undo_controller.h"
 #include "app/vault_controller.h"
@@ -72,6 +73,7 @@ public:
     PricesController& prices() { return prices_; }
     ItemsController& items() { return items_; }
     SalesController& sales() { return sales_; }
+    LocationsController& locations() { return locations_; }
     DatabaseController& database() { return database_; }
     HistoryController& history() { return history_; }
     SettingsController& settings() { return settings_; }
@@ -114,6 +116,7 @@ private:
     ChartsController charts_;
     ItemsController items_;
     SalesController sales_;
+    LocationsController locations_;
     DatabaseController database_;
     HistoryController history_;
     UndoController undo_;

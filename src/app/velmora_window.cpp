@@ -110,6 +110,8 @@ void Velmora::create_menu_bar()
         {"Tools", "💰 Record Sale...", "record_sale_action", [this] { sales_.record_sale_selected(); }},
         {"Tools", "✏️ Edit Sale...", "edit_sale_action", [this] { sales_.edit_sale_selected(); }},
         {"Tools", "❌ Delete Sale", "delete_sale_action", [this] { sales_.delete_sale_selected(); }},
+        {"Tools", "📦 Move Pieces...", "move_pieces_action", [this] { locations_.move_pieces_selected(); }},
+        {"Tools", "📦 Locations...", "locations_action", [this] { locations_.show_locations(); }},
         {"Tools", "Search Websites", "search_websites_action", [this] { database_.show_website_search(); }},
         {"Tools", "Generate Sample Data", "sample_data_action", [this] { maintenance_.generate_sample_data(); }},
         {"Help", "About", "about_action", [this] { maintenance_.show_about(); }},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/add_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/location_picker.h"
+#include "records/location_record.h"
 #include "dialogs/item_field_checks.h"
 #include "dialogs/pick_hint_row.h"
 
@@ -158,6 +160,10 @@ void AddItemDialog::build()
                            QString::fromStdString(local_today()), 40, body);
     grid->addWidget(purchase_date_, row++, 1);
     grid->addWidget(date_hint(body), row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("📦 Location:"), false, body), row, 0);
+    location_ = new LocationPicker(ctx_.collection.lists.locations, LocationPicker::last_used(), body);
+    grid->addWidget(location_, row++, 1);
 
     auto* notes_label = form_label(QStringLiteral("Notes:"), true, body);
     grid->addWidget(notes_label, row, 0, Qt::AlignTop);
@@ -353,6 +359,7 @@ void AddItemDialog::save_item()
 
     set_purchase_fee(record, fee.value);
     apply_grading(record, grading_->fields(), *grading);
+    location_->apply_to(record);
     RecordList added;
     added.push_back(std::move(record));
     ctx_.collection.add_items(std::move(added), "Add '" + name + "'");

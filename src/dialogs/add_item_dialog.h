@@ -47,6 +47,7 @@ private:
     QLineEdit* purchase_fee_ = nullptr;
     class GradingSection* grading_ = nullptr;
     QLineEdit* purchase_date_ = nullptr;
+    class LocationPicker* location_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* invoice_status_ = nullptr;
     QLabel* image_status_ = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/edit_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/location_picker.h"
+#include "records/location_record.h"
 #include "dialogs/item_field_checks.h"
 #include "dialogs/pick_hint_row.h"
 #include "platform/desktop.h"
@@ -137,6 +139,10 @@ void EditItemDialog::build()
                              : QString::fromStdString(local_today());
     purchase_date_ = add_entry(QStringLiteral("Purchase Date:"), false, QStringLiteral("purchase_date"), date);
     grid->addWidget(date_hint(body), row++, 1);
+
+    grid->addWidget(form_label(QStringLiteral("📦 Location:"), false, body), row, 0);
+    location_ = new LocationPicker(ctx_.collection.lists.locations, location_id_of(record), body);
+    grid->addWidget(location_, row++, 1);
     // A date stored before days were checked is shown in error, to be corrected here.
     if (const auto problem = purchase_date_problem(date.toStdString())) {
         grid->addWidget(stored_date_warning(purchase_date_, *problem, body), row++, 1);
@@ -207,6 +213,7 @@ void EditItemDialog::save_edits()
                      numbers);
     set_purchase_fee(edited, fee.value);
     apply_grading(edited, grading_->fields(), *grading);
+    location_->apply_to(edited);
     ctx_.collection.edit_item(record_index_, std::move(edited));
     close();
     ctx_.prompts.information(ctx_.root, QStringLiteral("Success"),

@@ -38,6 +38,7 @@ private:
     QLineEdit* purchase_fee_ = nullptr;
     class GradingSection* grading_ = nullptr;
     QLineEdit* purchase_date_ = nullptr;
+    class LocationPicker* location_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
 };
 

@@ -115,6 +115,18 @@ size_t holdings_at(const RecordList& holdings, std::int64_t id)
                                              [id](const JsonValue& holding) { return location_id_of(holding) == id; }));
 }
 
+std::vector<LocationChoice> location_choices(const RecordList& locations)
+{
+    std::vector<LocationChoice> choices = {{std::nullopt, "No location"}};
+    for (const JsonValue& location : locations) {
+        const JsonValue* id = location.find(kId);
+        const JsonValue* name = location.find(kName);
+        if (id && id->is_integer())
+            choices.push_back({id->as_integer(), name && name->is_text() ? std::string(name->as_text()) : "?"});
+    }
+    return choices;
+}
+
 void set_location(JsonValue& holding, std::optional<std::int64_t> id)
 {
     if (id)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json/json_value.h"
 
@@ -45,6 +46,14 @@ std::optional<size_t> location_index(const RecordList& locations, std::int64_t i
 std::string location_name(const RecordList& locations, std::int64_t id);
 // How many holdings name the location.
 size_t holdings_at(const RecordList& holdings, std::int64_t id);
+
+// What a location drop-down offers: "No location" first, then each location
+// by name, in the list's order.
+struct LocationChoice {
+    std::optional<std::int64_t> id;
+    std::string label;
+};
+std::vector<LocationChoice> location_choices(const RecordList& locations);
 
 // Names or clears (nullopt) a holding's location: in its place when set,
 // else after the other keys; never written empty.
