@@ -10,6 +10,7 @@
 #include "collection/collection.h"
 #include "files/data_files.h"
 #include "present/history_inputs.h"
+#include "present/location_table.h"
 #include "present/location_totals.h"
 #include "present/metal_summary.h"
 #include "prices/currency.h"
@@ -198,6 +199,19 @@ TEST_F(Locations, TotalsPerLocationByHandWithTheLimitPassed)
     ASSERT_TRUE(totals[1].over_by.has_value());
     EXPECT_NEAR(*totals[1].over_by, gold + silver - 5000, 1e-6);
     EXPECT_FALSE(totals[2].over_by.has_value());
+    // The History tab's table: a row per place, the over-limit note, the sum; names masked on request.
+    const TableContents table = location_table(totals, MoneyFormat("$"), false);
+    ASSERT_EQ(table.rows.size(), 4u);
+    EXPECT_EQ(table.rows[1].cells[0], "City Vault");
+    EXPECT_EQ(table.rows[1].cells[1], "4");
+    EXPECT_NE(table.rows[1].cells[2].find(" oz Au, "), std::string::npos);
+    EXPECT_EQ(table.rows[1].cells[7], "$5000.00");
+    EXPECT_EQ(table.rows[1].cells[8].rfind("⚠ over the limit by $", 0), 0u);
+    EXPECT_TRUE(table.rows[3].total);
+    EXPECT_EQ(table.rows[3].cells[1], "7");
+    const TableContents masked = location_table(totals, MoneyFormat("$"), true);
+    EXPECT_EQ(masked.rows[1].cells[0], "Location 2");
+    EXPECT_EQ(masked.rows[2].cells[0], "No location");
     const auto lines = over_limit_lines(totals, [](double amount) { return "NZD " + std::to_string(std::lround(amount)); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "⚠ City Vault over the limit by NZD " + std::to_string(std::lround(gold + silver - 5000)));

@@ -161,7 +161,8 @@ void HistoryController::refresh_history()
         choices.buy_back[m] = hooks_.buy_back_percent(m);
     auto snapshot = std::make_shared<const HistorySnapshot>(HistorySnapshot{
         collection_.lists.bullion_items, collection_.lists.sales, collection_.daily_archive, hooks_.prices(), display_.currency,
-        display_.rates, display_.rates_date, display_.screen_money(), local_today(), std::move(choices), hooks_.market_rule()});
+        display_.rates, display_.rates_date, display_.screen_money(), local_today(), std::move(choices), hooks_.market_rule(),
+        &collection_.lists.locations});
     if (collection_.lists.bullion_items.size() + collection_.lists.sales.size() < kRecordsForBackgroundHistory) {
         show_history_view(snapshot->make());
         return;
@@ -192,6 +193,7 @@ void HistoryController::show_history_view(HistoryView view)
                     [chart, money = display_.screen_money()](double time_ms) { return readout_at(*chart, time_ms, money); });
     tab->show_rows(std::move(view.rows), view.summary);
     tab->show_metals(std::move(view.metals));
+    tab->show_locations(std::move(view.locations));
     tab->show_sales(std::move(view.sales));
     if (archive_news_.isEmpty() && collection_.daily_archive.newest_day()) {
         tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection_.daily_archive.oldest_day()) +

@@ -26,6 +26,8 @@ struct HistoryInputs {
     MoneyFormat money;  // how amounts read
     const std::string& today;  // "YYYY-MM-DD"
     MarketRule rule = MarketRule::collectibles_only;  // which holdings a market value prices
+    const RecordList* locations = nullptr;  // where pieces are kept; none: no By Location table
+    bool mask_location_names = false;
 };
 
 // What the three tables count, worked out once per refresh.

@@ -19,6 +19,7 @@ struct HistoryView {
     std::vector<HistoryRow> rows;
     std::string summary;
     TableContents metals;
+    TableContents locations;
     TableContents sales;
 };
 
@@ -48,10 +49,13 @@ struct HistorySnapshot {
     std::string today;
     HistoryChoices choices;
     MarketRule rule = MarketRule::collectibles_only;
+    const RecordList* locations = nullptr;
+    bool mask_location_names = false;
 
     HistoryView make() const
     {
-        return make_history_view({items, sales, archive, live, currency, rates, rates_date, money, today, rule},
+        return make_history_view({items, sales, archive, live, currency, rates, rates_date, money, today, rule,
+                                  locations, mask_location_names},
                                  choices);
     }
 };

@@ -78,6 +78,8 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     tables_->addTab(table_, QStringLiteral("Holdings"));
     metals_ = ledger_table(QStringLiteral("metal_summary_table"), 120);
     tables_->addTab(metals_, QStringLiteral("By Metal"));
+    locations_ = ledger_table(QStringLiteral("location_summary_table"), 120);
+    tables_->addTab(locations_, QStringLiteral("📦 By Location"));
     sales_ = ledger_table(QStringLiteral("sales_table"), 110);
     sales_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sales_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -142,9 +144,11 @@ void HistoryTab::show_rows(std::vector<HistoryRow> rows, const std::string& summ
 }
 
 void HistoryTab::show_metals(TableContents contents) { show_in(metals_, std::move(contents)); }
+void HistoryTab::show_locations(TableContents contents) { show_in(locations_, std::move(contents)); }
 void HistoryTab::show_sales(TableContents contents) { show_in(sales_, std::move(contents)); }
 const TableContents& HistoryTab::holdings() const { return model_of(table_)->contents(); }
 const TableContents& HistoryTab::metals() const { return model_of(metals_)->contents(); }
+const TableContents& HistoryTab::locations() const { return model_of(locations_)->contents(); }
 const TableContents& HistoryTab::sales() const { return model_of(sales_)->contents(); }
 std::optional<size_t> HistoryTab::sale_at(int row) const
 {

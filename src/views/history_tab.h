@@ -38,6 +38,7 @@ public:
     ChartArea* chart_area() const { return chart_area_; }
     void show_rows(std::vector<HistoryRow> rows, const std::string& summary);
     void show_metals(TableContents contents);
+    void show_locations(TableContents contents);
     void show_sales(TableContents contents);
     void set_state(const QString& text);
     QString state() const;
@@ -50,6 +51,7 @@ public:
     QLabel* summary() const { return summary_; }
     const TableContents& holdings() const;
     const TableContents& metals() const;
+    const TableContents& locations() const;
     const TableContents& sales() const;
     // The sales record a row of the Sales table shows; none for a total or
     // a sale that cannot be counted.
@@ -71,6 +73,7 @@ private:
     QTabWidget* tables_ = nullptr;
     QTableView* table_ = nullptr;
     QTableView* metals_ = nullptr;
+    QTableView* locations_ = nullptr;
     QTableView* sales_ = nullptr;
 };
 
