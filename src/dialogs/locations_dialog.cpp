@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "records/item_record.h"
 #include "records/location_record.h"
+#include "records/money_format.h"
 #include "widgets/dialog_support.h"
 #include "widgets/plain_text.h"
 
@@ -103,9 +104,10 @@ void LocationsDialog::fill()
     for (size_t i = 0; i < locations.size(); ++i) {
         const JsonValue& location = locations[i];
         const JsonValue* id = location.find("id");
-        const std::string limit = location.contains("insured_limit")
-                                      ? field_text(location.find("insured_currency")) + " " +
-                                            field_text(location.find("insured_limit"))
+        const JsonValue* insured = location.find("insured_limit");
+        const std::string limit = insured && insured->is_number()
+                                      ? MoneyFormat::readable(field_text(location.find("insured_currency")))
+                                            .amount(insured->as_double())
                                       : std::string("—");
         const std::string held =
             id && id->is_integer() ? std::to_string(holdings_at(ctx_.collection.lists.bullion_items, id->as_integer())) : "0";

@@ -53,9 +53,11 @@ MovePiecesDialog::MovePiecesDialog(const DialogContext& context, size_t record_i
     }
     form->addWidget(to_, 1, 1);
     layout->addLayout(form);
-    layout->addWidget(plain_label(QStringLiteral("Moving some of the pieces splits the line in two; the dealer fee "
+    auto* explained = plain_label(QStringLiteral("Moving some of the pieces splits the line in two; the dealer fee "
                                                  "is divided in proportion. A move is not a sale."),
-                                  this));
+                                  this);
+    explained->setWordWrap(true);
+    layout->addWidget(explained);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->addButton(QStringLiteral("📦 Move"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("move_pieces_ok"));

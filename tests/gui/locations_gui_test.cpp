@@ -52,7 +52,7 @@ TEST_F(LocationsWindow, ALocationIsCheckedAddedListedAndPiecesMovedToIt)
     ASSERT_EQ(app->collection().lists.locations.size(), 1u);
     auto* table = list->findChild<QTableWidget*>(QStringLiteral("locations_table"));
     EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("Vault"));
-    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("NZD 10000.0"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("NZ$10,000.00"));
     EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("0"));
 
     // Two of the five pieces of the first holding go to the vault.
