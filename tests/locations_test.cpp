@@ -16,6 +16,7 @@
 #include "prices/currency.h"
 #include "records/location_record.h"
 #include "records/sale_record.h"
+#include "reports/workbook.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"
 
@@ -233,6 +234,25 @@ TEST_F(Locations, APartSaleKeepsWhereItIsItsSerialAndItsPictures)
         EXPECT_EQ(record->find("images")->items()[0].find("role")->as_text(), "obverse");
     }
     EXPECT_EQ(pieces_held(held), 3);
+}
+
+TEST_F(Locations, TheWorkbookNamesWhereEachIsKeptAndItsSerialNumber)
+{
+    const MetalPrices prices{fallback_usd_prices()};
+    const ExchangeRates rates = default_exchange_rates();
+    const std::string currency = "NZD", symbol = "$";
+    const WorkbookContents book = workbook_contents(
+        {collection.lists.bullion_items, prices, currency, rates, symbol, &collection.lists.locations}, 1766000000);
+    ASSERT_TRUE(book.ok) << book.error;
+    const auto& headings = book.sheets[0].headings;
+    EXPECT_EQ(std::vector<std::string>(headings.end() - 2, headings.end()),
+              (std::vector<std::string>{"Location", "Serial Number"}));
+    const auto& coins = book.sheets[0].rows[0];
+    const auto& bars = book.sheets[0].rows[1];
+    EXPECT_EQ(coins[coins.size() - 2].text, "");
+    EXPECT_EQ(coins.back().text, "K-001");
+    EXPECT_EQ(bars[bars.size() - 2].text, "City Vault");
+    EXPECT_EQ(bars.back().text, "");
 }
 
 }  // namespace

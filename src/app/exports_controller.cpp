@@ -47,7 +47,8 @@ ExportsController::ExportsController(QWidget* root, Prompts& prompts, Collection
 
 ReportInputs ExportsController::inputs(const MetalPrices& prices) const
 {
-    return {collection_.lists.bullion_items, prices, display_.currency, display_.rates, display_.symbol};
+    return {collection_.lists.bullion_items, prices, display_.currency, display_.rates, display_.symbol,
+            &collection_.lists.locations};
 }
 
 void ExportsController::show_export_dialog()

@@ -18,6 +18,7 @@ struct ReportInputs {
     const std::string& currency;  // the display currency code
     const ExchangeRates& rates;
     const std::string& symbol;
+    const RecordList* locations = nullptr;  // where pieces are kept, for their names
 };
 
 // Items per kind, compared exactly; an item of another kind counts in the

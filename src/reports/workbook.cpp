@@ -10,6 +10,7 @@
 #include "records/item_record.h"
 #include "files/local_time.h"
 #include "json/number_text.h"
+#include "records/location_record.h"
 #include "records/record_fields.h"
 
 namespace velmora {
@@ -46,6 +47,14 @@ WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
     });
     if (graded)
         collection.headings.insert(collection.headings.end(), std::begin(kGradingHeadings), std::end(kGradingHeadings));
+    // Where each is kept and its serial number, after them, when some holding has either.
+    static const RecordList kNoLocations;
+    const RecordList& locations = in.locations ? *in.locations : kNoLocations;
+    const bool placed = std::any_of(in.items.begin(), in.items.end(), [](const JsonValue& item) {
+        return item.contains("location_id") || item.contains("serial_number");
+    });
+    if (placed)
+        collection.headings.insert(collection.headings.end(), {"Location", "Serial Number"});
     for (const JsonValue& item : in.items) {
         const Number quantity = item_quantity(item);
         const std::string bought_in = purchase_currency_of(item, in.currency);
@@ -73,6 +82,12 @@ WorkbookContents workbook_contents(const ReportInputs& in, std::time_t now)
         if (graded)
             for (const char* key : kGradingKeys)
                 collection.rows.back().push_back(item.contains(key) ? cell_of(item.find(key)) : SheetCell::of_text(""));
+        if (placed) {
+            const std::optional<std::int64_t> at = location_id_of(item);
+            collection.rows.back().push_back(SheetCell::of_text(at ? location_name(locations, *at) : ""));
+            collection.rows.back().push_back(item.contains("serial_number") ? cell_of(item.find("serial_number"))
+                                                                            : SheetCell::of_text(""));
+        }
     }
 
     const ItemCounts counts = count_items(in.items);
