@@ -16,6 +16,7 @@
 #include "prices/currency.h"
 #include "records/location_record.h"
 #include "records/sale_record.h"
+#include "reports/csv_import.h"
 #include "reports/workbook.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"
@@ -253,6 +254,38 @@ TEST_F(Locations, TheWorkbookNamesWhereEachIsKeptAndItsSerialNumber)
     EXPECT_EQ(coins.back().text, "K-001");
     EXPECT_EQ(bars[bars.size() - 2].text, "City Vault");
     EXPECT_EQ(bars.back().text, "");
+}
+
+// An import names locations by name: the known one by its name in any case,
+// a new one made once however many rows name it, all in one undoable change.
+TEST_F(Locations, AnImportPlacesRowsByLocationNameAndMakesTheMissingOnesOnce)
+{
+    const std::string start = files();
+    CsvImport imported = convert_csv_items("Name,Type,Weight,Purity,Location,Serial Number\n"
+                                           "Bar A,Silver,1000,0.999,city vault,S-1\n"
+                                           "Bar B,Silver,1000,0.999,Garage Safe,\n"
+                                           "Bar C,Silver,1000,0.999, garage safe ,S-3\n"
+                                           "Coin,Gold,31.1,0.9999,,\n",
+                                           3, "NZD", 1766000000);
+    ASSERT_TRUE(imported.ok) << imported.error;
+    ASSERT_EQ(imported.location_names.size(), 4u);
+    EXPECT_EQ(imported.records[0].find("serial_number")->as_text(), "S-1");
+    EXPECT_FALSE(imported.records[1].contains("serial_number"));
+    RecordList made = place_by_name(imported.records, imported.location_names, collection.lists.locations);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].find("name")->as_text(), "Garage Safe");
+    EXPECT_EQ(made[0].find("kind")->as_text(), "Other");
+    EXPECT_EQ(location_id_of(imported.records[0]), 2);
+    EXPECT_EQ(location_id_of(imported.records[1]), 3);
+    EXPECT_EQ(location_id_of(imported.records[2]), 3);
+    EXPECT_FALSE(imported.records[3].contains("location_id"));
+    collection.add_items_and_locations(std::move(imported.records), std::move(made), "Import of 4 Items");
+    collection.save();
+    EXPECT_EQ(collection.lists.bullion_items.size(), 6u);
+    EXPECT_EQ(location_name(collection.lists.locations, 3), "Garage Safe");
+    ASSERT_TRUE(collection.undo());
+    collection.save();
+    EXPECT_EQ(files(), start);
 }
 
 }  // namespace

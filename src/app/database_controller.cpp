@@ -9,6 +9,7 @@
 #include "dialogs/custom_item_dialog.h"
 #include "dialogs/website_search_dialog.h"
 #include "platform/prompts.h"
+#include "records/location_record.h"
 #include "reports/csv_import.h"
 #include "records/custom_item_checks.h"
 #include "files/file_io.h"
@@ -119,9 +120,15 @@ void DatabaseController::import_items()
     if (!imported.ok)
         return fail(imported.error);
     const size_t count = imported.records.size();
-    collection_.add_items(std::move(imported.records),
-                         "Import of " + std::to_string(count) + (count == 1 ? " Item" : " Items"));
+    RecordList made = place_by_name(imported.records, imported.location_names, collection_.lists.locations);
+    QStringList made_names;
+    for (const JsonValue& location : made)
+        made_names << QString::fromStdString(std::string(location.find("name")->as_text()));
+    collection_.add_items_and_locations(std::move(imported.records), std::move(made),
+                                        "Import of " + std::to_string(count) + (count == 1 ? " Item" : " Items"));
     QString text = QStringLiteral("Successfully imported %1 items").arg(count);
+    if (!made_names.isEmpty())
+        text += QStringLiteral(" (new locations: %1)").arg(made_names.join(QStringLiteral(", ")));
     if (imported.delimiter == ';')
         text += QStringLiteral(" (cells separated by semicolons)");
     else if (imported.delimiter == '\t')

@@ -165,6 +165,8 @@ public:
     // to another or to none in the same change; a move of some of a
     // holding's pieces splits it.
     void add_location(JsonValue record);
+    // Holdings with the new locations they name, as one change.
+    void add_items_and_locations(RecordList records, RecordList locations, const std::string& name);
     bool edit_location(size_t index, JsonValue edited);
     // Refused (false) while a holding names the location and no place for its
     // pieces was chosen; a chosen place of none clears their location.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/location_commands.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "json/number.h"
@@ -43,6 +44,46 @@ void RemoveLocation::revert(DataLists& lists)
 }
 
 void RemoveLocation::each_record(const std::function<void(const JsonValue&)>& visit) const { visit(removed_); }
+
+AddItemsAndLocations::AddItemsAndLocations(std::string name, RecordList items, RecordList locations)
+    : Command(std::move(name)), items_(std::move(items)), locations_(std::move(locations))
+{
+}
+
+void AddItemsAndLocations::apply(DataLists& lists)
+{
+    first_ = lists.bullion_items.size();
+    count_ = items_.size();
+    locations_count_ = locations_.size();
+    lists.bullion_items.insert(lists.bullion_items.end(), std::make_move_iterator(items_.begin()),
+                               std::make_move_iterator(items_.end()));
+    lists.locations.insert(lists.locations.end(), std::make_move_iterator(locations_.begin()),
+                           std::make_move_iterator(locations_.end()));
+    items_.clear();
+    locations_.clear();
+}
+
+void AddItemsAndLocations::revert(DataLists& lists)
+{
+    auto take_back = [](RecordList& from, size_t count, RecordList& into) {
+        const auto first = from.end() - static_cast<std::ptrdiff_t>(std::min(from.size(), count));
+        into.assign(std::make_move_iterator(first), std::make_move_iterator(from.end()));
+        from.erase(first, from.end());
+    };
+    take_back(lists.bullion_items, count_, items_);
+    take_back(lists.locations, locations_count_, locations_);
+}
+
+std::optional<RowSpan> AddItemsAndLocations::rows_changed(bool reverted) const
+{
+    return reverted ? RowSpan{first_, count_, 0} : RowSpan{first_, 0, count_};
+}
+
+void AddItemsAndLocations::each_record(const std::function<void(const JsonValue&)>& visit) const
+{
+    for (const JsonValue& record : items_)
+        visit(record);
+}
 
 MovePieces::MovePieces(std::string name, size_t index, std::int64_t pieces, std::optional<std::int64_t> to)
     : Command(std::move(name)), index_(index), pieces_(pieces), to_(to)

@@ -25,6 +25,23 @@ private:
     std::vector<size_t> moved_;  // the holdings that named it
 };
 
+// Holdings added with the locations they name that did not exist yet (an
+// import), as one change of both files.
+class AddItemsAndLocations final : public Command {
+public:
+    AddItemsAndLocations(std::string name, RecordList items, RecordList locations);
+    void apply(DataLists& lists) override;
+    void revert(DataLists& lists) override;
+    Change touches() const override { return {true, false, false, true}; }
+    std::optional<RowSpan> rows_changed(bool reverted) const override;
+    void each_record(const std::function<void(const JsonValue&)>& visit) const override;
+
+private:
+    RecordList items_;
+    RecordList locations_;
+    size_t first_ = 0, count_ = 0, locations_count_ = 0;
+};
+
 // Pieces of a holding taken to another location without a sale. All of
 // them: the holding names the new place. Some: the holding is split into two
 // lines with every key kept, the new one right after it holding the moved

@@ -25,6 +25,15 @@ void Collection::add_location(JsonValue record)
     run(std::make_unique<AppendRecords>(name, ListOf::Locations, std::move(added)));
 }
 
+void Collection::add_items_and_locations(RecordList records, RecordList locations, const std::string& name)
+{
+    if (locations.empty()) {
+        add_items(std::move(records), name);
+        return;
+    }
+    run(std::make_unique<AddItemsAndLocations>(name, std::move(records), std::move(locations)));
+}
+
 bool Collection::edit_location(size_t index, JsonValue edited)
 {
     if (index >= lists.locations.size())

@@ -127,6 +127,39 @@ std::vector<LocationChoice> location_choices(const RecordList& locations)
     return choices;
 }
 
+RecordList place_by_name(RecordList& records, const std::vector<std::string>& names, const RecordList& locations)
+{
+    RecordList made;
+    std::int64_t next = next_location_id(locations);
+    auto find_named = [](const RecordList& list, const std::string& wanted) -> std::optional<std::int64_t> {
+        for (const JsonValue& location : list) {
+            const JsonValue* name = location.find(kName);
+            const JsonValue* id = location.find(kId);
+            if (name && name->is_text() && id && id->is_integer() &&
+                folded(trim_white_space(std::string(name->as_text()))) == folded(wanted))
+                return id->as_integer();
+        }
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < records.size() && i < names.size(); ++i) {
+        const std::string name = trim_white_space(names[i]);
+        if (name.empty())
+            continue;
+        std::optional<std::int64_t> id = find_named(locations, name);
+        if (!id)
+            id = find_named(made, name);
+        if (!id) {
+            LocationCheck check = check_location(next, {name, "Other", "", "", "", ""}, {});
+            if (check.error)
+                continue;
+            made.push_back(std::move(check.record));
+            id = next++;
+        }
+        set_location(records[i], id);
+    }
+    return made;
+}
+
 void set_location(JsonValue& holding, std::optional<std::int64_t> id)
 {
     if (id)

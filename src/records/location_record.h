@@ -55,6 +55,11 @@ struct LocationChoice {
 };
 std::vector<LocationChoice> location_choices(const RecordList& locations);
 
+// The locations an import names by name: each record's location_id set to
+// the location of that name (letter case aside), made anew (kind "Other")
+// when none has it yet. Returns the locations made, in the order first named.
+RecordList place_by_name(RecordList& records, const std::vector<std::string>& names, const RecordList& locations);
+
 // Names or clears (nullopt) a holding's location: in its place when set,
 // else after the other keys; never written empty.
 void set_location(JsonValue& holding, std::optional<std::int64_t> id);

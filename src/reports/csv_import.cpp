@@ -239,6 +239,15 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
             if (cells.cell(header.first + i) == kGradingHeadings[g])
                 grading_position[g] = i;
 
+    // Where each is kept and its serial number, by their names too.
+    std::optional<size_t> location_position, serial_position;
+    for (size_t i = 0; i < header.count; ++i) {
+        if (!location_position && cells.cell(header.first + i) == "Location")
+            location_position = i;
+        if (!serial_position && cells.cell(header.first + i) == "Serial Number")
+            serial_position = i;
+    }
+
     const std::string today = format_local_time(now, kDatePattern);
     const std::string added = format_local_time(now, kStampPattern);
     CsvImport result;
@@ -303,6 +312,12 @@ CsvImport convert_csv_items(std::string_view text, std::int64_t first_id, const 
                               std::string(cell) + "' is not a market value");
             record.set(kGradingKeys[g], number.value.to_json());
         }
+        if (serial_position && *serial_position < row.count)
+            if (const std::string_view serial = cells.cell(row.first + *serial_position); !serial.empty())
+                record.set("serial_number", JsonValue::text(serial));
+        if (location_position)
+            result.location_names.emplace_back(*location_position < row.count ? cells.cell(row.first + *location_position)
+                                                                               : "");
         result.records.push_back(std::move(record));
     }
     result.ok = true;

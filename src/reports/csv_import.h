@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "json/json_value.h"
 
@@ -14,6 +15,9 @@ struct CsvImport {
     RecordList records;  // every row converted, or none
     std::string error;   // "line 4, column Quantity: could not convert 'two' to a number"
     char delimiter = ',';  // what separated the cells: ',', ';' or a tab
+    // Per record, the location its "Location" cell names ("" when none); empty
+    // when the file has no such column.
+    std::vector<std::string> location_names;
 };
 
 // Converts a CSV file of holdings into records, all or nothing. Columns are
