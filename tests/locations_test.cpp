@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "present/location_totals.h"
 #include "present/metal_summary.h"
 #include "prices/currency.h"
+#include "records/collection_ops.h"
+#include "records/invoice_files.h"
 #include "records/location_record.h"
 #include "records/sale_record.h"
 #include "reports/csv_import.h"
@@ -286,6 +289,30 @@ TEST_F(Locations, AnImportPlacesRowsByLocationNameAndMakesTheMissingOnesOnce)
     ASSERT_TRUE(collection.undo());
     collection.save();
     EXPECT_EQ(files(), start);
+}
+
+// A holding's further pictures live as its picture does: kept by a delete
+// that can be undone and by the clean-up, counted by backups, gone once the
+// delete is settled.
+TEST_F(Locations, FurtherPicturesLiveAsTheHoldingsPictureDoes)
+{
+    const std::string obverse = "item_images/k_obverse.jpg";
+    ASSERT_FALSE(create_data_folders(paths).has_value());
+    write_file(obverse, "JPEG obverse");
+    write_file("item_images/stray.jpg", "JPEG nobody names");
+    EXPECT_TRUE(attachments_named(collection.lists).contains(obverse));  // what backups copy
+    EXPECT_EQ(remove_orphaned_files(collection.lists.bullion_items, paths.images_dir, "image", collection.lists.sales, {}), 1);
+    EXPECT_TRUE(std::filesystem::exists(obverse));
+    EXPECT_FALSE(std::filesystem::exists("item_images/stray.jpg"));
+
+    ASSERT_TRUE(collection.delete_item(0));
+    collection.save();
+    EXPECT_TRUE(std::filesystem::exists(obverse));  // the delete can be undone
+    EXPECT_TRUE(collection.attachments_in_history().contains(obverse));
+    ASSERT_TRUE(collection.undo());
+    ASSERT_TRUE(collection.redo());
+    collection.forget_history();  // as a load or the end of the run settles it
+    EXPECT_FALSE(std::filesystem::exists(obverse));
 }
 
 }  // namespace

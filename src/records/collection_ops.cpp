@@ -65,7 +65,22 @@ std::optional<std::string> attachment_path(const JsonValue& item, const JsonFiel
 
 bool has_attachment(const JsonValue& item)
 {
-    return attachment_path(item, fields::invoice).has_value() || attachment_path(item, fields::image).has_value();
+    return attachment_path(item, fields::invoice).has_value() || attachment_path(item, fields::image).has_value() ||
+           !pictures_of(item).empty();
+}
+
+std::vector<std::string> pictures_of(const JsonValue& item)
+{
+    static const JsonField images("images");
+    static const JsonField path_key("path");
+    std::vector<std::string> paths;
+    const JsonValue* list = item.is_object() ? item.find(images) : nullptr;
+    for (const JsonValue& picture : list ? list->items() : std::vector<JsonValue>{}) {
+        const JsonValue* path = picture.find(path_key);
+        if (path && path->is_text() && !path->as_text().empty())
+            paths.emplace_back(path->as_text());
+    }
+    return paths;
 }
 
 void delete_attachment_files(const JsonValue& item, const DataPaths& paths, const DataLists* keep,
@@ -77,6 +92,11 @@ void delete_attachment_files(const JsonValue& item, const DataPaths& paths, cons
             continue;
         delete_attachment(*path, *folder);  // a failure leaves the file, not the item
     }
+    for (const std::string& path : pictures_of(item)) {
+        if ((keep && attachment_in_use(*keep, path)) || (named_elsewhere && named_elsewhere->contains(path)))
+            continue;
+        delete_attachment(path, paths.images_dir);
+    }
 }
 
 void collect_attachments(const JsonValue& record, std::set<std::string>& into)
@@ -86,6 +106,8 @@ void collect_attachments(const JsonValue& record, std::set<std::string>& into)
     for (const JsonField* key : {&fields::invoice, &fields::image})
         if (auto path = attachment_path(record, *key))
             into.insert(std::move(*path));
+    for (std::string& path : pictures_of(record))
+        into.insert(std::move(path));
     if (const JsonValue* sold = record.find(fields::item); sold && sold->is_object())
         collect_attachments(*sold, into);
 }
@@ -136,7 +158,8 @@ bool names_attachment(const JsonValue& record, const std::string& path)
     for (const JsonField* key : {&fields::invoice, &fields::image})
         if (const auto named = attachment_path(record, *key); named && *named == path)
             return true;
-    return false;
+    const std::vector<std::string> pictures = pictures_of(record);
+    return std::find(pictures.begin(), pictures.end(), path) != pictures.end();
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ void delete_item(RecordList& items, size_t index, const DataPaths& paths);
 
 // Whether the record names an invoice or a picture file.
 bool has_attachment(const JsonValue& item);
+// The paths of a holding's further pictures (obverse, reverse, certificate):
+// each entry of its "images" list that names a file.
+std::vector<std::string> pictures_of(const JsonValue& item);
 
 // Deletes the record's invoice and picture files that lie inside their own
 // folders and that no record in keep names (a holding, or the holding a

@@ -9,6 +9,7 @@
 
 #include "records/item_record.h"
 #include "files/local_time.h"
+#include "records/collection_ops.h"
 #include "records/record_fields.h"
 
 namespace velmora {
@@ -51,14 +52,22 @@ std::optional<int> remove_orphaned_files(const RecordList& items, const std::str
                                          const RecordList& sales, const std::set<std::string>& also_named)
 {
     std::set<std::string> in_use;
+    // A holding's further pictures count for any folder: a file one names is never an orphan.
+    auto note_pictures = [&in_use](const JsonValue& record) {
+        for (const std::string& path : pictures_of(record))
+            in_use.insert(fs::path(path).filename().string());
+    };
     for (const JsonValue& item : items) {
         if (const JsonValue* named = item.is_object() ? item.find(key) : nullptr)
             in_use.insert(fs::path(field_text(named)).filename().string());
+        note_pictures(item);
     }
     for (const JsonValue& sale : sales) {
         const JsonValue* sold = sale.is_object() ? sale.find(fields::item) : nullptr;
         if (const JsonValue* named = sold && sold->is_object() ? sold->find(key) : nullptr)
             in_use.insert(fs::path(field_text(named)).filename().string());
+        if (sold)
+            note_pictures(*sold);
     }
     for (const std::string& path : also_named)
         in_use.insert(fs::path(path).filename().string());
