@@ -20,6 +20,7 @@
 #include "records/location_record.h"
 #include "records/sale_record.h"
 #include "reports/csv_import.h"
+#include "reports/valuation_contents.h"
 #include "reports/workbook.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"
@@ -313,6 +314,31 @@ TEST_F(Locations, FurtherPicturesLiveAsTheHoldingsPictureDoes)
     ASSERT_TRUE(collection.redo());
     collection.forget_history();  // as a load or the end of the run settles it
     EXPECT_FALSE(std::filesystem::exists(obverse));
+}
+
+// The valuation report gives one schedule per location with its limit and
+// policy, then the holdings no location names, each with its subtotal.
+TEST_F(Locations, TheValuationReportHasAScheduleForEachLocation)
+{
+    ASSERT_TRUE(collection.move_pieces(0, 2, 1));
+    const MetalPrices prices{fallback_usd_prices()};
+    const ExchangeRates rates = default_exchange_rates();
+    const std::string currency = "NZD", symbol = "$";
+    const ValuationContents report = valuation_contents(
+        {collection.lists.bullion_items, prices, currency, rates, symbol, &collection.lists.locations}, {}, 1766000000);
+    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_EQ(report.groups.size(), 3u);
+    EXPECT_EQ(report.groups[0].heading, "📦 Home safe (Home safe)");
+    EXPECT_EQ(report.groups[1].heading, "📦 City Vault (Vault company): insured up to NZ$5,000.00, policy P-77");
+    EXPECT_EQ(report.groups[2].heading, "No location");
+    EXPECT_EQ(report.groups[0].subtotal[2], "2");
+    EXPECT_EQ(report.groups[1].subtotal[2], "2");
+    EXPECT_EQ(report.groups[2].subtotal[2], "3");
+    // Without locations named, the schedules stay one per metal.
+    const RecordList none;
+    const ValuationContents by_metal =
+        valuation_contents({collection.lists.bullion_items, prices, currency, rates, symbol, &none}, {}, 1766000000);
+    EXPECT_EQ(by_metal.groups[0].heading, "Gold");
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "prices/valuation.h"
 #include "records/item_fields.h"
 #include "files/local_time.h"
+#include "records/item_record.h"
+#include "records/location_record.h"
+#include "records/money_format.h"
 #include "records/record_fields.h"
 
 namespace velmora {
@@ -46,6 +49,24 @@ std::string fine_text(double grams, size_t group)
     return std::string(text) + " oz t";
 }
 
+// "📦 City Vault (Vault company): insured up to NZ$5,000.00, policy P-77".
+std::string location_heading(const RecordList& locations, size_t index)
+{
+    if (index >= locations.size())
+        return "No location";
+    const JsonValue& location = locations[index];
+    std::string heading = "📦 " + field_text(location.find("name"));
+    if (const std::string kind = field_text(location.find("kind")); !kind.empty())
+        heading += " (" + kind + ")";
+    const JsonValue* limit = location.find("insured_limit");
+    if (limit && limit->is_number())
+        heading += ": insured up to " +
+                   MoneyFormat::readable(field_text(location.find("insured_currency"))).amount(limit->as_double());
+    if (const std::string policy = field_text(location.find("policy")); !policy.empty())
+        heading += std::string(limit && limit->is_number() ? ", " : ": ") + "policy " + policy;
+    return heading;
+}
+
 std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std::string& symbol)
 {
     return {"",
@@ -78,10 +99,25 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
     }
     out.as_of = format_local_time(now, "%Y-%m-%d %H:%M");
     const std::string today = format_local_time(now, kDatePattern);
-    std::array<Sums, 6> sums;
-    std::array<std::vector<ValuationRow>, 6> rows;
+    // One schedule per metal; where holdings name their locations, one per
+    // location (then the holdings no location names), with its limit and policy.
+    static const RecordList kNoLocations;
+    const RecordList& locations = in.locations ? *in.locations : kNoLocations;
+    const bool by_location = !locations.empty() && std::any_of(in.items.begin(), in.items.end(), [](const JsonValue& item) {
+        return location_id_of(item).has_value();
+    });
+    const size_t group_count = by_location ? locations.size() + 1 : 6;
+    std::vector<Sums> sums(group_count);
+    std::vector<std::vector<ValuationRow>> rows(group_count);
+    std::array<double, 5> fine_by_metal{};
     for (const JsonValue& item : in.items) {
-        const size_t group = group_of(item);
+        const size_t metal_group = group_of(item);
+        size_t group = metal_group;
+        if (by_location) {
+            const auto at = location_id_of(item);
+            const auto index = at ? location_index(locations, *at) : std::nullopt;
+            group = index ? *index : locations.size();
+        }
         const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
         const std::optional<double> market = market_value(item, v.quantity, in.currency, in.rates);
         const bool metal = v.metal.has_value() && v.complete;
@@ -92,6 +128,8 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         Sums& sum = sums[group];
         sum.pieces = sum.pieces + v.quantity;
         sum.fine_grams += v.pure_grams;
+        if (metal_group < fine_by_metal.size())
+            fine_by_metal[metal_group] += v.pure_grams;
         sum.cost += paid.amount;
         sum.cost_estimated = sum.cost_estimated || paid.estimated;
         sum.insured += insured;
@@ -116,7 +154,7 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         row.pieces = number_text(v.quantity);
         row.weight = text_of(item, fields::weight) + " g";
         row.purity = text_of(item, fields::purity);
-        row.fine_weight = group < kMetalNames.size() ? fine_text(v.pure_grams, group) : "—";
+        row.fine_weight = metal_group < kMetalNames.size() ? fine_text(v.pure_grams, metal_group) : "—";
         row.purchase_date = item.contains("purchase_date") ? text_of(item, fields::purchase_date) : "Not specified";
         row.purchase_price = bought_in + " " + two_decimal(number_of(item, fields::purchase_price).as_double()) + " each";
         row.grading = graded.empty() ? "—" : graded;
@@ -134,7 +172,11 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
     for (size_t g = 0; g < rows.size(); ++g) {
         if (rows[g].empty())
             continue;
-        out.groups.push_back({kGroupNames[g], std::move(rows[g]), subtotal_cells(sums[g], g, in.symbol)});
+        if (by_location)
+            out.groups.push_back({location_heading(locations, g), std::move(rows[g]),
+                                  subtotal_cells(sums[g], kMetalNames.size(), in.symbol)});
+        else
+            out.groups.push_back({kGroupNames[g], std::move(rows[g]), subtotal_cells(sums[g], g, in.symbol)});
         all.pieces = all.pieces + sums[g].pieces;
         all.melt += sums[g].melt;
         all.market += sums[g].market;
@@ -166,8 +208,8 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
     out.totals.emplace_back("Holdings", std::to_string(in.items.size()));
     out.totals.emplace_back("Pieces", number_text(all.pieces));
     for (size_t m = 0; m < kMetalNames.size(); ++m)
-        if (!out.groups.empty() && sums[m].fine_grams > 0)
-            out.totals.emplace_back(std::string("Fine ") + kMetalNames[m], fine_text(sums[m].fine_grams, m));
+        if (!out.groups.empty() && fine_by_metal[m] > 0)
+            out.totals.emplace_back(std::string("Fine ") + kMetalNames[m], fine_text(fine_by_metal[m], m));
     out.totals.emplace_back("Melt value", money(in.symbol, all.melt));
     out.totals.emplace_back("Market value (given for " + std::to_string(all.with_market) + " of " +
                                 std::to_string(in.items.size()) + ")",
