@@ -72,9 +72,12 @@ TEST(FigureTerms, EachFigureIsTheOneItsScreenShows)
 
     const ValuationContents report = valuation_contents({items, live, currency, rates, symbol}, {}, 0,
                                                         LedgerRates{archive, figures.now.rates});
-    EXPECT_EQ(figure_of(lines, "Market value"), report.totals[report.totals.size() - 3].second);
-    EXPECT_EQ(figure_of(lines, "Insured value"), report.totals[report.totals.size() - 2].second);
-    EXPECT_EQ(report.totals.back().second, figure_of(lines, "Cost as paid"));  // the report's cost is the ledger's
+    // The same figures; the report writes them with the currency's code for an insurer.
+    const MoneyFormat screen("$");
+    EXPECT_EQ(figure_of(lines, "Market value"), screen.amount(report.market));
+    EXPECT_EQ(figure_of(lines, "Insured value"), screen.amount(report.insured));
+    EXPECT_EQ("≈" + screen.amount(report.cost), figure_of(lines, "Cost as paid"));  // the report's cost is the ledger's
+    EXPECT_EQ(report.totals.back().second, "≈" + MoneyFormat::coded(currency).amount(report.cost));
     EXPECT_NE(lines[1].find("(Portfolio tab; prices of 14:04:00 from the quotes service)"), std::string::npos)
         << lines[1];
     EXPECT_NE(lines[2].find("the close of 2026-12-14"), std::string::npos) << lines[2];

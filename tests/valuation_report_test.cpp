@@ -31,33 +31,33 @@ TEST(ValuationReport, TotalsOfSixHoldingsInThreeCurrencies)
     const std::vector<std::pair<std::string, std::string>> totals = {
         {"Holdings", "6"},          {"Pieces", "17"},
         {"Fine Gold", "3.000 oz t"}, {"Fine Silver", "9.990 oz t"},
-        {"Fine Platinum", "0.999 oz t"}, {"Melt value", "$14497.50"},
-        {"Market value (given for 3 of 6)", "$17250.00"}, {"Insured value", "$25799.50"},
+        {"Fine Platinum", "0.999 oz t"}, {"Melt value", "NZD 14,497.50"},
+        {"Market value (given for 3 of 6)", "NZD 17,250.00"}, {"Insured value", "NZD 25,799.50"},
         // No daily prices: every foreign cost is at today's rate, and says so.
-        {"Purchase cost", "≈$20350.00"}};
+        {"Purchase cost", "≈NZD 20,350.00"}};
     EXPECT_EQ(report.totals, totals);
     EXPECT_EQ(report.cover.front(), "Owner: A. Collector");
     ASSERT_EQ(report.groups.size(), 4u);  // gold, silver, platinum, collectibles
     EXPECT_EQ(report.groups[0].heading, "Gold");
     const ValuationRow& eagle = report.groups[0].rows[1];
     EXPECT_EQ(eagle.grading, "PCGS MS-70 41234567");
-    EXPECT_EQ(eagle.melt, "$4000.00");
-    EXPECT_EQ(eagle.market, "$12000.00 (2026-06-01)");
-    EXPECT_EQ(eagle.insured, "$12000.00");
+    EXPECT_EQ(eagle.melt, "NZD 4,000.00");
+    EXPECT_EQ(eagle.market, "NZD 12,000.00 (2026-06-01)");
+    EXPECT_EQ(eagle.insured, "NZD 12,000.00");
     EXPECT_EQ(report.groups[1].rows[0].invoice, "roo.pdf");
     const std::vector<std::string> gold_subtotal = {"",  "Subtotal", "3",         "",          "",
-                                                    "3.000 oz t", "",   "≈$17000.00", "",          "$12000.00",
-                                                    "$12000.00",  "$20000.00", ""};
+                                                    "3.000 oz t", "",   "≈NZD 17,000.00", "",          "NZD 12,000.00",
+                                                    "NZD 12,000.00",  "NZD 20,000.00", ""};
     EXPECT_EQ(report.groups[0].subtotal, gold_subtotal);
     const ValuationGroup& collectibles = report.groups[3];
     EXPECT_EQ(collectibles.heading, "Collectibles");
     EXPECT_EQ(collectibles.rows[0].melt, "—");
-    EXPECT_EQ(collectibles.rows[0].market, "$1500.00");
+    EXPECT_EQ(collectibles.rows[0].market, "NZD 1,500.00");
     // A value over three years old says so.
     const ValuationContents later = valuation_contents({items, prices, currency, rates, symbol}, basis, 1766000000 +
                                                         std::time_t{4} * 365 * 24 * 3600);
-    EXPECT_EQ(later.groups[0].rows[1].market, "$12000.00 (⚠ valued 2026-06-01)");
-    EXPECT_EQ(collectibles.rows[1].insured, "$50.00");
+    EXPECT_EQ(later.groups[0].rows[1].market, "NZD 12,000.00 (⚠ valued 2026-06-01)");
+    EXPECT_EQ(collectibles.rows[1].insured, "NZD 50.00");
 }
 
 // The cost an insurer or executor needs is what was paid: dealer fees
@@ -82,7 +82,7 @@ TEST(ValuationReport, PurchaseCostIsTheLedgersCost)
     // (2 × 3000 + 40) USD at 1.6 on 2026-10-01; 100 NZD needs no rate.
     EXPECT_NEAR(report.cost, 6040 * 1.6 + 100, 1e-6);
     EXPECT_FALSE(report.cost_estimated);
-    EXPECT_EQ(report.totals.back().second, "$9764.00");
+    EXPECT_EQ(report.totals.back().second, "NZD 9,764.00");
 
     const RecordList no_sales;
     const HistoryInputs history{items, no_sales, archive, prices, currency, rates, rates_day, MoneyFormat{}, today};

@@ -57,6 +57,13 @@ std::string readable_text(const std::string& symbol, double value, bool show_plu
 
 }  // namespace
 
+MoneyFormat MoneyFormat::coded(const std::string& currency)
+{
+    MoneyFormat format(currency + " ");
+    format.readable_ = true;
+    return format;
+}
+
 MoneyFormat MoneyFormat::readable(const std::string& currency)
 {
     MoneyFormat format(own_currency_symbol(currency));

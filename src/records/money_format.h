@@ -15,6 +15,9 @@ public:
     MoneyFormat(std::string symbol = "$") : symbol_(std::move(symbol)) {}
     MoneyFormat(const char* symbol) : symbol_(symbol) {}
     static MoneyFormat readable(const std::string& currency);
+    // The readable form led by the currency's code, as a document to another
+    // party gives it: "NZD 19,066.46".
+    static MoneyFormat coded(const std::string& currency);
     // The same form with every amount masked (discreet mode): "•••••"
     // whatever its size and sign, so nothing of its magnitude shows.
     MoneyFormat masked() const

@@ -29,7 +29,8 @@ struct Sums {
     size_t with_market = 0;
 };
 
-std::string money(const std::string& symbol, double amount) { return symbol + two_decimal(amount); }
+// Every amount with its currency code and thousands separators: the report goes to an insurer.
+std::string money(const std::string& currency, double amount) { return MoneyFormat::coded(currency).amount(amount); }
 
 size_t group_of(const JsonValue& item)
 {
@@ -67,7 +68,7 @@ std::string location_heading(const RecordList& locations, size_t index)
     return heading;
 }
 
-std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std::string& symbol)
+std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std::string& currency)
 {
     return {"",
             "Subtotal",
@@ -76,11 +77,11 @@ std::vector<std::string> subtotal_cells(const Sums& sum, size_t group, const std
             "",
             group < kMetalNames.size() ? fine_text(sum.fine_grams, group) : "",
             "",
-            (sum.cost_estimated ? "≈" : "") + money(symbol, sum.cost),
+            (sum.cost_estimated ? "≈" : "") + money(currency, sum.cost),
             "",
-            sum.any_melt ? money(symbol, sum.melt) : "—",
-            sum.any_market ? money(symbol, sum.market) : "—",
-            money(symbol, sum.insured),
+            sum.any_melt ? money(currency, sum.melt) : "—",
+            sum.any_market ? money(currency, sum.market) : "—",
+            money(currency, sum.insured),
             ""};
 }
 
@@ -158,12 +159,12 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         row.purchase_date = item.contains("purchase_date") ? text_of(item, fields::purchase_date) : "Not specified";
         row.purchase_price = bought_in + " " + two_decimal(number_of(item, fields::purchase_price).as_double()) + " each";
         row.grading = graded.empty() ? "—" : graded;
-        row.melt = metal ? money(in.symbol, melt) : "—";
-        row.market = market ? money(in.symbol, *market) : "—";
+        row.melt = metal ? money(in.currency, melt) : "—";
+        row.market = market ? money(in.currency, *market) : "—";
         if (market && grading.valued_on.size() == 10)
             row.market += valuation_is_stale(item, today) ? " (⚠ valued " + grading.valued_on + ")"
                                                           : " (" + grading.valued_on + ")";
-        row.insured = money(in.symbol, insured);
+        row.insured = money(in.currency, insured);
         row.invoice = item.contains("invoice") ? base_name_of(item, fields::invoice) : "—";
         rows[group].push_back(std::move(row));
     }
@@ -174,9 +175,9 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
             continue;
         if (by_location)
             out.groups.push_back({location_heading(locations, g), std::move(rows[g]),
-                                  subtotal_cells(sums[g], kMetalNames.size(), in.symbol)});
+                                  subtotal_cells(sums[g], kMetalNames.size(), in.currency)});
         else
-            out.groups.push_back({kGroupNames[g], std::move(rows[g]), subtotal_cells(sums[g], g, in.symbol)});
+            out.groups.push_back({kGroupNames[g], std::move(rows[g]), subtotal_cells(sums[g], g, in.currency)});
         all.pieces = all.pieces + sums[g].pieces;
         all.melt += sums[g].melt;
         all.market += sums[g].market;
@@ -210,12 +211,12 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
     for (size_t m = 0; m < kMetalNames.size(); ++m)
         if (!out.groups.empty() && fine_by_metal[m] > 0)
             out.totals.emplace_back(std::string("Fine ") + kMetalNames[m], fine_text(fine_by_metal[m], m));
-    out.totals.emplace_back("Melt value", money(in.symbol, all.melt));
+    out.totals.emplace_back("Melt value", money(in.currency, all.melt));
     out.totals.emplace_back("Market value (given for " + std::to_string(all.with_market) + " of " +
                                 std::to_string(in.items.size()) + ")",
-                            money(in.symbol, all.market));
-    out.totals.emplace_back("Insured value", money(in.symbol, all.insured));
-    out.totals.emplace_back("Purchase cost", (all.cost_estimated ? "≈" : "") + money(in.symbol, all.cost));
+                            money(in.currency, all.market));
+    out.totals.emplace_back("Insured value", money(in.currency, all.insured));
+    out.totals.emplace_back("Purchase cost", (all.cost_estimated ? "≈" : "") + money(in.currency, all.cost));
     out.ok = true;
     return out;
 }

@@ -22,8 +22,9 @@ constexpr double kMarginMillimetres = 12;
 constexpr double kThumbnailPoints = 36;  // half an inch: a coin is told from a bar
 constexpr size_t kColumns = kValuationColumns.size();
 // Shares of the table's width, column by column.
-constexpr std::array<double, kColumns> kShares = {0.05, 0.15, 0.04,  0.065, 0.045, 0.065, 0.065,
-                                                  0.1,  0.1,  0.075, 0.095, 0.075, 0.075};
+// The amounts carry their currency's code, so their columns are the wider.
+constexpr std::array<double, kColumns> kShares = {0.05, 0.13, 0.04, 0.065, 0.045, 0.065, 0.065,
+                                                  0.11, 0.08, 0.09, 0.105, 0.09, 0.065};
 const QColor kHeaderBackground(0x4F, 0x81, 0xBD);
 const QColor kSubtotalBackground(0xDC, 0xE6, 0xF1);
 

@@ -66,8 +66,8 @@ TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
     const std::string path = (dir.path() / "valuation.pdf").string();
     ASSERT_FALSE(write_valuation_pdf(contents(), path, {false, dir.path().string()}).has_value());
     const std::string cover = run("pdftotext -layout -f 1 -l 1 '" + path + "' -");
-    for (const char* text : {"Valuation Report", "Owner: A. Collector", "Insured value", "$20499.50",
-                             "Melt value", "$12499.50", "Market value", "$12000.00", "Purchase cost", "$17400.00"})
+    for (const char* text : {"Valuation Report", "Owner: A. Collector", "Insured value", "NZD 20,499.50",
+                             "Melt value", "NZD 12,499.50", "Market value", "NZD 12,000.00", "Purchase cost", "NZD 17,400.00"})
         EXPECT_NE(cover.find(text), std::string::npos) << text << "\n" << cover;
     const std::string all = run("pdftotext -layout '" + path + "' -");
     for (const char* text : {"Gold Bar", "PCGS MS-70", "41234567", "unreadable", "No picture", "Subtotal",
@@ -236,8 +236,8 @@ TEST_F(ValuationPdf, SixHoldingsInThreeCurrenciesReadBack)
     const std::string cover = run("pdftotext -layout -f 1 -l 1 '" + path + "' -");
     const std::pair<const char*, const char*> totals[] = {
         {"Pieces", "17"},           {"Fine Gold", "3.000 oz t"},     {"Fine Silver", "9.990 oz t"},
-        {"Melt value", "$14497.50"}, {"Market value (given for 3 of 6)", "$17250.00"}, {"Insured value", "$25799.50"},
-        {"Purchase cost", "≈$20350.00"}};
+        {"Melt value", "NZD 14,497.50"}, {"Market value (given for 3 of 6)", "NZD 17,250.00"}, {"Insured value", "NZD 25,799.50"},
+        {"Purchase cost", "≈NZD 20,350.00"}};
     for (const auto& [label, figure] : totals) {
         const size_t at = cover.find(label);
         ASSERT_NE(at, std::string::npos) << label << "\n" << cover;
@@ -245,8 +245,8 @@ TEST_F(ValuationPdf, SixHoldingsInThreeCurrenciesReadBack)
         EXPECT_NE(line.find(figure), std::string::npos) << line;
     }
     const std::string all = run("pdftotext -layout '" + path + "' -");
-    for (const char* subtotal : {"≈$17000.00", "$12000.00", "$20000.00"})  // gold: cost, market, insured
-        EXPECT_NE(all.find(subtotal), std::string::npos) << subtotal;
+    for (const char* subtotal : {"≈NZD 17,000.00", "NZD 12,000.00", "NZD 20,000.00"})  // gold: cost, market, insured
+        EXPECT_NE(all.find(subtotal), std::string::npos) << subtotal << "\n" << all;
     // The terms of each figure follow the totals.
     EXPECT_NE(cover.find("Purchase cost: what was paid, dealer fees included"), std::string::npos) << cover;
 }
