@@ -201,6 +201,10 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
     out.terms.push_back("Melt value: the fine metal at the prices above. Market value: the value given to a graded "
                         "or collectible holding, converted at the rates above. Insured value: the higher of the two, "
                         "or the purchase cost where there is neither.");
+    out.terms.push_back("Method: melt value = fine weight × the spot price of each metal above, at the time and from "
+                        "the source given there, converted at the exchange rate of the day given above; market value "
+                        "as the owner gave it, on the day given with it; insured value = the higher of the two for "
+                        "each holding.");
     out.terms.push_back("Purchase cost: what was paid, dealer fees included, at the exchange rate of each purchase "
                         "day" + std::string(out.cost_estimated ? " (≈: estimated at the current rate where the daily "
                                                                  "prices have no rate for the day)"

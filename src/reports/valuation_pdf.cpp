@@ -70,6 +70,10 @@ public:
         y_ += pt(10);
         for (const std::string& term : contents_.terms)
             wrapped_text(QString::fromStdString(term), font_of(9, false), 4);
+        // Where the owner signs the schedule for an insurer.
+        y_ += pt(28);
+        text_line(QStringLiteral("Signed: ______________________________          Date: ____________________"),
+                  font_of(11, false), Qt::AlignLeft, 4);
     }
 
     // A paragraph as wide as the page, on as many lines as it takes.
@@ -125,6 +129,45 @@ public:
 
     void finish() { footer(); }
 
+    // The pages the report will take, by the same heights the drawing uses
+    // (a row's height never depends on its texts or picture), so that every
+    // footer can say "Page 2 of 7".
+    int count_pages() const
+    {
+        int pages = 1;  // the cover
+        double y = 0;
+        const double heading = QFontMetricsF(font_of(14, true), &writer_).height() + pt(6);
+        const double header = pt(16);
+        const double row = pt(kThumbnailPoints + 4);
+        // As cells() and holding(): a line that does not fit goes on a new page, under the header.
+        auto place = [&](double height) {
+            if (y + height > bottom()) {
+                ++pages;
+                y = header;
+            }
+            y += height;
+        };
+        bool first = true;
+        size_t holdings = 0;
+        for (const ValuationGroup& group : contents_.groups) {
+            if (first || y + pt(20 + 16 + kThumbnailPoints + 4) > bottom()) {
+                ++pages;
+                y = 0;
+            } else {
+                y += pt(14);
+            }
+            first = false;
+            y += heading;
+            place(header);
+            for (size_t r = 0; r < group.rows.size(); ++r)
+                place(row);
+            place(pt(16));
+            holdings += group.rows.size();
+        }
+        return pages + (options_.page_per_holding ? static_cast<int>(holdings) : 0);
+    }
+    void set_page_count(int pages) { page_count_ = pages; }
+
 private:
     void text_line(const QString& text, const QFont& font, Qt::Alignment align, double space_after)
     {
@@ -143,7 +186,9 @@ private:
         const QRectF line(0, page_.height() - height, page_.width(), height);
         painter_.drawText(line, Qt::AlignLeft,
                           QStringLiteral("Valuation as of %1").arg(QString::fromStdString(contents_.as_of)));
-        painter_.drawText(line, Qt::AlignRight, QStringLiteral("Page %1").arg(page_number_));
+        painter_.drawText(line, Qt::AlignRight,
+                          page_count_ > 0 ? QStringLiteral("Page %1 of %2").arg(page_number_).arg(page_count_)
+                                          : QStringLiteral("Page %1").arg(page_number_));
         painter_.setPen(Qt::black);
     }
 
@@ -284,6 +329,7 @@ private:
     std::array<double, kColumns> left_{};
     double y_ = 0;
     int page_number_ = 1;
+    int page_count_ = 0;
     PictureQueue pictures_{picture_uses()};
     size_t next_picture_ = 0;
     std::function<bool()> waiting_;
@@ -314,6 +360,7 @@ std::optional<std::string> write_valuation_pdf(const ValuationContents& contents
         if (!painter.begin(&writer))
             return "the PDF could not be written to '" + path + "'";
         ValuationPages pages(writer, painter, contents, options);
+        pages.set_page_count(pages.count_pages());
         pages.cover();
         if (!pages.holdings(progress, total)) {
             painter.end();

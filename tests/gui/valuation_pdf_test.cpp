@@ -66,7 +66,8 @@ TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
     const std::string path = (dir.path() / "valuation.pdf").string();
     ASSERT_FALSE(write_valuation_pdf(contents(), path, {false, dir.path().string()}).has_value());
     const std::string cover = run("pdftotext -layout -f 1 -l 1 '" + path + "' -");
-    for (const char* text : {"Valuation Report", "Owner: A. Collector", "Insured value", "NZD 20,499.50",
+    for (const char* text : {"Valuation Report", "Owner: A. Collector", "Method: melt value = fine weight", "Signed: ___",
+                             "Date: ___", "Insured value", "NZD 20,499.50",
                              "Melt value", "NZD 12,499.50", "Market value", "NZD 12,000.00", "Purchase cost", "NZD 17,400.00"})
         EXPECT_NE(cover.find(text), std::string::npos) << text << "\n" << cover;
     const std::string all = run("pdftotext -layout '" + path + "' -");
@@ -220,6 +221,34 @@ TEST_F(ValuationPdf, PicturesThatCannotEndOrAreHugeAreNeverDecoded)
     for (size_t at = all.find("unreadable"); at != std::string::npos; at = all.find("unreadable", at + 1))
         ++unreadable;
     EXPECT_EQ(unreadable, 4u) << all;  // the FIFO and the huge one, each in the table and on its page
+}
+
+// Every footer says its page of the whole: "Page 3 of 7", the whole being
+// what the file holds, for one page of holdings, many, and a page per holding.
+TEST_F(ValuationPdf, EveryPageSaysWhichOfHowManyItIs)
+{
+    RecordList& items = app->collection().lists.bullion_items;
+    const JsonValue first = items[0];
+    for (const auto& [copies, page_per_holding] : {std::pair{0, false}, std::pair{70, false}, std::pair{12, true}}) {
+        items.resize(3);
+        for (int i = 0; i < copies; ++i)
+            items.push_back(items[static_cast<size_t>(i % 3)]);
+        const std::string path = (dir.path() / ("pages" + std::to_string(copies) + ".pdf")).string();
+        ASSERT_FALSE(write_valuation_pdf(contents(), path, {page_per_holding, dir.path().string()}).has_value());
+        const std::string info = run("pdfinfo '" + path + "'");
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        const int pages = std::stoi(info.substr(at + 6));
+        EXPECT_GT(pages, copies > 60 ? 2 : 1) << copies;
+        for (int page = 1; page <= pages; ++page) {
+            const std::string text = run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                         " '" + path + "' -");
+            EXPECT_NE(text.find("Page " + std::to_string(page) + " of " + std::to_string(pages)), std::string::npos)
+                << copies << " copies, page " << page << "\n" << text;
+        }
+    }
+    items.resize(1);
+    items[0] = first;
 }
 
 // The hand-computed case of six holdings in three currencies, read back from the PDF.
