@@ -334,6 +334,10 @@ TEST_F(Locations, TheValuationReportHasAScheduleForEachLocation)
     EXPECT_EQ(report.groups[0].subtotal[2], "2");
     EXPECT_EQ(report.groups[1].subtotal[2], "2");
     EXPECT_EQ(report.groups[2].subtotal[2], "3");
+    // A bar's serial number stands beside its name; notes go on its own page.
+    EXPECT_EQ(report.groups[0].rows[0].name, "Kiwi (S/N K-001)");
+    EXPECT_EQ(report.groups[0].rows[0].serial_number, "K-001");
+    EXPECT_EQ(report.groups[1].rows[0].serial_number, "—");
     // Without locations named, the schedules stay one per metal.
     const RecordList none;
     const ValuationContents by_metal =

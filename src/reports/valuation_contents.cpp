@@ -152,6 +152,12 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         ValuationRow row;
         row.image = text_of(item, fields::image);
         row.name = text_of(item, fields::name);
+        const std::string serial = item.contains("serial_number") ? field_text(item.find("serial_number")) : "";
+        if (!serial.empty())
+            row.name += " (S/N " + serial + ")";
+        row.serial_number = serial.empty() ? "—" : serial;
+        const std::string notes = text_of(item, fields::notes);
+        row.notes = notes.empty() ? "—" : notes;
         row.pieces = number_text(v.quantity);
         row.weight = text_of(item, fields::weight) + " g";
         row.purity = text_of(item, fields::purity);

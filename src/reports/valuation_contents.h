@@ -27,6 +27,7 @@ struct ValuationRow {
     std::string image;  // relative path inside the picture folder, "" when none
     std::string name, pieces, weight, purity, fine_weight, purchase_date, purchase_price, grading, melt, market,
         insured, invoice;
+    std::string serial_number, notes;  // "—" when none; the name cell carries the serial number too
 };
 
 struct ValuationGroup {

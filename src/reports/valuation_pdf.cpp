@@ -306,7 +306,8 @@ private:
             {"Metal", &heading},          {"Pieces", &row.pieces},          {"Weight", &row.weight},
             {"Purity", &row.purity},      {"Fine weight", &row.fine_weight}, {"Bought", &row.purchase_date},
             {"Price paid", &row.purchase_price}, {"Grading", &row.grading},     {"Melt value", &row.melt},
-            {"Market value", &row.market}, {"Insured value", &row.insured},   {"Invoice", &row.invoice}};
+            {"Market value", &row.market}, {"Insured value", &row.insured},   {"Invoice", &row.invoice},
+            {"Serial number", &row.serial_number}};
         const double line = page_line_.metrics().height() + pt(4);
         double y = y_;
         painter_.setFont(page_line_.font());
@@ -317,6 +318,10 @@ private:
                 painter_.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
             y += line;
         }
+        // Notes take the lines left on the page, broken between words.
+        painter_.drawText(QRectF(x, y, page_.width() - x, std::max(0.0, bottom() - y)),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                          QStringLiteral("Notes: ") + QString::fromStdString(row.notes));
     }
 
     QPdfWriter& writer_;
