@@ -68,6 +68,7 @@ struct Scenario {
     std::function<void(Collection&)> before;  // run whole, before the kills start
     std::function<void(Collection&)> change;  // the change whose commit is cut off
     bool two_files = true;                    // the change writes two files as one commit
+    std::int64_t pieces_added = 0;            // pieces the change brings (an import)
 };
 
 // A location the pieces can be moved to, and the vault of id 2 beside it.
@@ -228,6 +229,15 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
              c.move_pieces(0, 2, 2);
          },
          [](Collection& c) { c.record_sale(1, nzd_sale(1, 2600), 1765790000); }},
+        {"an import naming a location that does not exist yet",
+         add_locations,
+         [](Collection& c) {
+             RecordList rows = parse_list(R"([{"id": 3, "name": "Bar", "metal_type": "Silver", "quantity": 4,
+               "weight": 1000.0, "purity": 0.999, "purchase_price": 1500.0, "date_added": "2025-01-01 10:00:00"}])");
+             RecordList made = place_by_name(rows, {"Garage safe"}, c.lists.locations);
+             c.add_items_and_locations(std::move(rows), std::move(made), "Import of 1 Item");
+         },
+         true, 4},
         {"removal of a location its pieces leave for another",
          [](Collection& c) {
              add_locations(c);
@@ -279,13 +289,14 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
             const bool after = items == moments.items[1] && sales == moments.sales[1] && locations == moments.locations[1];
             EXPECT_TRUE(before || after) << scenario.name << ": killed at step " << kill_at
                                          << " leaves a folder of neither moment";
-            EXPECT_EQ(pieces_accounted(collection.lists), kPiecesBought) << scenario.name << " step " << kill_at;
+            const std::int64_t pieces = kPiecesBought + (after && !before ? scenario.pieces_added : 0);
+            EXPECT_EQ(pieces_accounted(collection.lists), pieces) << scenario.name << " step " << kill_at;
             EXPECT_DOUBLE_EQ(fee_accounted(collection.lists), kFeePaid) << scenario.name << " step " << kill_at;
             EXPECT_FALSE(fs::exists(paths.commit_file)) << scenario.name << " step " << kill_at;
             // The attachments the holding names are all still there.
             EXPECT_TRUE(fs::exists("invoices/invoice_1_k.pdf")) << scenario.name << " step " << kill_at;
             EXPECT_TRUE(fs::exists("item_images/image_1_k.jpg")) << scenario.name << " step " << kill_at;
-            if ((before || after) && pieces_accounted(collection.lists) == kPiecesBought &&
+            if ((before || after) && pieces_accounted(collection.lists) == pieces &&
                 std::abs(fee_accounted(collection.lists) - kFeePaid) < 1e-9)
                 ++consistent;
         }
