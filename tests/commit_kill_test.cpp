@@ -22,6 +22,7 @@
 #include "records/location_record.h"
 #include "records/sale_record.h"
 #include "support/sales.h"
+#include "support/kill_holdings.h"
 #include "support/temp_work_dir.h"
 #include "vault/sealed_backup.h"
 
@@ -30,14 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kItems = R"([
- {"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 5, "weight": 31.1035, "purity": 0.9999,
-  "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
-  "invoice": "invoices/invoice_1_k.pdf", "image": "item_images/image_1_k.jpg", "purchase_fee": 25},
- {"id": 2, "name": "Roo", "metal_type": "Silver", "quantity": 3, "weight": 31.1, "purity": 0.999,
-  "purchase_price": 35.5, "purchase_currency": "AUD", "purchase_date": "2024-02-20"}])";
-constexpr std::int64_t kPiecesBought = 8;
-constexpr double kFeePaid = 25.0;
+constexpr const char* kItems = kKillHoldings;
+constexpr std::int64_t kPiecesBought = kKillPiecesBought;
+constexpr double kFeePaid = kKillFeePaid;
 constexpr std::time_t kBackedUp = 1765700000;
 
 // Saves after every change, as the window does: waited for, or (a big

@@ -19,6 +19,7 @@
 #include "files/data_writer.h"
 #include "files/file_transaction.h"
 #include "support/sales.h"
+#include "support/kill_holdings.h"
 #include "support/temp_work_dir.h"
 
 namespace velmora::test {
@@ -26,12 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kItems = R"([
- {"id": 1, "name": "Kiwi", "metal_type": "Gold", "quantity": 5, "weight": 31.1035, "purity": 0.9999,
-  "purchase_price": 2500, "purchase_currency": "NZD", "purchase_date": "2024-01-15",
-  "invoice": "invoices/invoice_1_k.pdf", "image": "item_images/image_1_k.jpg", "purchase_fee": 25},
- {"id": 2, "name": "Roo", "metal_type": "Silver", "quantity": 3, "weight": 31.1, "purity": 0.999,
-  "purchase_price": 35.5, "purchase_currency": "AUD", "purchase_date": "2024-02-20"}])";
+constexpr const char* kItems = kKillHoldings;
 constexpr const char* kHistory = R"([{"timestamp": "2026-12-01 10:00:00", "currency": "NZD", "gold_price": 4000.0}])";
 constexpr std::time_t kStart = 1765700000;
 

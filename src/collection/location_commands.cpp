@@ -19,10 +19,7 @@ RemoveLocation::RemoveLocation(std::string name, size_t index, std::optional<std
 void RemoveLocation::apply(DataLists& lists)
 {
     removed_ = lists.locations[index_];
-    const std::optional<std::int64_t> id = [this]() -> std::optional<std::int64_t> {
-        const JsonValue* own = removed_.find("id");
-        return own && own->is_integer() ? std::optional(own->as_integer()) : std::nullopt;
-    }();
+    const std::optional<std::int64_t> id = own_location_id(removed_);
     lists.locations.erase(lists.locations.begin() + static_cast<std::ptrdiff_t>(index_));
     moved_.clear();
     for (size_t i = 0; id && i < lists.bullion_items.size(); ++i) {
@@ -35,10 +32,10 @@ void RemoveLocation::apply(DataLists& lists)
 
 void RemoveLocation::revert(DataLists& lists)
 {
-    const JsonValue* own = removed_.find("id");
+    const std::optional<std::int64_t> id = own_location_id(removed_);
     for (size_t i : moved_) {
-        if (i < lists.bullion_items.size() && own && own->is_integer())
-            set_location(lists.bullion_items[i], own->as_integer());
+        if (i < lists.bullion_items.size() && id)
+            set_location(lists.bullion_items[i], id);
     }
     lists.locations.insert(lists.locations.begin() + static_cast<std::ptrdiff_t>(index_), removed_);
 }

@@ -47,12 +47,12 @@ bool Collection::remove_location(size_t index, std::optional<PiecesGoTo> go_to)
 {
     if (index >= lists.locations.size())
         return false;
-    const JsonValue* id = lists.locations[index].find("id");
-    const bool named = id && id->is_integer() && holdings_at(lists.bullion_items, id->as_integer()) > 0;
+    const std::optional<std::int64_t> id = own_location_id(lists.locations[index]);
+    const bool named = id && holdings_at(lists.bullion_items, *id) > 0;
     if (named && !go_to)
         return false;
     const std::optional<std::int64_t> target = go_to ? go_to->location : std::nullopt;
-    if (target && (!location_index(lists.locations, *target) || (id && id->is_integer() && *target == id->as_integer())))
+    if (target && (!location_index(lists.locations, *target) || target == id))
         return false;
     const std::string name = "Remove Location '" + location_label(lists.locations[index]) + "'";
     run(std::make_unique<RemoveLocation>(name, index, target));

@@ -88,8 +88,7 @@ bool LocationForm::save()
     std::int64_t id = next_location_id(locations);
     if (editing_) {
         others.erase(others.begin() + static_cast<std::ptrdiff_t>(*editing_));
-        const JsonValue* own = before_.find("id");
-        id = own && own->is_integer() ? own->as_integer() : id;
+        id = own_location_id(before_).value_or(id);
     }
     const LocationTexts texts{name_->text().toStdString(),    kind_->currentText().toStdString(),
                               limit_->text().toStdString(),   currency_->currentText().toStdString(),

@@ -103,14 +103,13 @@ void LocationsDialog::fill()
     table_->setRowCount(static_cast<int>(locations.size()));
     for (size_t i = 0; i < locations.size(); ++i) {
         const JsonValue& location = locations[i];
-        const JsonValue* id = location.find("id");
+        const std::optional<std::int64_t> id = own_location_id(location);
         const JsonValue* insured = location.find("insured_limit");
         const std::string limit = insured && insured->is_number()
                                       ? MoneyFormat::readable(field_text(location.find("insured_currency")))
                                             .amount(insured->as_double())
                                       : std::string("—");
-        const std::string held =
-            id && id->is_integer() ? std::to_string(holdings_at(ctx_.collection.lists.bullion_items, id->as_integer())) : "0";
+        const std::string held = id ? std::to_string(holdings_at(ctx_.collection.lists.bullion_items, *id)) : "0";
         const std::string cells[] = {field_text(location.find("name")), field_text(location.find("kind")),
                                      ctx_.discreet && limit != "—" ? std::string("•••") : limit,
                                      field_text(location.find("policy")), held};
@@ -151,8 +150,7 @@ void LocationsDialog::remove_selected()
         ctx_.prompts.warning(this, QStringLiteral("No Selection"), QStringLiteral("Please select a location to remove"));
         return;
     }
-    const JsonValue* id = locations[static_cast<size_t>(row)].find("id");
-    const std::int64_t own = id && id->is_integer() ? id->as_integer() : -1;
+    const std::int64_t own = own_location_id(locations[static_cast<size_t>(row)]).value_or(-1);
     const size_t holdings = holdings_at(ctx_.collection.lists.bullion_items, own);
     std::optional<Collection::PiecesGoTo> go_to;
     if (holdings > 0) {

@@ -14,10 +14,9 @@ std::vector<LocationTotal> location_totals(const LocationInputs& in)
     std::vector<LocationTotal> totals;
     for (const JsonValue& location : in.locations) {
         LocationTotal total;
-        const JsonValue* id = location.find("id");
-        if (!id || !id->is_integer())
+        total.id = own_location_id(location);
+        if (!total.id)
             continue;
-        total.id = id->as_integer();
         const JsonValue* name = location.find("name");
         total.name = name && name->is_text() ? std::string(name->as_text()) : std::string();
         const JsonValue* limit = location.find("insured_limit");

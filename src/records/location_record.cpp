@@ -6,13 +6,10 @@
 
 #include "json/number_parse.h"
 #include "records/item_record.h"
+#include "records/record_fields.h"
 
 namespace velmora {
 namespace {
-
-const JsonField kLocationId("location_id");
-const JsonField kId("id");
-const JsonField kName("name");
 
 constexpr double kMaxLimit = 1e12;
 
@@ -21,6 +18,17 @@ std::string folded(std::string_view text)
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
+}
+
+// The location called that, trimmed and letter case aside.
+const JsonValue* named(const RecordList& locations, const std::string& wanted)
+{
+    for (const JsonValue& location : locations) {
+        const JsonValue* name = location.find(fields::name);
+        if (name && name->is_text() && folded(trim_white_space(std::string(name->as_text()))) == folded(wanted))
+            return &location;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -33,12 +41,9 @@ LocationCheck check_location(std::int64_t id, const LocationTexts& texts, const 
         check.error = "Name: please enter where the pieces are kept, for example Home safe";
         return check;
     }
-    for (const JsonValue& other : others) {
-        const JsonValue* other_name = other.find(kName);
-        if (other_name && other_name->is_text() && folded(trim_white_space(std::string(other_name->as_text()))) == folded(name)) {
-            check.error = "Name: a location called '" + name + "' exists already";
-            return check;
-        }
+    if (named(others, name)) {
+        check.error = "Name: a location called '" + name + "' exists already";
+        return check;
     }
     if (std::find(kLocationKinds.begin(), kLocationKinds.end(), texts.kind) == kLocationKinds.end()) {
         check.error = "Kind: please choose Home safe, Bank box, Vault company or Other";
@@ -60,8 +65,8 @@ LocationCheck check_location(std::int64_t id, const LocationTexts& texts, const 
         return check;
     }
     JsonValue record = JsonValue::object();
-    record.set(kId, JsonValue::integer(id));
-    record.set(kName, JsonValue::text(name));
+    record.set(fields::id, JsonValue::integer(id));
+    record.set(fields::name, JsonValue::text(name));
     record.set("kind", JsonValue::text(texts.kind));
     if (limit) {
         record.set("insured_limit", JsonValue::real(*limit));
@@ -73,20 +78,23 @@ LocationCheck check_location(std::int64_t id, const LocationTexts& texts, const 
     return check;
 }
 
+std::optional<std::int64_t> own_location_id(const JsonValue& location)
+{
+    const JsonValue* id = location.find(fields::id);
+    return id && id->is_integer() ? std::optional(id->as_integer()) : std::nullopt;
+}
+
 std::int64_t next_location_id(const RecordList& locations)
 {
     std::int64_t largest = 0;
-    for (const JsonValue& location : locations) {
-        const JsonValue* id = location.find(kId);
-        if (id && id->is_integer())
-            largest = std::max(largest, id->as_integer());
-    }
+    for (const JsonValue& location : locations)
+        largest = std::max(largest, own_location_id(location).value_or(0));
     return largest + 1;
 }
 
 std::optional<std::int64_t> location_id_of(const JsonValue& holding)
 {
-    const JsonValue* id = holding.find(kLocationId);
+    const JsonValue* id = holding.find(fields::location_id);
     if (!id || !id->is_integer())
         return std::nullopt;
     return id->as_integer();
@@ -95,8 +103,7 @@ std::optional<std::int64_t> location_id_of(const JsonValue& holding)
 std::optional<size_t> location_index(const RecordList& locations, std::int64_t id)
 {
     for (size_t i = 0; i < locations.size(); ++i) {
-        const JsonValue* own = locations[i].find(kId);
-        if (own && own->is_integer() && own->as_integer() == id)
+        if (own_location_id(locations[i]) == id)
             return i;
     }
     return std::nullopt;
@@ -105,7 +112,7 @@ std::optional<size_t> location_index(const RecordList& locations, std::int64_t i
 std::string location_name(const RecordList& locations, std::int64_t id)
 {
     const auto at = location_index(locations, id);
-    const JsonValue* name = at ? locations[*at].find(kName) : nullptr;
+    const JsonValue* name = at ? locations[*at].find(fields::name) : nullptr;
     return name && name->is_text() ? std::string(name->as_text()) : std::string();
 }
 
@@ -119,10 +126,9 @@ std::vector<LocationChoice> location_choices(const RecordList& locations)
 {
     std::vector<LocationChoice> choices = {{std::nullopt, "No location"}};
     for (const JsonValue& location : locations) {
-        const JsonValue* id = location.find(kId);
-        const JsonValue* name = location.find(kName);
-        if (id && id->is_integer())
-            choices.push_back({id->as_integer(), name && name->is_text() ? std::string(name->as_text()) : "?"});
+        const JsonValue* name = location.find(fields::name);
+        if (const auto id = own_location_id(location))
+            choices.push_back({*id, name && name->is_text() ? std::string(name->as_text()) : "?"});
     }
     return choices;
 }
@@ -132,14 +138,8 @@ RecordList place_by_name(RecordList& records, const std::vector<std::string>& na
     RecordList made;
     std::int64_t next = next_location_id(locations);
     auto find_named = [](const RecordList& list, const std::string& wanted) -> std::optional<std::int64_t> {
-        for (const JsonValue& location : list) {
-            const JsonValue* name = location.find(kName);
-            const JsonValue* id = location.find(kId);
-            if (name && name->is_text() && id && id->is_integer() &&
-                folded(trim_white_space(std::string(name->as_text()))) == folded(wanted))
-                return id->as_integer();
-        }
-        return std::nullopt;
+        const JsonValue* location = named(list, wanted);
+        return location ? own_location_id(*location) : std::nullopt;
     };
     for (size_t i = 0; i < records.size() && i < names.size(); ++i) {
         const std::string name = trim_white_space(names[i]);
@@ -163,7 +163,7 @@ RecordList place_by_name(RecordList& records, const std::vector<std::string>& na
 void set_location(JsonValue& holding, std::optional<std::int64_t> id)
 {
     if (id)
-        holding.set(kLocationId, JsonValue::integer(*id));
+        holding.set(fields::location_id, JsonValue::integer(*id));
     else
         holding.remove("location_id");
 }

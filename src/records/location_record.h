@@ -35,6 +35,9 @@ struct LocationCheck {
 // amount from 0 up. `others` are the locations besides the one edited.
 LocationCheck check_location(std::int64_t id, const LocationTexts& texts, const RecordList& others);
 
+// A location record's own id, when it has one.
+std::optional<std::int64_t> own_location_id(const JsonValue& location);
+
 // The next free id: one more than the largest in use.
 std::int64_t next_location_id(const RecordList& locations);
 

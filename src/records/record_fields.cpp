@@ -28,5 +28,6 @@ const JsonField sale_date("sale_date");
 const JsonField sale_price("sale_price");
 const JsonField sale_currency("sale_currency");
 const JsonField sale_fee("sale_fee");
+const JsonField location_id("location_id");
 
 }  // namespace velmora::fields

@@ -32,5 +32,6 @@ extern const JsonField sale_date;
 extern const JsonField sale_price;
 extern const JsonField sale_currency;
 extern const JsonField sale_fee;
+extern const JsonField location_id;
 
 }  // namespace velmora::fields
