@@ -47,6 +47,12 @@ JsonValue holding(int id, bool attached)
     if (attached) {
         item.set("invoice", JsonValue::text("invoices/invoice_" + std::to_string(id) + ".pdf"));
         item.set("image", JsonValue::text("item_images/image_" + std::to_string(id) + ".jpg"));
+        JsonValue obverse = JsonValue::object();
+        obverse.set("role", JsonValue::text("obverse"));
+        obverse.set("path", JsonValue::text("item_images/obverse_" + std::to_string(id) + ".jpg"));
+        JsonValue pictures = JsonValue::array();
+        pictures.items().push_back(std::move(obverse));
+        item.set("images", std::move(pictures));
     }
     return item;
 }
@@ -115,7 +121,9 @@ TEST_F(SealedBackupTest, HoldsEveryFileTheDataNames)
         EXPECT_TRUE(names.contains(file)) << file;
     EXPECT_TRUE(names.contains("invoices/invoice_100.pdf"));
     EXPECT_TRUE(names.contains("item_images/image_5040.jpg"));  // named by a sale only
-    EXPECT_EQ(names.size(), 7 + 2 * (20 + 5));  // with the price history
+    EXPECT_TRUE(names.contains("item_images/obverse_100.jpg"));
+    EXPECT_TRUE(names.contains("item_images/obverse_5040.jpg"));
+    EXPECT_EQ(names.size(), 7 + 3 * (20 + 5));  // with the price history
     EXPECT_EQ(sealed_backup_name(1766000000).size(), std::string("velmora-backup-20251217_193320.vmbk").size());
 }
 
@@ -351,10 +359,12 @@ TEST_F(SealedBackupTest, RestoringPutsTheWholeMomentBack)
     ASSERT_TRUE(seal("moment.vmbk").ok);
     const std::string collection_then = read_file(paths.filename);
     const std::string picture_then = read_file("item_images/image_100.jpg");
+    const std::string obverse_then = read_file("item_images/obverse_100.jpg");
 
     write_file(paths.filename, "[]");
     fs::remove("invoices/invoice_200.pdf");
     write_file("item_images/image_100.jpg", "a newer picture");
+    write_file("item_images/obverse_100.jpg", "a newer obverse");
     write_file(paths.settings_file, "{}");
 
     fs::create_directory(".unsealed");
@@ -372,8 +382,14 @@ TEST_F(SealedBackupTest, RestoringPutsTheWholeMomentBack)
     EXPECT_TRUE(picture_now.starts_with("item_images/image_100_restored_")) << picture_now;
     EXPECT_EQ(read_file(picture_now), picture_then);
     EXPECT_EQ(read_file("item_images/image_100.jpg"), "a newer picture");
+    const JsonValue& obverse = collection.lists.bullion_items[99].find("images")->items().at(0);
+    const std::string obverse_now = std::string(obverse.find("path")->as_text());
+    EXPECT_TRUE(obverse_now.starts_with("item_images/obverse_100_restored_")) << obverse_now;
+    EXPECT_EQ(read_file(obverse_now), obverse_then);
+    EXPECT_EQ(read_file("item_images/obverse_100.jpg"), "a newer obverse");
     std::string expected = collection_then;
     expected.replace(expected.find("item_images/image_100.jpg"), 25, picture_now);
+    expected.replace(expected.find("item_images/obverse_100.jpg"), 27, obverse_now);
     EXPECT_EQ(read_file(paths.filename), expected);
     EXPECT_TRUE(fs::exists("invoices/invoice_200.pdf"));
     EXPECT_EQ(read_file(paths.settings_file), "{\n  \"readable_amounts\": true\n}");

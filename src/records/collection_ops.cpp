@@ -125,6 +125,15 @@ bool rename_in(JsonValue& record, const std::map<std::string, std::string>& rena
                 record.set(*key, JsonValue::text(found->second));
                 any = true;
             }
+    static const JsonField images("images");
+    static const JsonField path_key("path");
+    if (JsonValue* list = record.find(images); list && list->is_array())
+        for (JsonValue& picture : list->items())
+            if (JsonValue* path = picture.is_object() ? picture.find(path_key) : nullptr; path && path->is_text())
+                if (const auto found = renamed.find(std::string(path->as_text())); found != renamed.end()) {
+                    *path = JsonValue::text(found->second);
+                    any = true;
+                }
     if (JsonValue* sold = record.find(fields::item))
         any = rename_in(*sold, renamed) || any;
     return any;
