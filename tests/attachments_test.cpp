@@ -60,6 +60,16 @@ TEST(Attachments, CopyIsNamedByIdAndStampAndKeepsTimes)
     EXPECT_EQ(read_file(copy.relative_path), "%PDF");
     EXPECT_EQ(fs::last_write_time(copy.relative_path), fs::last_write_time("scan.PDF"));
 
+    // Two more in the same second never replace the first: each keeps its own name and bytes.
+    write_file("other.PDF", "%PDF other");
+    const AttachmentCopy second = copy_attachment("other.PDF", "invoices", "invoice", "5", std::mktime(&parts));
+    const AttachmentCopy third = copy_attachment("other.PDF", "invoices", "invoice", "5", std::mktime(&parts));
+    ASSERT_TRUE(second.ok && third.ok);
+    EXPECT_EQ(second.relative_path, "invoices/invoice_5_20240115_103000-2.PDF");
+    EXPECT_EQ(third.relative_path, "invoices/invoice_5_20240115_103000-3.PDF");
+    EXPECT_EQ(read_file(copy.relative_path), "%PDF");
+    EXPECT_EQ(read_file(second.relative_path), "%PDF other");
+
     const AttachmentCopy missing = copy_attachment("gone.png", "item_images", "image", "5", std::time(nullptr));
     EXPECT_FALSE(missing.ok);
     EXPECT_NE(missing.error.find("gone.png"), std::string::npos);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "collection/collection.h"
+#include "records/item_pictures.h"
 
 #include <algorithm>
 
@@ -72,6 +73,25 @@ bool Collection::remove_attachment(size_t index, const std::string& key, bool de
     if (const JsonValue* path = item.find(key); delete_file && path) {
         JsonValue goes = JsonValue::object();
         goes.set(key, *path);
+        command->delete_when_settled(std::move(goes));
+    }
+    run(std::move(command));
+    return true;
+}
+
+bool Collection::remove_picture(size_t index, size_t place, bool delete_file)
+{
+    if (index >= lists.bullion_items.size())
+        return false;
+    const JsonValue& item = lists.bullion_items[index];
+    JsonValue edited = item;
+    if (!remove_item_picture(edited, place))
+        return false;
+    auto command = std::make_unique<ReplaceRecord>(quoted("Edit", item), ListOf::Items, index, std::move(edited));
+    if (delete_file) {
+        JsonValue goes = JsonValue::object();
+        goes.set("images", JsonValue::array());
+        goes.find("images")->items().push_back(item.find("images")->items()[place]);
         command->delete_when_settled(std::move(goes));
     }
     run(std::move(command));

@@ -179,6 +179,9 @@ public:
     // file, when delete_file, goes once the change can no longer be undone
     // and nothing else names it.
     bool remove_attachment(size_t index, const std::string& key, bool delete_file);
+    // One of a holding's further pictures, at its place in the "images"
+    // list, taken off in the same way.
+    bool remove_picture(size_t index, size_t place, bool delete_file);
     // Records the sale of some or all pieces of a holding; false when the
     // index is out of range or the sale is not checked (parse_sale).
     bool record_sale(size_t index, const SaleInput& sale, std::time_t now);

@@ -2,6 +2,7 @@
 #include "dialogs/add_item_dialog.h"
 #include "dialogs/grading_section.h"
 #include "dialogs/location_picker.h"
+#include "dialogs/item_picture_actions.h"
 #include "records/location_record.h"
 #include "dialogs/item_field_checks.h"
 #include "dialogs/pick_hint_row.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 
 #include <ctime>
+#include <functional>
 
 #include "platform/prompts.h"
 #include "collection/collection.h"
@@ -164,6 +166,10 @@ void AddItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("📦 Location:"), false, body), row, 0);
     location_ = new LocationPicker(ctx_.collection.lists.locations, LocationPicker::last_used(), body);
     grid->addWidget(location_, row++, 1);
+    grid->addWidget(form_label(QStringLiteral("Serial Number:"), false, body), row, 0);
+    serial_number_ = entry(QStringLiteral("serial_number"), QString(), 40, body);
+    serial_number_->setPlaceholderText(QStringLiteral("optional: a bar's own number"));
+    grid->addWidget(serial_number_, row++, 1);
 
     auto* notes_label = form_label(QStringLiteral("Notes:"), true, body);
     grid->addWidget(notes_label, row, 0, Qt::AlignTop);
@@ -182,6 +188,8 @@ void AddItemDialog::build()
                                    image_status_, QStringLiteral("image_status"),
                                    QStringLiteral("No image selected"), &AddItemDialog::attach_image),
                     row++, 1);
+    grid->addWidget(form_label(QStringLiteral("Pictures:"), true, body), row, 0, Qt::AlignTop);
+    grid->addWidget(new PicturesRow(ctx_.prompts, pending_picture_actions(pictures_, ctx_.actions), body), row++, 1);
 
     auto* buttons = new QWidget(body);
     auto* button_layout = new QHBoxLayout(buttons);
@@ -328,21 +336,29 @@ void AddItemDialog::save_item()
                                         purchase_currency_->currentText().toStdString(),
                                         *purchase_date, notes_->toPlainText().toStdString()},
                                        numbers, std::time(nullptr));
-    const struct {
-        const QString& pending;
+    // Every file chosen is copied in, and the record names each copy.
+    struct PendingCopy {
+        std::string source;
         const std::string& folder;
-        const char* prefix;
-        const char* key;
-    } attachments[] = {
-        {invoice_path_, ctx_.paths.invoices_dir, "invoice", "invoice"},
-        {image_path_, ctx_.paths.images_dir, "image", "image"},
+        std::string prefix;
+        std::function<void(JsonValue&, const std::string&)> name_in;
     };
+    std::vector<PendingCopy> pending;
+    const auto as_key = [](const char* key) {
+        return [key](JsonValue& r, const std::string& path) { r.set(key, JsonValue::text(path)); };
+    };
+    if (!invoice_path_.isEmpty())
+        pending.push_back({invoice_path_.toStdString(), ctx_.paths.invoices_dir, "invoice", as_key("invoice")});
+    if (!image_path_.isEmpty())
+        pending.push_back({image_path_.toStdString(), ctx_.paths.images_dir, "image", as_key("image")});
+    for (const ItemPicture& picture : pictures_)
+        pending.push_back({picture.path, ctx_.paths.images_dir, picture.role,
+                           [role = picture.role](JsonValue& r, const std::string& path) {
+                               add_item_picture(r, {role, path, 0});
+                           }});
     std::vector<std::pair<std::string, std::string>> made;  // copies of this save, with their folders
-    for (const auto& attachment : attachments) {
-        if (attachment.pending.isEmpty())
-            continue;
-        const AttachmentCopy copy = copy_attachment_with_progress(this, attachment.pending.toStdString(),
-                                                                  attachment.folder, attachment.prefix,
+    for (const PendingCopy& copy_of : pending) {
+        const AttachmentCopy copy = copy_attachment_with_progress(this, copy_of.source, copy_of.folder, copy_of.prefix,
                                                                   std::to_string(id), std::time(nullptr));
         if (!copy.ok) {
             // Nothing is added: the copies this save made would only be orphans.
@@ -353,13 +369,14 @@ void AddItemDialog::save_item()
                               QStringLiteral("Could not attach file: ") + QString::fromStdString(copy.error));
             return;
         }
-        made.emplace_back(copy.relative_path, attachment.folder);
-        record.set(attachment.key, JsonValue::text(copy.relative_path));
+        made.emplace_back(copy.relative_path, copy_of.folder);
+        copy_of.name_in(record, copy.relative_path);
     }
 
     set_purchase_fee(record, fee.value);
     apply_grading(record, grading_->fields(), *grading);
     location_->apply_to(record);
+    set_serial_number(record, serial_number_->text().toStdString());
     RecordList added;
     added.push_back(std::move(record));
     ctx_.collection.add_items(std::move(added), "Add '" + name + "'");

@@ -4,6 +4,9 @@
 #include <QDialog>
 
 #include "dialogs/dialog_context.h"
+#include "records/item_pictures.h"
+
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -48,11 +51,13 @@ private:
     class GradingSection* grading_ = nullptr;
     QLineEdit* purchase_date_ = nullptr;
     class LocationPicker* location_ = nullptr;
+    QLineEdit* serial_number_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* invoice_status_ = nullptr;
     QLabel* image_status_ = nullptr;
     QString invoice_path_;
     QString image_path_;
+    std::vector<ItemPicture> pictures_;  // chosen, copied in when the item is saved
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/edit_item_dialog.h"
 #include "dialogs/grading_section.h"
+#include "dialogs/item_picture_actions.h"
 #include "dialogs/location_picker.h"
 #include "records/location_record.h"
 #include "dialogs/item_field_checks.h"
@@ -143,6 +144,9 @@ void EditItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("📦 Location:"), false, body), row, 0);
     location_ = new LocationPicker(ctx_.collection.lists.locations, location_id_of(record), body);
     grid->addWidget(location_, row++, 1);
+    serial_number_ = add_entry(QStringLiteral("Serial Number:"), false, QStringLiteral("serial_number"),
+                               text_of("serial_number"));
+    serial_number_->setPlaceholderText(QStringLiteral("optional: a bar's own number"));
     // A date stored before days were checked is shown in error, to be corrected here.
     if (const auto problem = purchase_date_problem(date.toStdString())) {
         grid->addWidget(stored_date_warning(purchase_date_, *problem, body), row++, 1);
@@ -160,6 +164,8 @@ void EditItemDialog::build()
     grid->addWidget(new AttachmentRow(ctx_, record_index_, invoice_attachment(), body), row++, 1);
     grid->addWidget(form_label(QStringLiteral("Item Image:"), true, body), row, 0);
     grid->addWidget(new AttachmentRow(ctx_, record_index_, image_attachment(), body), row++, 1);
+    grid->addWidget(form_label(QStringLiteral("Pictures:"), true, body), row, 0, Qt::AlignTop);
+    grid->addWidget(new PicturesRow(ctx_.prompts, held_picture_actions(ctx_, record_index_, this), body), row++, 1);
 
     auto* buttons = new QWidget(body);
     auto* button_layout = new QHBoxLayout(buttons);
@@ -214,6 +220,7 @@ void EditItemDialog::save_edits()
     set_purchase_fee(edited, fee.value);
     apply_grading(edited, grading_->fields(), *grading);
     location_->apply_to(edited);
+    set_serial_number(edited, serial_number_->text().toStdString());
     ctx_.collection.edit_item(record_index_, std::move(edited));
     close();
     ctx_.prompts.information(ctx_.root, QStringLiteral("Success"),

@@ -39,6 +39,7 @@ private:
     class GradingSection* grading_ = nullptr;
     QLineEdit* purchase_date_ = nullptr;
     class LocationPicker* location_ = nullptr;
+    QLineEdit* serial_number_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
 };
 

@@ -39,10 +39,13 @@ AttachmentCopy copy_attachment(const std::string& source, const std::string& fol
                                const std::string& id, std::time_t moment, const CopyProgress& progress)
 {
     AttachmentCopy copy;
-    const std::string name =
-        prefix + "_" + id + "_" + format_local_time(moment, kFileStampPattern) + attachment_extension(source);
-    const std::string target = (fs::path(folder) / name).string();
+    const std::string stem = prefix + "_" + id + "_" + format_local_time(moment, kFileStampPattern);
+    const std::string extension = attachment_extension(source);
     std::error_code ec;
+    // Two files attached to one holding in the same second each keep their own name.
+    std::string target = (fs::path(folder) / (stem + extension)).string();
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = (fs::path(folder) / (stem + "-" + std::to_string(n) + extension)).string();
     if (!fs::is_regular_file(source, ec)) {
         copy.error = "'" + source + "' is not a file that can be read";
         return copy;

@@ -28,8 +28,9 @@ struct AttachmentCopy {
 };
 
 // Copies an attached file with its times into folder as
-// "{prefix}_{id}_{stamp}{ext}", e.g. invoices/invoice_5_20240115_103000.pdf,
-// readable by its owner only; in pieces, telling progress how far it is.
+// "{prefix}_{id}_{stamp}{ext}", e.g. invoices/invoice_5_20240115_103000.pdf
+// ("-2" and on after the stamp when that name is taken), readable by its
+// owner only; in pieces, telling progress how far it is.
 AttachmentCopy copy_attachment(const std::string& source, const std::string& folder, const std::string& prefix,
                                const std::string& id, std::time_t moment, const CopyProgress& progress = {});
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/collection_ops.h"
+#include "records/item_pictures.h"
 
 #include <optional>
 #include <algorithm>
@@ -71,15 +72,9 @@ bool has_attachment(const JsonValue& item)
 
 std::vector<std::string> pictures_of(const JsonValue& item)
 {
-    static const JsonField images("images");
-    static const JsonField path_key("path");
     std::vector<std::string> paths;
-    const JsonValue* list = item.is_object() ? item.find(images) : nullptr;
-    for (const JsonValue& picture : list ? list->items() : std::vector<JsonValue>{}) {
-        const JsonValue* path = picture.find(path_key);
-        if (path && path->is_text() && !path->as_text().empty())
-            paths.emplace_back(path->as_text());
-    }
+    for (ItemPicture& picture : item_pictures(item))
+        paths.push_back(std::move(picture.path));
     return paths;
 }
 

@@ -99,4 +99,13 @@ std::optional<std::string> stored_purchase_date_problem(const JsonValue& item)
            "with Edit Item.";
 }
 
+void set_serial_number(JsonValue& record, const std::string& typed)
+{
+    const std::string serial = trim_white_space(typed);
+    if (serial.empty())
+        record.remove("serial_number");
+    else
+        record.set("serial_number", JsonValue::text(serial));
+}
+
 }  // namespace velmora

@@ -48,6 +48,9 @@ JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNum
 // place, missing ones are added at the end.
 void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbers& numbers);
 
+// A bar's serial number as typed, trimmed: written only when there is one.
+void set_serial_number(JsonValue& record, const std::string& typed);
+
 // A stored value as a dialog field shows it: numbers in the shortest form,
 // text as it is.
 std::string field_text(const JsonValue* value);
