@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/valuation_contents.h"
+#include "records/item_pictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +152,8 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         const std::string bought_in = purchase_currency_of(item, in.currency);
         ValuationRow row;
         row.image = text_of(item, fields::image);
+        row.obverse = picture_of_role(item, "obverse").value_or("");
+        row.reverse = picture_of_role(item, "reverse").value_or("");
         row.name = text_of(item, fields::name);
         const std::string serial = item.contains("serial_number") ? field_text(item.find("serial_number")) : "";
         if (!serial.empty())

@@ -25,10 +25,14 @@ struct ValuationBasis {
 // One holding's row: picture path for the thumbnail, then the texts.
 struct ValuationRow {
     std::string image;  // relative path inside the picture folder, "" when none
+    std::string obverse, reverse;  // the first picture of each face, "" when none
     std::string name, pieces, weight, purity, fine_weight, purchase_date, purchase_price, grading, melt, market,
         insured, invoice;
     std::string serial_number, notes;  // "—" when none; the name cell carries the serial number too
 };
+
+// The row's thumbnail: its picture, else its obverse.
+inline const std::string& thumbnail_of(const ValuationRow& row) { return row.image.empty() ? row.obverse : row.image; }
 
 struct ValuationGroup {
     std::string heading;  // "Gold", ..., "Collectibles"

@@ -13,6 +13,7 @@
 
 #include "files/file_io.h"
 #include "reports/pdf_text.h"
+#include "reports/holding_page_boxes.h"
 #include "reports/report_pictures.h"
 
 namespace velmora {
@@ -242,6 +243,11 @@ private:
         return QRectF(0, top, page_.width() * 0.55, bottom() - top);
     }
 
+    HoldingPageBoxes page_boxes(const ValuationRow& row) const
+    {
+        return holding_page_boxes(row, page_picture_box(), pt(8), page_line_.metrics().height() + pt(2));
+    }
+
     // Every picture in the order the pages draw them, with the box it fills in points.
     std::vector<PictureUse> picture_uses() const
     {
@@ -251,12 +257,16 @@ private:
         };
         for (const ValuationGroup& group : contents_.groups)
             for (const ValuationRow& row : group.rows)
-                uses.push_back({path_of(row.image), QSizeF(kThumbnailPoints, kThumbnailPoints)});
-        const QSizeF page_box = page_picture_box().size() / scale_;
+                uses.push_back({path_of(thumbnail_of(row)), QSizeF(kThumbnailPoints, kThumbnailPoints)});
         if (options_.page_per_holding)
             for (const ValuationGroup& group : contents_.groups)
-                for (const ValuationRow& row : group.rows)
-                    uses.push_back({path_of(row.image), page_box});
+                for (const ValuationRow& row : group.rows) {
+                    const HoldingPageBoxes boxes = page_boxes(row);
+                    if (boxes.picture)
+                        uses.push_back({path_of(row.image), boxes.picture->size() / scale_});
+                    for (const HoldingPageBoxes::Face& face : boxes.faces)
+                        uses.push_back({path_of(*face.path), face.box.size() / scale_});
+                }
         return uses;
     }
 
@@ -284,7 +294,7 @@ private:
             new_page();
             header();
         }
-        picture(row.image, QRectF(left_[0] + pt(2), y_ + pt(2), pt(kThumbnailPoints), pt(kThumbnailPoints)),
+        picture(thumbnail_of(row), QRectF(left_[0] + pt(2), y_ + pt(2), pt(kThumbnailPoints), pt(kThumbnailPoints)),
                 small_note_);
         const std::vector<std::string> texts = {"",           row.name,       row.pieces,  row.weight, row.purity,
                                                 row.fine_weight, row.purchase_date, row.purchase_price, row.grading,
@@ -300,7 +310,17 @@ private:
     {
         new_page();
         text_line(QString::fromStdString(row.name), font_of(16, true), Qt::AlignLeft, 8);
-        picture(row.image, page_picture_box(), large_note_);
+        const HoldingPageBoxes boxes = page_boxes(row);
+        if (boxes.picture)
+            picture(row.image, *boxes.picture, large_note_);
+        for (const HoldingPageBoxes::Face& face : boxes.faces) {
+            picture(*face.path, face.box, large_note_);
+            painter_.setFont(page_line_.font());
+            const QRectF caption(face.box.left(), face.box.bottom() + pt(2), face.box.width(),
+                                 page_line_.metrics().height());
+            if (!page_line_.draw_line(painter_, caption, face.name, Qt::AlignHCenter | Qt::AlignVCenter))
+                painter_.drawText(caption, Qt::AlignHCenter | Qt::AlignVCenter, face.name);
+        }
         const double x = page_.width() * 0.6;
         const std::pair<const char*, const std::string*> lines[] = {
             {"Metal", &heading},          {"Pieces", &row.pieces},          {"Weight", &row.weight},

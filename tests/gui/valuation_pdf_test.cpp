@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -91,7 +92,7 @@ TEST_F(ValuationPdf, TotalsPicturesPlaceholdersAndPagesReadBack)
 
 // What pdfimages -list says of each embedded image.
 struct Embedded {
-    int width = 0, height = 0, object = 0;
+    int page = 0, width = 0, height = 0, object = 0;
     double ppi = 0;
 };
 std::vector<Embedded> embedded_images(const std::string& pdf)
@@ -101,9 +102,9 @@ std::vector<Embedded> embedded_images(const std::string& pdf)
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
-        std::string page, num, type, color, comp, bpc, enc, interp, generation;
+        std::string num, type, color, comp, bpc, enc, interp, generation;
         Embedded image;
-        if (fields >> page >> num >> type >> image.width >> image.height >> color >> comp >> bpc >> enc >> interp >>
+        if (fields >> image.page >> num >> type >> image.width >> image.height >> color >> comp >> bpc >> enc >> interp >>
             image.object >> generation >> image.ppi)
             images.push_back(image);
     }
@@ -249,6 +250,57 @@ TEST_F(ValuationPdf, EveryPageSaysWhichOfHowManyItIs)
     }
     items.resize(1);
     items[0] = first;
+}
+
+// A holding's own page shows its picture and both faces, each face over an
+// inch wide; a holding with an obverse and no picture has it as its thumbnail.
+TEST_F(ValuationPdf, BothFacesGoOnTheHoldingsPageEachOverAnInch)
+{
+    for (const auto& [name, colour] : {std::pair{"obverse.png", Qt::yellow}, std::pair{"reverse.png", Qt::blue}}) {
+        QImage face(600, 600, QImage::Format_RGB32);
+        face.fill(colour);
+        ASSERT_TRUE(face.save(QStringLiteral("item_images/") + QString::fromLatin1(name)));
+    }
+    RecordList& items = app->collection().lists.bullion_items;
+    const auto faces = [](std::vector<std::pair<const char*, const char*>> entries) {
+        JsonValue list = JsonValue::array();
+        for (const auto& [role, path] : entries) {
+            JsonValue entry = JsonValue::object();
+            entry.set("role", JsonValue::text(role));
+            entry.set("path", JsonValue::text(path));
+            list.items().push_back(std::move(entry));
+        }
+        return list;
+    };
+    items[0].set("images", faces({{"certificate", "item_images/broken.jpg"}, {"obverse", "item_images/obverse.png"},
+                                  {"reverse", "item_images/reverse.png"}}));
+    items[2].set("images", faces({{"obverse", "item_images/obverse.png"}}));
+    const std::string path = (dir.path() / "faces.pdf").string();
+    ASSERT_FALSE(write_valuation_pdf(contents(), path, {true, dir.path().string()}).has_value());
+
+    std::map<int, std::vector<double>> inches_by_page;
+    for (const Embedded& image : embedded_images(path))
+        inches_by_page[image.page].push_back(image.width / image.ppi);
+    int pages_with_faces = 0;
+    for (const auto& [page, inches] : inches_by_page) {
+        const std::string text = run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                     " '" + path + "' -");
+        if (text.find("Gold Bar") != std::string::npos && text.find("Obverse") != std::string::npos) {
+            ++pages_with_faces;
+            EXPECT_NE(text.find("Reverse"), std::string::npos);
+            ASSERT_EQ(inches.size(), 3u) << "the picture and both faces";
+            for (double width : inches)
+                EXPECT_GE(width, 1.0);
+        } else if (text.find("Roo") != std::string::npos && text.find("Obverse") != std::string::npos) {
+            ++pages_with_faces;
+            EXPECT_EQ(text.find("Reverse"), std::string::npos);
+            ASSERT_EQ(inches.size(), 1u);
+            EXPECT_GE(inches[0], 1.0);
+        } else if (text.find("Valuation Report") == std::string::npos && text.find("Picture") != std::string::npos) {
+            EXPECT_EQ(inches.size(), 2u) << "the table: the bar's picture and the roo's obverse\n" << text;
+        }
+    }
+    EXPECT_EQ(pages_with_faces, 2);
 }
 
 // The hand-computed case of six holdings in three currencies, read back from the PDF.
