@@ -40,6 +40,7 @@ public:
         std::function<MarketRule()> market_rule;
         std::function<PortfolioTab*()> portfolio;
         std::function<void(int row, const QPoint& at)> show_sales_menu;
+        std::function<bool()> mask_location_names;
     };
     // receiver: outlives the collection's writer, whose reports it is posted.
     HistoryController(Collection& collection, const DisplayState& display, QObject* receiver, Hooks hooks);

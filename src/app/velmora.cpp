@@ -45,7 +45,9 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                 [this](QWidget* parent) { return maintenance_.refuse_attachment_deletion(parent); },
                 [this] { database_.refresh_database_display(); }, [this] { items_.show_add_dialog(); },
                 [this](const QString& text) { set_status(text); },
-                [this](const RestorePlan& plan) { return maintenance_.restore_collection(plan); }}),
+                [this](const RestorePlan& plan) { return maintenance_.restore_collection(plan); },
+                [this] { return locations_.last_location(); },
+                [this](std::optional<std::int64_t> id) { locations_.keep_last_location(id); }}),
       settings_(collection_, display_, kept_,
                 {[this](const QString& note) {
                      if (portfolio_)
@@ -122,8 +124,10 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
               [this] { return status(); },
               [this](const QString& warning) { return items_.selected_item_or_warn(warning); },
               [this] { return history_.tab(); }}),
-      locations_({[this] { return dialog_context(); },
-                  [this](const QString& warning) { return items_.selected_item_or_warn(warning); }}),
+      locations_(collection_, display_.state(), kept_,
+                 {[this] { return dialog_context(); },
+                  [this](const QString& warning) { return items_.selected_item_or_warn(warning); },
+                  [this] { history_.refresh_history(); }}),
       database_(root_, platform_.prompts, collection_, display_.state(),
                 {[this] { return dialog_context(); }, [this] { maintenance_.show_invoice_manager(); }}),
       history_(collection_, display_.state(), save_reports_.get(),
@@ -132,7 +136,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                 [this] { return prices_.prices_now(); },
                 [this](size_t metal) { return settings_.buy_back_percent(metal); },
                 [this] { return settings_.market_rule(); }, [this] { return portfolio_; },
-                [this](int row, const QPoint& at) { sales_.show_sales_menu(row, at); }}),
+                [this](int row, const QPoint& at) { sales_.show_sales_menu(row, at); },
+                [this] { return locations_.mask_names(); }}),
       undo_(collection_, {[this] { database_.refresh_database_display(); },
                           [this](const QString& text) { set_status(text); }})
 {

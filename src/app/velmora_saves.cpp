@@ -10,7 +10,6 @@
 #include "app/velmora.h"
 #include "ledger/sale_checks.h"
 #include "platform/prompts.h"
-#include "present/location_totals.h"
 #include "present/portfolio_contents.h"
 #include "files/console.h"
 #include "views/portfolio_tab.h"
@@ -43,15 +42,9 @@ void Velmora::load_all_data()
                            .arg(collection_.fees_mended));
     for (const std::string& unsure : collection_.fees_unsure)
         add_start_note(QStringLiteral("⚠ Dealer fee of ") + QString::fromStdString(unsure));
-    if (!collection_.lists.locations.empty()) {
-        // Said once at start; the History tab's By Location table keeps saying it.
-        const MetalPrices prices = prices_.prices_now();
-        const auto totals = location_totals({collection_.lists.bullion_items, collection_.lists.locations, prices,
-                                             display().currency, display().rates, collection_.daily_archive});
-        const MoneyFormat money = display().screen_money();
-        for (const std::string& line : over_limit_lines(totals, [&money](double amount) { return money.amount(amount); }))
-            add_start_note(QString::fromStdString(line));
-    }
+    // Said once at start; the History tab's By Location table keeps saying it.
+    for (const QString& note : locations_.over_limit_notes(prices_.prices_now()))
+        add_start_note(note);
     sales_.count_uncounted();
     undo_.update_actions();
 }

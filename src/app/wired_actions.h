@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ public:
         std::function<void()> show_add_dialog;
         std::function<void(const QString&)> set_status;
         std::function<std::optional<std::string>(const RestorePlan&)> restore_collection;
+        std::function<std::optional<std::int64_t>()> last_location;
+        std::function<void(std::optional<std::int64_t>)> keep_last_location;
     };
     explicit WiredActions(Wiring wiring) : w_(std::move(wiring)) {}
 
@@ -35,6 +38,9 @@ public:
     {
         return w_.restore_collection(plan);
     }
+
+    std::optional<std::int64_t> last_location() override { return w_.last_location(); }
+    void keep_last_location(std::optional<std::int64_t> id) override { w_.keep_last_location(id); }
 
 private:
     Wiring w_;

@@ -164,7 +164,7 @@ void AddItemDialog::build()
     grid->addWidget(date_hint(body), row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("📦 Location:"), false, body), row, 0);
-    location_ = new LocationPicker(ctx_.collection.lists.locations, LocationPicker::last_used(), body);
+    location_ = new LocationPicker(ctx_.collection.lists.locations, ctx_.actions.last_location(), body);
     grid->addWidget(location_, row++, 1);
     grid->addWidget(form_label(QStringLiteral("Serial Number:"), false, body), row, 0);
     serial_number_ = entry(QStringLiteral("serial_number"), QString(), 40, body);
@@ -376,6 +376,7 @@ void AddItemDialog::save_item()
     set_purchase_fee(record, fee.value);
     apply_grading(record, grading_->fields(), *grading);
     location_->apply_to(record);
+    ctx_.actions.keep_last_location(location_->chosen());
     set_serial_number(record, serial_number_->text().toStdString());
     RecordList added;
     added.push_back(std::move(record));

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ public:
     // Backs up the data, puts the backup set in the data files' place and
     // reloads; the failure's description, if any.
     virtual std::optional<std::string> restore_collection(const RestorePlan& plan) = 0;
+    // Where a new holding starts: where the last one added or edited was put.
+    virtual std::optional<std::int64_t> last_location() = 0;
+    virtual void keep_last_location(std::optional<std::int64_t> id) = 0;
 };
 
 // The exports the Export dialog starts; each closes the dialog it is given.

@@ -220,6 +220,7 @@ void EditItemDialog::save_edits()
     set_purchase_fee(edited, fee.value);
     apply_grading(edited, grading_->fields(), *grading);
     location_->apply_to(edited);
+    ctx_.actions.keep_last_location(location_->chosen());
     set_serial_number(edited, serial_number_->text().toStdString());
     ctx_.collection.edit_item(record_index_, std::move(edited));
     close();

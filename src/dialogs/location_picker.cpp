@@ -4,11 +4,6 @@
 #include "records/location_record.h"
 
 namespace velmora {
-namespace {
-
-std::optional<std::int64_t> last_location;
-
-}  // namespace
 
 LocationPicker::LocationPicker(const RecordList& locations, std::optional<std::int64_t> preset, QWidget* parent)
     : QComboBox(parent)
@@ -21,8 +16,6 @@ LocationPicker::LocationPicker(const RecordList& locations, std::optional<std::i
     }
 }
 
-std::optional<std::int64_t> LocationPicker::last_used() { return last_location; }
-
 std::optional<std::int64_t> LocationPicker::chosen() const
 {
     const QVariant data = currentData();
@@ -32,7 +25,6 @@ std::optional<std::int64_t> LocationPicker::chosen() const
 void LocationPicker::apply_to(JsonValue& record) const
 {
     set_location(record, chosen());
-    last_location = chosen();
 }
 
 }  // namespace velmora

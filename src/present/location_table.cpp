@@ -51,12 +51,10 @@ TableContents location_table(const std::vector<LocationTotal>& totals, const Mon
     };
     LocationTotal all;
     all.name = "All locations";
-    size_t shown = 0;
-    for (const LocationTotal& total : totals) {
+    for (size_t place = 0; place < totals.size(); ++place) {
+        const LocationTotal& total = totals[place];
         TableRow row;
-        ++shown;
-        const std::string name = mask_names && total.id ? "Location " + std::to_string(shown) : total.name;
-        row.cells = {name,
+        row.cells = {shown_location_name(total, place, mask_names),
                      pieces_text(total.pieces),
                      fine_weights(total.fine_grams),
                      money.amount(total.melt),

@@ -57,13 +57,20 @@ std::vector<LocationTotal> location_totals(const LocationInputs& in)
     return totals;
 }
 
+std::string shown_location_name(const LocationTotal& total, size_t place, bool mask_names)
+{
+    return mask_names && total.id ? "Location " + std::to_string(place + 1) : total.name;
+}
+
 std::vector<std::string> over_limit_lines(const std::vector<LocationTotal>& totals,
-                                          const std::function<std::string(double)>& money)
+                                          const std::function<std::string(double)>& money, bool mask_names)
 {
     std::vector<std::string> lines;
-    for (const LocationTotal& total : totals) {
+    for (size_t place = 0; place < totals.size(); ++place) {
+        const LocationTotal& total = totals[place];
         if (total.over_by)
-            lines.push_back("⚠ " + total.name + " over the limit by " + money(*total.over_by));
+            lines.push_back("⚠ " + shown_location_name(total, place, mask_names) + " over the limit by " +
+                            money(*total.over_by));
     }
     return lines;
 }

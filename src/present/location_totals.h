@@ -42,8 +42,12 @@ struct LocationInputs {
 
 std::vector<LocationTotal> location_totals(const LocationInputs& in);
 
+// The name a total is shown by: its own, or with names masked "Location N"
+// by its place among the totals (counted from 0 here, from 1 on screen).
+std::string shown_location_name(const LocationTotal& total, size_t place, bool mask_names);
+
 // "⚠ Bank box over the limit by NZD 1,200.00", once per location over its limit.
 std::vector<std::string> over_limit_lines(const std::vector<LocationTotal>& totals,
-                                          const std::function<std::string(double)>& money);
+                                          const std::function<std::string(double)>& money, bool mask_names = false);
 
 }  // namespace velmora

@@ -86,22 +86,14 @@ void Settings::set_buy_back_percent(const std::string& metal, double percent)
     object_for(document_, kBuyBackKey).set(metal, JsonValue::real(percent));
 }
 
-bool Settings::readable_amounts() const
-{
-    const JsonValue* on = document_.find(kReadableAmountsKey);
-    return on && on->is_bool() && on->as_bool();
-}
+bool Settings::readable_amounts() const { return flag(kReadableAmountsKey); }
 
 void Settings::set_readable_amounts(bool on)
 {
     document_.set(kReadableAmountsKey, JsonValue::boolean(on));
 }
 
-bool Settings::keep_choices() const
-{
-    const JsonValue* on = document_.find(kKeepChoicesKey);
-    return on && on->is_bool() && on->as_bool();
-}
+bool Settings::keep_choices() const { return flag(kKeepChoicesKey); }
 
 void Settings::set_keep_choices(bool on) { document_.set(kKeepChoicesKey, JsonValue::boolean(on)); }
 
@@ -115,21 +107,39 @@ std::optional<std::string> Settings::owner_name() const
 
 void Settings::set_owner_name(const std::string& name) { document_.set("owner_name", JsonValue::text(name)); }
 
-bool Settings::value_at_market() const
-{
-    const JsonValue* on = document_.find(kValueAtMarketKey);
-    return on && on->is_bool() && on->as_bool();
-}
+bool Settings::value_at_market() const { return flag(kValueAtMarketKey); }
 
 void Settings::set_value_at_market(bool on) { document_.set(kValueAtMarketKey, JsonValue::boolean(on)); }
 
-bool Settings::discreet_mode() const
+bool Settings::discreet_mode() const { return flag(kDiscreetModeKey); }
+
+void Settings::set_discreet_mode(bool on) { document_.set(kDiscreetModeKey, JsonValue::boolean(on)); }
+
+bool Settings::flag(const char* key) const
 {
-    const JsonValue* on = document_.find(kDiscreetModeKey);
+    const JsonValue* on = document_.find(key);
     return on && on->is_bool() && on->as_bool();
 }
 
-void Settings::set_discreet_mode(bool on) { document_.set(kDiscreetModeKey, JsonValue::boolean(on)); }
+bool Settings::mask_location_names() const { return flag("mask_location_names"); }
+
+void Settings::set_mask_location_names(bool on) { document_.set("mask_location_names", JsonValue::boolean(on)); }
+
+std::optional<std::int64_t> Settings::last_location_id() const
+{
+    const JsonValue* id = document_.find("last_location_id");
+    if (!id || !id->is_integer())
+        return std::nullopt;
+    return id->as_integer();
+}
+
+void Settings::set_last_location_id(std::optional<std::int64_t> id)
+{
+    if (id)
+        document_.set("last_location_id", JsonValue::integer(*id));
+    else
+        document_.remove("last_location_id");
+}
 
 std::optional<std::time_t> Settings::last_encrypted_backup() const
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -64,10 +65,20 @@ public:
     bool price_source_enabled(const std::string& key) const;
     void set_price_source_enabled(const std::string& key, bool on);
 
+    // Location names hidden on screen (the By Location table, the status
+    // line); off unless set.
+    bool mask_location_names() const;
+    void set_mask_location_names(bool on);
+    // Where the last holding added was placed, for the next one.
+    std::optional<std::int64_t> last_location_id() const;
+    void set_last_location_id(std::optional<std::int64_t> id);
+
     const JsonValue& document() const { return document_; }
     void set_document(JsonValue document) { document_ = std::move(document); }
 
 private:
+    bool flag(const char* key) const;
+
     JsonValue document_ = JsonValue::object();
 };
 

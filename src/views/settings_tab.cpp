@@ -120,6 +120,18 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     row->addWidget(value_at_market_);
     row->addStretch(1);
 
+    column->addWidget(frame(QStringLiteral("📦 Locations"), settings, row));
+    add_buttons(row, {{"📦 Locations...", "settings_locations_button", actions.show_locations}});
+    auto* mask_names = new QCheckBox(QStringLiteral("Hide location names on screen"), this);
+    mask_names->setObjectName(QStringLiteral("mask_location_names"));
+    mask_names->setToolTip(QStringLiteral(
+        "The By Location table and the status line say \"Location 1\", \"Location 2\" instead of where your "
+        "pieces are. Exports and the valuation report keep the names."));
+    mask_names->setChecked(actions.mask_location_names());
+    connect(mask_names, &QCheckBox::toggled, this, [set = actions.set_mask_location_names](bool on) { set(on); });
+    row->addWidget(mask_names);
+    row->addStretch(1);
+
     column->addWidget(frame(QStringLiteral("Start-Up"), settings, row));
     keep_choices_ = new QCheckBox(QStringLiteral("Start with the currency and theme chosen last"), this);
     keep_choices_->setObjectName(QStringLiteral("keep_choices"));

@@ -46,6 +46,10 @@ public:
         QString theme;  // shown at first
         std::function<void()> export_encrypted_backup;
         std::function<void()> restore_encrypted_backup;
+        // Where pieces are kept, and whether their names are shown.
+        std::function<void()> show_locations;
+        std::function<bool()> mask_location_names;
+        std::function<void(bool)> set_mask_location_names;
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
