@@ -338,6 +338,10 @@ TEST_F(Locations, TheValuationReportHasAScheduleForEachLocation)
     EXPECT_EQ(report.groups[0].rows[0].name, "Kiwi (S/N K-001)");
     EXPECT_EQ(report.groups[0].rows[0].serial_number, "K-001");
     EXPECT_EQ(report.groups[1].rows[0].serial_number, "—");
+    // A holding's own page names its metal and where it is kept, not its schedule.
+    EXPECT_EQ(report.groups[0].rows[0].metal, "Gold");
+    EXPECT_EQ(report.groups[0].rows[0].location, "Home safe");
+    EXPECT_EQ(report.groups[2].rows[0].location, "—");
     // Without locations named, the schedules stay one per metal.
     const RecordList none;
     const ValuationContents by_metal =

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/holding_page_boxes.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora {
@@ -18,7 +19,8 @@ HoldingPageBoxes holding_page_boxes(const ValuationRow& row, const QRectF& area,
         top += area.height() / 2 + gap;
     }
     const double width = (area.width() - gap) / 2;
-    const double height = area.bottom() - top - caption_height;
+    // Square, as coins are: the caption sits right below, not at the page's foot.
+    const double height = std::min(width, area.bottom() - top - caption_height);
     double left = area.left();
     for (const auto& [name, path] : {std::pair{QStringLiteral("Obverse"), &row.obverse},
                                      std::pair{QStringLiteral("Reverse"), &row.reverse}}) {

@@ -115,11 +115,12 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
     for (const JsonValue& item : in.items) {
         const size_t metal_group = group_of(item);
         size_t group = metal_group;
-        if (by_location) {
-            const auto at = location_id_of(item);
-            const auto index = at ? location_index(locations, *at) : std::nullopt;
-            group = index ? *index : locations.size();
-        }
+        const auto kept_at = location_id_of(item);
+        // The place of its location in the list; the list's size for none.
+        const size_t kept_place =
+            (kept_at ? location_index(locations, *kept_at) : std::nullopt).value_or(locations.size());
+        if (by_location)
+            group = kept_place;
         const ItemValuation v = value_item(item, in.prices, in.currency, in.rates);
         const std::optional<double> market = market_value(item, v.quantity, in.currency, in.rates);
         const bool metal = v.metal.has_value() && v.complete;
@@ -152,6 +153,8 @@ ValuationContents valuation_contents(const ReportInputs& in, const ValuationBasi
         const std::string bought_in = purchase_currency_of(item, in.currency);
         ValuationRow row;
         row.image = text_of(item, fields::image);
+        row.metal = kGroupNames[metal_group];
+        row.location = kept_place < locations.size() ? field_text(locations[kept_place].find("name")) : "—";
         row.obverse = picture_of_role(item, "obverse").value_or("");
         row.reverse = picture_of_role(item, "reverse").value_or("");
         row.name = text_of(item, fields::name);

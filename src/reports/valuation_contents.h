@@ -29,6 +29,8 @@ struct ValuationRow {
     std::string name, pieces, weight, purity, fine_weight, purchase_date, purchase_price, grading, melt, market,
         insured, invoice;
     std::string serial_number, notes;  // "—" when none; the name cell carries the serial number too
+    std::string metal;                 // "Gold", ..., "Collectibles"
+    std::string location;              // where it is kept, "—" when no location names it
 };
 
 // The row's thumbnail: its picture, else its obverse.

@@ -122,7 +122,7 @@ public:
             for (const ValuationRow& row : group.rows) {
                 if (cancelled || (progress && drawn % 50 == 0 && !progress(drawn, total)))
                     return false;
-                holding_page(group.heading, row);
+                holding_page(row);
                 ++drawn;
             }
         return !cancelled;
@@ -306,7 +306,7 @@ private:
         painter_.setPen(Qt::black);
     }
 
-    void holding_page(const std::string& heading, const ValuationRow& row)
+    void holding_page(const ValuationRow& row)
     {
         new_page();
         text_line(QString::fromStdString(row.name), font_of(16, true), Qt::AlignLeft, 8);
@@ -323,7 +323,7 @@ private:
         }
         const double x = page_.width() * 0.6;
         const std::pair<const char*, const std::string*> lines[] = {
-            {"Metal", &heading},          {"Pieces", &row.pieces},          {"Weight", &row.weight},
+            {"Metal", &row.metal},        {"Location", &row.location},     {"Pieces", &row.pieces},          {"Weight", &row.weight},
             {"Purity", &row.purity},      {"Fine weight", &row.fine_weight}, {"Bought", &row.purchase_date},
             {"Price paid", &row.purchase_price}, {"Grading", &row.grading},     {"Melt value", &row.melt},
             {"Market value", &row.market}, {"Insured value", &row.insured},   {"Invoice", &row.invoice},

@@ -57,7 +57,8 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    auto add_buttons = [&](QBoxLayout* row, std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>> list) {
+    auto add_buttons = [&](QBoxLayout* row, std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>> list,
+                           bool stretch = true) {
         for (const auto& [text, name, action] : list) {
             auto* b = new QPushButton(QString::fromUtf8(text), this);
             b->setObjectName(QString::fromLatin1(name));
@@ -65,7 +66,8 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
             connect(b, &QPushButton::clicked, this, [action] { action(); });
             row->addWidget(b);
         }
-        row->addStretch(1);
+        if (stretch)
+            row->addStretch(1);
     };
 
     QBoxLayout* row = nullptr;
@@ -121,7 +123,8 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("📦 Locations"), settings, row));
-    add_buttons(row, {{"📦 Locations...", "settings_locations_button", actions.show_locations}});
+    add_buttons(row, {{"📦 Locations...", "settings_locations_button", actions.show_locations}}, false);
+    row->addSpacing(20);
     auto* mask_names = new QCheckBox(QStringLiteral("Hide location names on screen"), this);
     mask_names->setObjectName(QStringLiteral("mask_location_names"));
     mask_names->setToolTip(QStringLiteral(
