@@ -19,6 +19,7 @@
 #include "bench_data.h"
 #include "reports/pdf_contents.h"
 #include "reports/pdf_report.h"
+#include "records/item_pictures.h"
 #include "reports/valuation_pdf.h"
 
 using namespace velmora;
@@ -55,7 +56,23 @@ int main(int argc, char** argv)
     const std::string kind = argc > 2 ? argv[2] : "valuation";
     const int items = argc > 3 ? std::stoi(argv[3]) : 10000;
     const int pictures = argc > 4 ? std::stoi(argv[4]) : 2000;
+    // Where they are kept: a schedule per location, one holding in
+    // locations + 1 kept at none.
+    const int locations = argc > 5 ? std::stoi(argv[5]) : 0;
     DataLists lists = bench::generate_lists(items);
+    const char* kinds[] = {"Home safe", "Bank box", "Vault company", "Other"};
+    for (int l = 1; l <= locations; ++l) {
+        JsonValue location = JsonValue::object();
+        location.set("id", JsonValue::integer(l));
+        location.set("name", JsonValue::text("Place " + std::to_string(l)));
+        location.set("kind", JsonValue::text(kinds[l % 4]));
+        location.set("insured_limit", JsonValue::integer(250000));
+        location.set("insured_currency", JsonValue::text("NZD"));
+        lists.locations.push_back(std::move(location));
+    }
+    for (size_t i = 0; locations > 0 && i < lists.bullion_items.size(); ++i)
+        if (const int at = static_cast<int>(i % static_cast<size_t>(locations + 1)); at > 0)
+            lists.bullion_items[i].set("location_id", JsonValue::integer(at));
     fs::create_directories(folder / "item_images");
     std::uintmax_t picture_bytes = 0;
     for (int i = 0; i < pictures; ++i) {
@@ -63,15 +80,20 @@ int main(int argc, char** argv)
         if (!fs::exists(folder / name))
             photo_like(i).save(QString::fromStdString((folder / name).string()), "JPEG", 90);
         picture_bytes += fs::file_size(folder / name);
-        lists.bullion_items[static_cast<size_t>(i) * static_cast<size_t>(items / std::max(pictures, 1))].set(
-            "image", JsonValue::text(name));
+        JsonValue& holding = lists.bullion_items[static_cast<size_t>(i) * static_cast<size_t>(items / std::max(pictures, 1))];
+        holding.set("image", JsonValue::text(name));
+        if (locations > 0) {  // and both faces, on a holding's own page beside its picture
+            const std::string face = "item_images/photo_" + std::to_string((i + 1) % pictures) + ".jpg";
+            for (const char* role : {"obverse", "reverse"})
+                add_item_picture(holding, {role, face, 0});
+        }
     }
     MetalPrices prices;
     prices.prices = {Number::of_real(4100), Number::of_real(52), Number::of_real(1600), Number::of_real(1500),
                      Number::of_real(7)};
     const ExchangeRates rates = default_exchange_rates();
     const std::string currency = "NZD", symbol = "$";
-    const ReportInputs in{lists.bullion_items, prices, currency, rates, symbol};
+    const ReportInputs in{lists.bullion_items, prices, currency, rates, symbol, &lists.locations};
     const std::string path = (folder / (kind + ".pdf")).string();
 
     const auto start = std::chrono::steady_clock::now();

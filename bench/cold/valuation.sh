@@ -7,6 +7,8 @@
 # holding and 100 of them. PEER=<an older valuation_report_bench> runs it
 # too, in the same rounds. Prints min / median seconds and the PDF's size.
 # The pictures are made once in PICTURES (default /tmp/velmora-valuation-photos).
+# LOCATIONS=N (default 0) keeps the holdings at N locations, a schedule each,
+# and gives the holdings with a picture both faces too (not for PEER).
 source "$(dirname "$0")/common.sh"
 folder="${PICTURES:-/tmp/velmora-valuation-photos}"
 export QT_QPA_PLATFORM=offscreen
@@ -19,7 +21,9 @@ for _ in $(seq "$rounds"); do
       [ "$who" = peer ] && program="$PEER"
       [ "$who" = peer ] && [ "${run%% *}" = pdf ] && continue
       # shellcheck disable=SC2086
-      line="$("$program" "$folder" ${run%% *} 10000 ${run##* } 2>/dev/null)"
+      places="${LOCATIONS:-0}"
+      [ "$who" = peer ] && places=""
+      line="$("$program" "$folder" ${run%% *} 10000 ${run##* } $places 2>/dev/null)"
       seconds["$who $run"]+="$(echo "$line" | sed -E 's/.*: ([0-9.]+) s, ([0-9.]+) MB$/\1/') "
       sizes["$who $run"]="$(echo "$line" | sed -E 's/.*: ([0-9.]+) s, ([0-9.]+) MB$/\2/')"
     done
