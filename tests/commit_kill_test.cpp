@@ -140,6 +140,23 @@ void restore_sealed_moment(Collection& c)
     c.restore_unsealed(".unsealed", read.names, kBackedUp);
 }
 
+// The Kiwi split over two locations, then 4 of its 5 pieces sold by product:
+// the 3 of the first line whole, 1 of the second, one sale each.
+void split_kiwi(Collection& c)
+{
+    add_locations(c);
+    c.move_pieces(0, 2, 2);
+}
+void sell_kiwi_by_product(Collection& c)
+{
+    Collection::Disposal disposal;
+    disposal.method = "fifo";
+    disposal.takes = {{0, 3}, {1, 1}};
+    disposal.sale = nzd_sale(4, 2600);
+    disposal.sale.sale_fee = Number::of_real(40);
+    ASSERT_TRUE(c.record_disposal(disposal, 1765790000));
+}
+
 TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
 {
     TempWorkDir dir;
@@ -234,6 +251,19 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
              c.add_items_and_locations(std::move(rows), std::move(made), "Import of 1 Item");
          },
          true, 4},
+        {"a sale by product across two holdings", split_kiwi, sell_kiwi_by_product},
+        {"undo of a sale by product",
+         [](Collection& c) {
+             split_kiwi(c);
+             sell_kiwi_by_product(c);
+         },
+         [](Collection& c) { c.undo(); }},
+        {"delete of a sale by product",
+         [](Collection& c) {
+             split_kiwi(c);
+             sell_kiwi_by_product(c);
+         },
+         [](Collection& c) { c.delete_sale(1); }},
         {"removal of a location its pieces leave for another",
          [](Collection& c) {
              add_locations(c);

@@ -172,6 +172,8 @@ bool Collection::edit_sale(size_t sale_index, const SaleInput& edited)
 {
     if (sale_index >= lists.sales.size() || !sale_correctable(lists.sales[sale_index]) || !edited.ok)
         return false;
+    if (disposal_id_of(lists.sales[sale_index]))
+        return edit_disposal(sale_index, edited);
     const JsonValue& sale = lists.sales[sale_index];
     const JsonValue holding = holding_for_edit(lists.bullion_items, sale);
     if (edited.quantity < 1 || edited.quantity > pieces_held(holding))
@@ -185,6 +187,8 @@ bool Collection::delete_sale(size_t sale_index)
 {
     if (sale_index >= lists.sales.size() || !sale_correctable(lists.sales[sale_index]))
         return false;
+    if (disposal_id_of(lists.sales[sale_index]))
+        return delete_disposal(sale_index);
     run(std::make_unique<DeleteSale>(quoted("Delete Sale of", *lists.sales[sale_index].find(fields::item)), sale_index));
     return true;
 }

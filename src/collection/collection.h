@@ -190,6 +190,24 @@ public:
     // cannot be counted.
     bool edit_sale(size_t sale_index, const SaleInput& edited);
     bool delete_sale(size_t sale_index);
+    // A sale of a product across its holdings (disposals.cpp): one sale per
+    // holding taken, sharing a disposal_id and the method, the sale fee
+    // divided in proportion to the pieces, as one undoable change. Editing or
+    // deleting any of its sales (above) acts on them all; an edit keeps each
+    // holding's pieces, so it must give the disposal's total.
+    struct DisposalTake {
+        size_t index = 0;
+        std::int64_t pieces = 0;
+    };
+    struct Disposal {
+        std::string method;  // as cost_method is written: "fifo", "average", ...
+        std::vector<DisposalTake> takes;
+        SaleInput sale;  // quantity: the pieces of every take
+        // Average cost: what each piece counts at, in this currency.
+        std::optional<double> average_cost;
+        std::string average_cost_currency;
+    };
+    bool record_disposal(const Disposal& disposal, std::time_t now);
     // Custom items.
     void add_custom_item(JsonValue record);
     bool edit_custom_item(size_t index, JsonValue edited);
@@ -212,6 +230,8 @@ public:
     std::set<std::string> attachments_to_keep() const;
 
 private:
+    bool edit_disposal(size_t sale_index, const SaleInput& edited);
+    bool delete_disposal(size_t sale_index);
     using History = std::deque<std::unique_ptr<Command>>;
     void run(std::unique_ptr<Command> command);
     // Moves the newest command of one history to the other, reverting or applying it.

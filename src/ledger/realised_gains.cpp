@@ -53,6 +53,21 @@ std::vector<SaleFigures> sale_figures(const RecordList& sales, const DailyArchiv
         f.proceeds = in_display_on(price * static_cast<double>(sold->pieces) - fee, sold_in, f.sale_date, archive,
                                    display_currency, current);
         f.cost = purchase_cost(*sold->item, sold->share, archive, display_currency, current);
+        // A sale by product at average cost counts every piece at the pool's cost, in the
+        // currency it was recorded in (another display currency takes the sale day's rate).
+        const JsonValue* average = sale.find("average_cost");
+        const JsonValue* average_in = sale.find("average_cost_currency");
+        if (average && average->is_number() && std::isfinite(average->as_double()) && average_in &&
+            average_in->is_text())
+            f.cost = in_display_on(average->as_double() * static_cast<double>(sold->pieces),
+                                   std::string(average_in->as_text()), f.sale_date, archive, display_currency, current);
+        f.method = sale.find("cost_method") && sale.find("cost_method")->is_text()
+                       ? std::string(sale.find("cost_method")->as_text())
+                       : std::string();
+        f.disposal = disposal_id_of(sale);
+        const JsonValue* exempt = sold->item->find("tax_exempt");
+        f.exempt = exempt && exempt->is_bool() && exempt->as_bool();
+        f.bought = first_owned_day(*sold->item);
         const std::string bought = first_owned_day(*sold->item);
         if (!bought.empty() && bought <= f.sale_date) {
             f.days_held = days_between(bought, f.sale_date);

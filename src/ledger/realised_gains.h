@@ -25,6 +25,10 @@ struct SaleFigures {
     std::optional<long> days_held;  // none without a known purchase day
     // Held more than a year: sold after the first anniversary of the purchase.
     bool over_a_year = false;
+    std::string method;               // cost_method as recorded, "" for none
+    std::optional<std::int64_t> disposal;  // the sale by product it is part of
+    bool exempt = false;              // its holding was exempt from capital gains tax
+    std::string bought;               // the day first owned, "" when unknown
 };
 
 // Every sale that can be counted (see sale_problem), oldest sale first, in

@@ -117,6 +117,32 @@ std::int64_t next_sale_id(const RecordList& sales)
     return largest + 1;
 }
 
+std::optional<std::int64_t> disposal_id_of(const JsonValue& sale)
+{
+    const JsonValue* id = sale.is_object() ? sale.find("disposal_id") : nullptr;
+    return id && id->is_integer() ? std::optional<std::int64_t>(id->as_integer()) : std::nullopt;
+}
+
+std::int64_t next_disposal_id(const RecordList& sales)
+{
+    std::int64_t largest = 0;
+    for (const JsonValue& sale : sales)
+        largest = std::max(largest, disposal_id_of(sale).value_or(0));
+    return largest + 1;
+}
+
+std::vector<size_t> sales_of_disposal(const RecordList& sales, size_t sale_index)
+{
+    const std::optional<std::int64_t> id = sale_index < sales.size() ? disposal_id_of(sales[sale_index]) : std::nullopt;
+    if (!id)
+        return sale_index < sales.size() ? std::vector<size_t>{sale_index} : std::vector<size_t>{};
+    std::vector<size_t> places;
+    for (size_t place = 0; place < sales.size(); ++place)
+        if (disposal_id_of(sales[place]) == id)
+            places.push_back(place);
+    return places;
+}
+
 void set_sale_fields(JsonValue& record, const SaleInput& sale)
 {
     record.set(fields::sale_date, JsonValue::text(sale.sale_date));

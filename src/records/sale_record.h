@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "json/json_value.h"
 #include "json/number.h"
@@ -54,6 +55,14 @@ std::int64_t pieces_held(const JsonValue& item);
 
 // One greater than the largest sale_id recorded, 1 for the first sale.
 std::int64_t next_sale_id(const RecordList& sales);
+
+// The sales of one sale by product share a disposal_id; none for a sale of
+// one holding.
+std::optional<std::int64_t> disposal_id_of(const JsonValue& sale);
+std::int64_t next_disposal_id(const RecordList& sales);
+// The places of the sales recorded with the one at sale_index (itself alone
+// when it names no disposal), in the list's order.
+std::vector<size_t> sales_of_disposal(const RecordList& sales, size_t sale_index);
 
 // The fields the Record Sale dialog fills, each in its place when the
 // record has it, else after the others in the file's order.

@@ -121,6 +121,35 @@ bool Settings::flag(const char* key) const
     return on && on->is_bool() && on->as_bool();
 }
 
+std::string Settings::tax_year_start() const
+{
+    const JsonValue* start = document_.find("tax_year_start");
+    return start && start->is_text() ? std::string(start->as_text()) : std::string();
+}
+
+void Settings::set_tax_year_start(const std::string& month_day)
+{
+    document_.set("tax_year_start", JsonValue::text(month_day));
+}
+
+int Settings::long_term_days() const
+{
+    const JsonValue* days = document_.find("long_term_days");
+    return days && days->is_integer() && days->as_integer() > 0 && days->as_integer() <= 36600
+               ? static_cast<int>(days->as_integer())
+               : 0;
+}
+
+void Settings::set_long_term_days(int days) { document_.set("long_term_days", JsonValue::integer(days)); }
+
+std::string Settings::cost_method() const
+{
+    const JsonValue* method = document_.find("cost_method");
+    return method && method->is_text() ? std::string(method->as_text()) : std::string();
+}
+
+void Settings::set_cost_method(const std::string& key) { document_.set("cost_method", JsonValue::text(key)); }
+
 bool Settings::mask_location_names() const { return flag("mask_location_names"); }
 
 void Settings::set_mask_location_names(bool on) { document_.set("mask_location_names", JsonValue::boolean(on)); }

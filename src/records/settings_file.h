@@ -73,6 +73,16 @@ public:
     std::optional<std::int64_t> last_location_id() const;
     void set_last_location_id(std::optional<std::int64_t> id);
 
+    // The tax figures' rules as kept: the tax year's first day ("04-06"),
+    // the days held for a long-term gain, the method of a sale naming none;
+    // each "" or 0 when not set (see tax_rules_of).
+    std::string tax_year_start() const;
+    void set_tax_year_start(const std::string& month_day);
+    int long_term_days() const;
+    void set_long_term_days(int days);
+    std::string cost_method() const;
+    void set_cost_method(const std::string& key);
+
     const JsonValue& document() const { return document_; }
     void set_document(JsonValue document) { document_ = std::move(document); }
 
