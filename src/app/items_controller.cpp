@@ -137,6 +137,7 @@ void ItemsController::show_context_menu(int row, const QPoint& global_position)
     add(QStringLiteral("🖼️ View Image"), "view_image_entry", has_image, [this] { view_image_of_selected(); });
     add(QStringLiteral("📋 Duplicate Item"), "duplicate_entry", true, [this] { duplicate_selected(); });
     add(QStringLiteral("💰 Record Sale..."), "record_sale_entry", true, [this] { hooks_.record_sale_selected(); });
+    add(QStringLiteral("💰 Sell by Product..."), "sell_by_product_entry", true, [this] { hooks_.sell_by_product(); });
     add(QStringLiteral("📦 Move Pieces..."), "move_pieces_entry", true, [this] { hooks_.move_pieces_selected(); });
     if (index && verify_url(holdings()[*index]))
         add(QStringLiteral("🔎 Verify Certificate"), "verify_certificate_entry", true, [this] { verify_selected_certificate(); });

@@ -33,6 +33,7 @@ public:
         std::function<MetalPrices()> prices;
         std::function<void()> record_sale_selected;
         std::function<void()> move_pieces_selected;
+        std::function<void()> sell_by_product;
         // Shows why and returns true while attachment files must not be deleted.
         std::function<bool(QWidget*)> refuse_attachment_deletion;
     };
@@ -60,13 +61,14 @@ public:
 
     // The selected item's place; with nothing selected, says the warning and gives none.
     std::optional<size_t> selected_item_or_warn(const QString& warning);
+    // The selected item's place, if any.
+    std::optional<size_t> selected_item_index() const;
 
 private:
     struct DragData {
         std::optional<std::string> item;  // ID text of the pressed row
         std::optional<int> index;         // its position in the table
     };
-    std::optional<size_t> selected_item_index() const;
     // Selects the row of the item with this ID text; says so when it is gone.
     bool select_item_with_row_id(const std::string& id);
     void view_invoice_of_selected();

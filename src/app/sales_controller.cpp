@@ -88,7 +88,9 @@ void SalesController::delete_sale(size_t sale_index)
     const RecordList& sales = collection_.lists.sales;
     if (sale_index >= sales.size() || !sale_correctable(sales[sale_index]))
         return;
-    const QString question = QString::fromStdString(delete_sale_question(collection_.lists.bullion_items, sales[sale_index]));
+    const QString question = QString::fromStdString(
+        disposal_id_of(sales[sale_index]) ? delete_disposal_question(sales, sale_index)
+                                          : delete_sale_question(collection_.lists.bullion_items, sales[sale_index]));
     if (!prompts_.question(root_, QStringLiteral("Delete Sale"), question))
         return;
     if (collection_.delete_sale(sale_index))

@@ -20,6 +20,7 @@
 #include "app/prices_controller.h"
 #include "app/sales_controller.h"
 #include "app/locations_controller.h"
+#include "app/disposals_controller.h"
 #include "app/settings_controller.h"
 #include "app/undo_controller.h"
 #include "app/vault_controller.h"
@@ -74,6 +75,7 @@ public:
     ItemsController& items() { return items_; }
     SalesController& sales() { return sales_; }
     LocationsController& locations() { return locations_; }
+    DisposalsController& disposals() { return disposals_; }
     DatabaseController& database() { return database_; }
     HistoryController& history() { return history_; }
     SettingsController& settings() { return settings_; }
@@ -117,6 +119,7 @@ private:
     ItemsController items_;
     SalesController sales_;
     LocationsController locations_;
+    DisposalsController disposals_;
     DatabaseController database_;
     HistoryController history_;
     UndoController undo_;

@@ -113,6 +113,7 @@ void Velmora::create_menu_bar()
         {"Tools", "💰 Record Sale...", "record_sale_action", [this] { sales_.record_sale_selected(); }},
         {"Tools", "✏️ Edit Sale...", "edit_sale_action", [this] { sales_.edit_sale_selected(); }},
         {"Tools", "❌ Delete Sale", "delete_sale_action", [this] { sales_.delete_sale_selected(); }},
+        {"Tools", "💰 Sell by Product...", "sell_by_product_action", [this] { disposals_.sell_by_product(); }},
         {"Tools", "📦 Move Pieces...", "move_pieces_action", [this] { locations_.move_pieces_selected(); }},
         {"Tools", "📦 Locations...", "locations_action", [this] { locations_.show_locations(); }},
         {"Tools", "Search Websites", "search_websites_action", [this] { database_.show_website_search(); }},

@@ -88,6 +88,39 @@ std::string delete_sale_question(const RecordList& items, const JsonValue& sale)
     return question + pieces + " come back as a new holding at the end of the list.";
 }
 
+std::string delete_disposal_question(const RecordList& sales, size_t sale_index)
+{
+    const std::vector<size_t> places = sales_of_disposal(sales, sale_index);
+    std::int64_t sold = 0;
+    for (size_t place : places)
+        sold += pieces_sold(sales[place]);
+    const JsonValue& sale = sales[sale_index];
+    return "Delete the sale of " + std::to_string(sold) + " × " + name_of(sold_from(sale)) + " on " +
+           std::string(sale.find(fields::sale_date)->as_text()) + ", from " + std::to_string(places.size()) +
+           " holdings? Every piece goes back to the holding it came from.";
+}
+
+DisposalForEdit disposal_for_edit(const RecordList& items, const RecordList& sales, size_t sale_index)
+{
+    DisposalForEdit whole;
+    std::string latest;
+    for (size_t place : sales_of_disposal(sales, sale_index)) {
+        const JsonValue& sale = sales[place];
+        whole.pieces += pieces_sold(sale);
+        const JsonValue* fee = sale.find(fields::sale_fee);
+        whole.fee += fee && fee->is_number() ? fee->as_double() : 0.0;
+        ++whole.sales;
+        const JsonValue* bought = sold_from(sale).find(fields::purchase_date);
+        if (bought && bought->is_text() && std::string(bought->as_text()) > latest)
+            latest = std::string(bought->as_text());
+    }
+    whole.holding = holding_for_edit(items, sales[sale_index]);
+    whole.holding.set(fields::quantity, JsonValue::integer(whole.pieces));
+    if (!latest.empty())
+        whole.holding.set(fields::purchase_date, JsonValue::text(latest));
+    return whole;
+}
+
 JsonValue holding_for_edit(const RecordList& items, const JsonValue& sale)
 {
     JsonValue item = sold_from(sale);

@@ -26,6 +26,21 @@ PiecesBack where_pieces_go(const RecordList& items, const JsonValue& sale);
 // holding 'Roo' (#3)."
 std::string delete_sale_question(const RecordList& items, const JsonValue& sale);
 
+// For a sale by product: "Delete the sale of 7 × Maple on 2026-03-02, from 3
+// holdings? Every piece goes back to the holding it came from."
+std::string delete_disposal_question(const RecordList& sales, size_t sale_index);
+
+// What an edit of a sale by product may give: its pieces (kept per holding)
+// and its whole fee, and the holding the dialog checks them against (the
+// pieces of them all, bought on the latest of their purchase days).
+struct DisposalForEdit {
+    std::int64_t pieces = 0;
+    double fee = 0;
+    size_t sales = 0;
+    JsonValue holding;
+};
+DisposalForEdit disposal_for_edit(const RecordList& items, const RecordList& sales, size_t sale_index);
+
 // The holding as an edit of the sale may sell from it: the sale's own
 // record of it, with the pieces there would be once the sale's are back
 // (no more than the record says it had).

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/record_sale_dialog.h"
+#include "dialogs/sale_fields.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDate>
-#include <QToolButton>
 #include <QGridLayout>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,42 +26,9 @@
 #include "widgets/masked_field.h"
 #include "widgets/free_spin_box.h"
 #include "records/record_fields.h"
+#include "json/number_text.h"
 
 namespace velmora {
-namespace {
-
-// The date as typed, so that a day that does not exist is refused rather
-// than moved to one that does; the button picks one from a calendar.
-QLineEdit* add_date_field(QWidget* parent, QLayout* row)
-{
-    auto* field = new QLineEdit(QString::fromStdString(local_today()), parent);
-    field->setObjectName(QStringLiteral("sale_date"));
-    field->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
-    field->setMaxLength(10);
-    field->setMinimumWidth(char_width(field, 12));
-    row->addWidget(field);
-    auto* pick = new QToolButton(parent);
-    pick->setObjectName(QStringLiteral("sale_date_calendar"));
-    pick->setText(QStringLiteral("📅"));
-    pick->setToolTip(QStringLiteral("Pick the day from a calendar"));
-    row->addWidget(pick);
-    QObject::connect(pick, &QToolButton::clicked, field, [field, pick] {
-        auto* calendar = new QCalendarWidget(field);
-        calendar->setWindowFlags(Qt::Popup);
-        calendar->setAttribute(Qt::WA_DeleteOnClose);
-        if (const QDate typed = QDate::fromString(field->text(), Qt::ISODate); typed.isValid())
-            calendar->setSelectedDate(typed);
-        QObject::connect(calendar, &QCalendarWidget::clicked, field, [field, calendar](QDate day) {
-            field->setText(day.toString(Qt::ISODate));
-            calendar->close();
-        });
-        calendar->move(pick->mapToGlobal(QPoint(0, pick->height())));
-        calendar->show();
-    });
-    return field;
-}
-
-}  // namespace
 
 RecordSaleDialog::RecordSaleDialog(const DialogContext& context, size_t record_index)
     : QDialog(context.root), ctx_(context), record_index_(record_index),
@@ -80,6 +46,12 @@ RecordSaleDialog::RecordSaleDialog(const DialogContext& context, SaleToEdit edit
       sale_(context.collection.lists.sales.at(edit.sale_index)),
       holding_(holding_for_edit(context.collection.lists.bullion_items, sale_))
 {
+    if (disposal_id_of(sale_)) {
+        // A sale by product is corrected whole: its pieces stay where they came from.
+        disposal_ = disposal_for_edit(context.collection.lists.bullion_items, context.collection.lists.sales,
+                                      edit.sale_index);
+        holding_ = disposal_->holding;
+    }
     setObjectName(QStringLiteral("edit_sale_dialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Edit Sale"));
@@ -96,12 +68,18 @@ void RecordSaleDialog::fill_from_sale()
             return QString();
         return QString::fromStdString(field_text(value));
     };
-    quantity_->set_text_value(field("quantity"));
+    quantity_->set_text_value(disposal_ ? QString::number(disposal_->pieces) : field("quantity"));
     sale_date_->setText(field("sale_date"));
     sale_price_->setText(field("sale_price"));
     sale_currency_->setCurrentText(field("sale_currency"));
     const JsonValue* fee = sale_.find(fields::sale_fee);
     sale_fee_->setText(fee && fee->is_number() && fee->as_double() == 0 ? QString() : field("sale_fee"));
+    if (disposal_) {
+        sale_fee_->setText(disposal_->fee == 0 ? QString() : QString::fromStdString(number_text(Number::of_real(disposal_->fee))));
+        quantity_->setEnabled(false);
+        quantity_->setToolTip(QStringLiteral("A sale by product keeps the pieces it took from each holding: "
+                                             "delete it and sell again to change them."));
+    }
     notes_->setPlainText(field("notes"));
 }
 
@@ -117,9 +95,11 @@ void RecordSaleDialog::build()
     what->setFont(bold_label_font());
     what->setWordWrap(true);
     grid->addWidget(what, row++, 0, 1, 2);
-    auto* pieces = plain_label(sale_index_ ? QStringLiteral("Pieces that can be sold: %1").arg(held)
-                                           : QStringLiteral("Pieces held: %1").arg(held),
-                               body);
+    const QString held_text =
+        disposal_ ? QStringLiteral("Sold by product from %1 holdings: %2 pieces").arg(disposal_->sales).arg(held)
+        : sale_index_ ? QStringLiteral("Pieces that can be sold: %1").arg(held)
+                      : QStringLiteral("Pieces held: %1").arg(held);
+    auto* pieces = plain_label(held_text, body);
     pieces->setObjectName(QStringLiteral("pieces_held"));
     grid->addWidget(pieces, row++, 0, 1, 2);
 
@@ -199,7 +179,9 @@ bool RecordSaleDialog::still_the_same()
     // An undo or a delete meanwhile may have moved or changed what this window shows.
     if (sale_index_) {
         if (*sale_index_ < collection.lists.sales.size() && collection.lists.sales[*sale_index_] == sale_) {
-            holding_ = holding_for_edit(collection.lists.bullion_items, sale_);
+            holding_ = disposal_ ? disposal_for_edit(collection.lists.bullion_items, collection.lists.sales, *sale_index_)
+                                       .holding
+                                 : holding_for_edit(collection.lists.bullion_items, sale_);
             return true;
         }
     } else if (record_index_ < collection.lists.bullion_items.size() &&

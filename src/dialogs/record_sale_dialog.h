@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "dialogs/dialog_context.h"
+#include "collection/sale_corrections.h"
 #include "json/json_value.h"
 
 class QComboBox;
@@ -43,6 +44,7 @@ private:
     std::optional<size_t> sale_index_;  // set when correcting a sale
     JsonValue sale_;  // the sale corrected, as it was when the dialog opened
     JsonValue holding_;  // as it was when the dialog opened
+    std::optional<DisposalForEdit> disposal_;  // set when correcting a sale by product
     FreeSpinBox* quantity_ = nullptr;
     QLineEdit* sale_date_ = nullptr;
     QLineEdit* sale_price_ = nullptr;

@@ -96,6 +96,7 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
                                        QStringLiteral("Invoices > Clean Up Invoices"),
                                        QStringLiteral("Tools > 💰 Record Sale..."),
                                        QStringLiteral("Tools > ✏️ Edit Sale..."), QStringLiteral("Tools > ❌ Delete Sale"),
+                                       QStringLiteral("Tools > 💰 Sell by Product..."),
                                        QStringLiteral("Tools > 📦 Move Pieces..."), QStringLiteral("Tools > 📦 Locations..."),
                                        QStringLiteral("Tools > Search Websites"),
                                        QStringLiteral("Tools > Generate Sample Data"), QStringLiteral("Help > About")}));

@@ -97,7 +97,8 @@ TEST_F(RowActions, ContextMenuEntries)
             texts << (a->isSeparator() ? QStringLiteral("---") : a->text());
         EXPECT_EQ(texts, (QStringList{QStringLiteral("✏️ Edit Item"), QStringLiteral("📋 View Invoice"),
                                       QStringLiteral("🖼️ View Image"), QStringLiteral("📋 Duplicate Item"),
-                                      QStringLiteral("💰 Record Sale..."), QStringLiteral("📦 Move Pieces..."),
+                                      QStringLiteral("💰 Record Sale..."), QStringLiteral("💰 Sell by Product..."),
+                                      QStringLiteral("📦 Move Pieces..."),
                                       QStringLiteral("---"), QStringLiteral("❌ Delete Item")}));
         EXPECT_EQ(menu->actions()[1]->isEnabled(), c.invoice) << c.row;
         EXPECT_EQ(menu->actions()[2]->isEnabled(), c.image) << c.row;

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "dialogs/sale_fields.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "files/local_time.h"
+#include "widgets/dialog_support.h"
+
+namespace velmora {
+
+// The date as typed, so that a day that does not exist is refused rather
+// than moved to one that does; the button picks one from a calendar.
+QLineEdit* add_date_field(QWidget* parent, QLayout* row)
+{
+    auto* field = new QLineEdit(QString::fromStdString(local_today()), parent);
+    field->setObjectName(QStringLiteral("sale_date"));
+    field->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    field->setMaxLength(10);
+    field->setMinimumWidth(char_width(field, 12));
+    row->addWidget(field);
+    auto* pick = new QToolButton(parent);
+    pick->setObjectName(QStringLiteral("sale_date_calendar"));
+    pick->setText(QStringLiteral("📅"));
+    pick->setToolTip(QStringLiteral("Pick the day from a calendar"));
+    row->addWidget(pick);
+    QObject::connect(pick, &QToolButton::clicked, field, [field, pick] {
+        auto* calendar = new QCalendarWidget(field);
+        calendar->setWindowFlags(Qt::Popup);
+        calendar->setAttribute(Qt::WA_DeleteOnClose);
+        if (const QDate typed = QDate::fromString(field->text(), Qt::ISODate); typed.isValid())
+            calendar->setSelectedDate(typed);
+        QObject::connect(calendar, &QCalendarWidget::clicked, field, [field, calendar](QDate day) {
+            field->setText(day.toString(Qt::ISODate));
+            calendar->close();
+        });
+        calendar->move(pick->mapToGlobal(QPoint(0, pick->height())));
+        calendar->show();
+    });
+    return field;
+}
+
+}  // namespace velmora
