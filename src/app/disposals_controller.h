@@ -6,6 +6,7 @@
 
 #include "dialogs/dialog_context.h"
 #include "ledger/tax_year.h"
+#include "views/settings_tab.h"
 
 namespace velmora {
 
@@ -20,6 +21,7 @@ public:
         std::function<DialogContext()> dialog_context;
         // The holding selected in the Portfolio tab, if any.
         std::function<std::optional<size_t>()> selected_item;
+        std::function<void()> refresh_history;
     };
     DisposalsController(const DisplayState& display, KeptSettings& settings, Hooks hooks)
         : display_(display), settings_(settings), hooks_(std::move(hooks))
@@ -29,6 +31,8 @@ public:
     // From the Tools menu, or the row menu with its holding's product chosen.
     void sell_by_product();
     TaxRules rules() const;
+    // The Settings tab's tax frame; each change is kept and the History tab redrawn.
+    void fill_settings(SettingsTab::Actions& actions);
 
 private:
     const DisplayState& display_;

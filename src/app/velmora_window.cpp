@@ -48,6 +48,7 @@ void Velmora::create_widgets()
                             [this] { prices_.test_sources(); }};
     others.export_encrypted_backup = [this] { vault_.export_encrypted_backup(); };
     others.restore_encrypted_backup = [this] { vault_.restore_encrypted_backup(); };
+    disposals_.fill_settings(others);
     others.show_locations = [this] { locations_.show_locations(); };
     others.mask_location_names = [this] { return locations_.mask_names(); };
     others.set_mask_location_names = [this](bool on) { locations_.set_mask_names(on); };

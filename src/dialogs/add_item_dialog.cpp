@@ -7,6 +7,7 @@
 #include "dialogs/item_field_checks.h"
 #include "dialogs/pick_hint_row.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -170,6 +171,11 @@ void AddItemDialog::build()
     serial_number_ = entry(QStringLiteral("serial_number"), QString(), 40, body);
     serial_number_->setPlaceholderText(QStringLiteral("optional: a bar's own number"));
     grid->addWidget(serial_number_, row++, 1);
+    tax_exempt_ = new QCheckBox(QStringLiteral("Exempt from capital gains tax"), body);
+    tax_exempt_->setObjectName(QStringLiteral("tax_exempt"));
+    tax_exempt_->setToolTip(QStringLiteral("Its gains count in the tax year report's exempt total only "
+                                           "(legal-tender coins in some countries)."));
+    grid->addWidget(tax_exempt_, row++, 1);
 
     auto* notes_label = form_label(QStringLiteral("Notes:"), true, body);
     grid->addWidget(notes_label, row, 0, Qt::AlignTop);
@@ -378,6 +384,7 @@ void AddItemDialog::save_item()
     location_->apply_to(record);
     ctx_.actions.keep_last_location(location_->chosen());
     set_serial_number(record, serial_number_->text().toStdString());
+    set_tax_exempt(record, tax_exempt_->isChecked());
     RecordList added;
     added.push_back(std::move(record));
     ctx_.collection.add_items(std::move(added), "Add '" + name + "'");

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -52,6 +53,7 @@ private:
     QLineEdit* purchase_date_ = nullptr;
     class LocationPicker* location_ = nullptr;
     QLineEdit* serial_number_ = nullptr;
+    QCheckBox* tax_exempt_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
     QLabel* invoice_status_ = nullptr;
     QLabel* image_status_ = nullptr;

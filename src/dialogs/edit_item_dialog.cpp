@@ -8,6 +8,7 @@
 #include "dialogs/pick_hint_row.h"
 #include "platform/desktop.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -147,6 +148,12 @@ void EditItemDialog::build()
     serial_number_ = add_entry(QStringLiteral("Serial Number:"), false, QStringLiteral("serial_number"),
                                text_of("serial_number"));
     serial_number_->setPlaceholderText(QStringLiteral("optional: a bar's own number"));
+    tax_exempt_ = new QCheckBox(QStringLiteral("Exempt from capital gains tax"), body);
+    tax_exempt_->setObjectName(QStringLiteral("tax_exempt"));
+    tax_exempt_->setToolTip(QStringLiteral("Its gains count in the tax year report's exempt total only "
+                                           "(legal-tender coins in some countries)."));
+    tax_exempt_->setChecked(tax_exempt(record));
+    grid->addWidget(tax_exempt_, row++, 1);
     // A date stored before days were checked is shown in error, to be corrected here.
     if (const auto problem = purchase_date_problem(date.toStdString())) {
         grid->addWidget(stored_date_warning(purchase_date_, *problem, body), row++, 1);
@@ -222,6 +229,7 @@ void EditItemDialog::save_edits()
     location_->apply_to(edited);
     ctx_.actions.keep_last_location(location_->chosen());
     set_serial_number(edited, serial_number_->text().toStdString());
+    set_tax_exempt(edited, tax_exempt_->isChecked());
     ctx_.collection.edit_item(record_index_, std::move(edited));
     close();
     ctx_.prompts.information(ctx_.root, QStringLiteral("Success"),

@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_context.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,6 +41,7 @@ private:
     QLineEdit* purchase_date_ = nullptr;
     class LocationPicker* location_ = nullptr;
     QLineEdit* serial_number_ = nullptr;
+    QCheckBox* tax_exempt_ = nullptr;
     QPlainTextEdit* notes_ = nullptr;
 };
 

@@ -78,7 +78,8 @@ TaxRules tax_rules_of(const Settings& settings)
         rules.start = *start;
     if (const int days = settings.long_term_days(); days > 0)
         rules.long_term_days = days;
-    if (const auto method = cost_method_of_key(settings.cost_method()))
+    // A sale that names no method was not chosen by hand.
+    if (const auto method = cost_method_of_key(settings.cost_method()); method && *method != CostMethod::ChosenByHand)
         rules.default_method = *method;
     return rules;
 }

@@ -99,6 +99,20 @@ std::optional<std::string> stored_purchase_date_problem(const JsonValue& item)
            "with Edit Item.";
 }
 
+bool tax_exempt(const JsonValue& record)
+{
+    const JsonValue* exempt = record.is_object() ? record.find("tax_exempt") : nullptr;
+    return exempt && exempt->is_bool() && exempt->as_bool();
+}
+
+void set_tax_exempt(JsonValue& record, bool exempt)
+{
+    if (exempt)
+        record.set("tax_exempt", JsonValue::boolean(true));
+    else
+        record.remove("tax_exempt");
+}
+
 void set_serial_number(JsonValue& record, const std::string& typed)
 {
     const std::string serial = trim_white_space(typed);

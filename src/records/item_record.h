@@ -48,6 +48,11 @@ JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNum
 // place, missing ones are added at the end.
 void apply_item_edits(JsonValue& record, const ItemTexts& texts, const ItemNumbers& numbers);
 
+// Exempt from capital gains tax (legal-tender coins in some countries):
+// tax_exempt written only when true.
+bool tax_exempt(const JsonValue& record);
+void set_tax_exempt(JsonValue& record, bool exempt);
+
 // A bar's serial number as typed, trimmed: written only when there is one.
 void set_serial_number(JsonValue& record, const std::string& typed);
 

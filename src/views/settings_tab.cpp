@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -133,6 +134,35 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     mask_names->setChecked(actions.mask_location_names());
     connect(mask_names, &QCheckBox::toggled, this, [set = actions.set_mask_location_names](bool on) { set(on); });
     row->addWidget(mask_names);
+    row->addStretch(1);
+
+    column->addWidget(frame(QStringLiteral("🧾 Tax"), settings, row));
+    row->addWidget(plain_label(QStringLiteral("Tax year starts:"), this));
+    auto* tax_start = new QComboBox(this);
+    tax_start->setObjectName(QStringLiteral("tax_year_start"));
+    tax_start->addItems(actions.tax_year_starts);
+    tax_start->setCurrentIndex(actions.tax_year_start());
+    connect(tax_start, &QComboBox::activated, this, [set = actions.set_tax_year_start](int index) { set(index); });
+    row->addWidget(tax_start);
+    row->addSpacing(20);
+    row->addWidget(plain_label(QStringLiteral("Long-term after:"), this));
+    auto* long_term = new QSpinBox(this);
+    long_term->setObjectName(QStringLiteral("long_term_days"));
+    long_term->setRange(1, 36600);
+    long_term->setSuffix(QStringLiteral(" days held"));
+    long_term->setValue(actions.long_term_days());
+    long_term->setToolTip(QStringLiteral("A gain is long-term when its pieces were held more than this many days."));
+    connect(long_term, &QSpinBox::editingFinished, this,
+            [long_term, set = actions.set_long_term_days] { set(long_term->value()); });
+    row->addWidget(long_term);
+    row->addSpacing(20);
+    row->addWidget(plain_label(QStringLiteral("Method when a sale names none:"), this));
+    auto* method = new QComboBox(this);
+    method->setObjectName(QStringLiteral("cost_method"));
+    method->addItems(actions.cost_methods);
+    method->setCurrentIndex(actions.cost_method());
+    connect(method, &QComboBox::activated, this, [set = actions.set_cost_method](int index) { set(index); });
+    row->addWidget(method);
     row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("Start-Up"), settings, row));

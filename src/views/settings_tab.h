@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,16 @@ public:
         std::function<void()> show_locations;
         std::function<bool()> mask_location_names;
         std::function<void(bool)> set_mask_location_names;
+        // The tax year's first day (one of tax_year_starts), the days held for a
+        // long-term gain, and the method of a sale that names none (one of cost_methods).
+        QStringList tax_year_starts;
+        std::function<int()> tax_year_start;
+        std::function<void(int)> set_tax_year_start;
+        std::function<int()> long_term_days;
+        std::function<void(int)> set_long_term_days;
+        QStringList cost_methods;
+        std::function<int()> cost_method;
+        std::function<void(int)> set_cost_method;
     };
 
     SettingsTab(const std::string& version, Actions actions, QWidget* parent);
