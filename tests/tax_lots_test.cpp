@@ -11,6 +11,7 @@
 #include "ledger/realised_gains.h"
 #include "ledger/tax_lots.h"
 #include "ledger/tax_year.h"
+#include "reports/tax_year_report.h"
 #include "prices/currency.h"
 #include "support/sales.h"
 #include "support/temp_work_dir.h"
@@ -222,6 +223,56 @@ TEST(TaxYear, DaysFallInTheirTaxYearAndTheLongTermStartsAfterTheHoldingPeriod)
     settings.set_cost_method("lifo");
     EXPECT_EQ(tax_rules_of(settings).start, TaxYearStart{});
     EXPECT_EQ(tax_rules_of(settings).default_method, CostMethod::FirstInFirstOut);
+}
+
+// Three sales of one holding each, bought 2024-04-05 at 100 NZD a piece:
+// sold 2025-04-05 (365 days: short-term, in 2024–25), 2025-04-06 (366 days:
+// long-term, in 2025–26), and an exempt holding's sale in 2025–26.
+TEST(TaxYearReport, DaysHeldTermTaxYearAndExemptTotalsByHandAndTheCsvReadBack)
+{
+    const auto sale = [](int id, const char* sold, double price, bool exempt, const char* name) {
+        return std::string(R"({"sale_id": )") + std::to_string(id) + R"(, "sale_date": ")" + sold +
+               R"(", "quantity": 2, "sale_price": )" + std::to_string(price) +
+               R"(, "sale_currency": "NZD", "sale_fee": 10.0, "notes": "", "date_recorded": "2025-04-06 10:00:00",
+               "item": {"id": 1, "name": ")" + name + R"(", "metal_type": "Silver", "quantity": 2, "weight": 31.1,
+               "purity": 0.999, "purchase_price": 100.0, "purchase_currency": "NZD", "purchase_date": "2024-04-05",
+               "date_added": "2024-04-05 10:00:00")" + (exempt ? R"(, "tax_exempt": true)" : "") + "}}";
+    };
+    const RecordList sales = test::parse_list("[" + sale(1, "2025-04-05", 150, false, "Roo") + "," +
+                                              sale(2, "2025-04-06", 160, false, "=HYPERLINK(\\\"x\\\")") + "," +
+                                              sale(3, "2025-05-01", 90, true, "Sovereign") + "]");
+    TaxRules rules;
+    rules.start = {4, 6};
+    DailyArchive archive;
+    EXPECT_EQ(tax_years_with_sales(sales, rules), (std::vector<int>{2025, 2024}));
+
+    const TaxYearReport earlier = tax_year_report(sales, archive, "NZD", default_exchange_rates(), rules, 2024, "x");
+    ASSERT_EQ(earlier.disposals.size(), 1u);
+    EXPECT_EQ(earlier.label, "2024–25");
+    EXPECT_EQ(earlier.disposals[0].purchases[0].days_held, 365);
+    EXPECT_FALSE(earlier.disposals[0].purchases[0].long_term);
+    EXPECT_EQ(earlier.totals.short_gains, 2 * 150.0 - 10 - 200);
+
+    const TaxYearReport later = tax_year_report(sales, archive, "NZD", default_exchange_rates(), rules, 2025, "x");
+    ASSERT_EQ(later.disposals.size(), 2u);
+    EXPECT_EQ(later.period, "2025-04-06 to 2026-04-05");
+    EXPECT_EQ(later.disposals[0].purchases[0].days_held, 366);
+    EXPECT_TRUE(later.disposals[0].purchases[0].long_term);
+    EXPECT_EQ(later.totals.long_gains, 2 * 160.0 - 10 - 200);
+    EXPECT_EQ(later.totals.short_gains, 0.0);
+    EXPECT_EQ(later.totals.exempt_losses, 2 * 90.0 - 10 - 200) << "an exempt loss counts only there";
+    EXPECT_EQ(later.totals.short_losses + later.totals.long_losses, 0.0);
+    EXPECT_EQ(later.disposals[0].method, "First in, first out (by default)");
+
+    const std::string csv = tax_year_csv(later);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              R"x("Tax Year","Sale Date","Product","Method","Bought","Pieces","Cost as Paid (NZD)","Proceeds (NZD)",)x"
+              R"x("Sale Fee (NZD)","Gain (NZD)","Days Held","Term","Exempt","Estimated Rate")x");
+    EXPECT_NE(csv.find(R"x("2025–26","2025-04-06","'=HYPERLINK(""x"")","First in, first out (by default)",)x"
+                       R"x("2024-04-05","2","200.00","320.00","10.00","110.00","366","Long","","")x"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(R"x("200.00","180.00","10.00","-30.00","391","Long","Exempt","")x"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -27,16 +27,6 @@
 
 namespace velmora {
 
-struct ExportsController::Kind {
-    QString extension;
-    QString filters;
-    QString title;
-    QString failure;  // "Could not export to Excel: "
-    QString success_text;
-    QString status;
-    bool warn_when_empty;
-};
-
 ExportsController::ExportsController(QWidget* root, Prompts& prompts, Collection& collection,
                                      const DisplayState& display, const std::optional<ShownPrices>& shown,
                                      KeptSettings& settings, Hooks hooks)

@@ -39,6 +39,8 @@ public:
     void export_to_pdf(QDialog* dialog) override;
     void export_data(QDialog* dialog) override;
     void export_valuation_report(QDialog* dialog, bool page_per_holding) override;
+    std::vector<std::pair<int, std::string>> tax_years() override;
+    void export_tax_year_report(QDialog* dialog, int year, bool csv) override;
     void show_summary();
     // Discreet mode turned on again: the next export asks again.
     void forget_discreet_agreement() { discreet_export_agreed_ = false; }
@@ -48,7 +50,15 @@ private:
     bool export_despite_discreet_mode();
     ReportInputs inputs(const MetalPrices& prices) const;
     // The steps every export shares; write returns the failure's description.
-    struct Kind;
+    struct Kind {
+        QString extension;
+        QString filters;
+        QString title;
+        QString failure;  // "Could not export to Excel: "
+        QString success_text;
+        QString status;
+        bool warn_when_empty;
+    };
     void run_export(QDialog* dialog, const Kind& kind,
                     const std::function<std::optional<std::string>(const std::string& path)>& write);
 

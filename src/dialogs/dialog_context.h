@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QDialog;
 class QWidget;
@@ -48,6 +50,10 @@ public:
     virtual void export_data(QDialog* dialog) = 0;
     // The valuation report; page_per_holding adds a page with each holding's picture.
     virtual void export_valuation_report(QDialog* dialog, bool page_per_holding) = 0;
+    // The tax years with sales, newest first, as (year, label: "2025–26").
+    virtual std::vector<std::pair<int, std::string>> tax_years() = 0;
+    // The disposal report of a tax year, as a PDF or as CSV.
+    virtual void export_tax_year_report(QDialog* dialog, int year, bool csv) = 0;
 };
 
 // What a dialog is given: the collection it changes, the two seams, the main

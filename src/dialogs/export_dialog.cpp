@@ -2,6 +2,7 @@
 #include "dialogs/export_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,11 +61,34 @@ ExportDialog::ExportDialog(const DialogContext& context, ExportActions& actions)
     valuation->addWidget(per_holding);
     valuation->addStretch(1);
     grid->addLayout(valuation, 3, 0, 1, 2);
+    auto* tax = new QHBoxLayout;
+    auto* tax_report = new QPushButton(QStringLiteral("🧾 Tax Year Report (PDF / CSV)"), this);
+    tax_report->setObjectName(QStringLiteral("export_tax_year_button"));
+    tax_report->setToolTip(QStringLiteral("For an accountant: every sale of the tax year with the purchases it used, "
+                                          "its gain, days held and term, and the year's totals"));
+    auto* year = new QComboBox(this);
+    year->setObjectName(QStringLiteral("tax_year_choice"));
+    for (const auto& [first_year, label] : actions.tax_years())
+        year->addItem(QString::fromStdString(label), first_year);
+    auto* format = new QComboBox(this);
+    format->setObjectName(QStringLiteral("tax_year_format"));
+    format->addItems({QStringLiteral("PDF"), QStringLiteral("CSV")});
+    tax_report->setEnabled(year->count() > 0);
+    if (year->count() == 0)
+        tax_report->setToolTip(QStringLiteral("No sales recorded yet"));
+    connect(tax_report, &QPushButton::clicked, this, [this, &actions, year, format] {
+        actions.export_tax_year_report(this, year->currentData().toInt(), format->currentIndex() == 1);
+    });
+    tax->addWidget(tax_report);
+    tax->addWidget(year);
+    tax->addWidget(format);
+    tax->addStretch(1);
+    grid->addLayout(tax, 4, 0, 1, 2);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel_button"));
     cancel->setMinimumWidth(char_width(cancel, 10));
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
-    grid->addWidget(cancel, 4, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(cancel, 5, 0, 1, 2, Qt::AlignHCenter);
     center_over_root(this, context.root, 400, 200);
 }
 

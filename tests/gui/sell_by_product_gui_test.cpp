@@ -12,6 +12,8 @@
 #include "gui/app_fixture.h"
 #include "widgets/free_spin_box.h"
 
+#include <algorithm>
+
 namespace velmora::test {
 namespace {
 
@@ -115,6 +117,41 @@ TEST_F(SellByProduct, AnImpossibleSaleSaysWhyAndChangesNothing)
     EXPECT_TRUE(last_box().startsWith(QStringLiteral("Error / "))) << last_box().toStdString();
     EXPECT_TRUE(app->collection().lists.sales.empty());
     EXPECT_EQ(app->collection().lists.bullion_items.size(), 4u);
+}
+
+// The tax year report of the sale, from the export dialog, read back: the
+// year by the first day chosen in Settings, its basis, totals and pages.
+TEST_F(SellByProduct, TheTaxYearReportOfTheSaleReadsBack)
+{
+    field<QSpinBox>("sell_pieces")->setValue(7);
+    field<QLineEdit>("sale_price")->setText(QStringLiteral("4000"));
+    field<QLineEdit>("sale_fee")->setText(QStringLiteral("70"));
+    field<QLineEdit>("sale_date")->setText(QStringLiteral("2025-04-05"));
+    ASSERT_TRUE(dialog->record());
+    auto* start = find<QComboBox>("tax_year_start");
+    start->setCurrentText(QStringLiteral("6 April"));
+    start->activated(start->currentIndex());
+    EXPECT_NE(read_file("settings.json").find("\"tax_year_start\": \"04-06\""), std::string::npos);
+
+    const std::string pdf = (dir.path() / "tax.pdf").string();
+    const std::string csv = (dir.path() / "tax.csv").string();
+    ASSERT_EQ(app->exports().tax_years(), (std::vector<std::pair<int, std::string>>{{2024, "2024–25"}}));
+    prompts.files = {QString::fromStdString(pdf), QString::fromStdString(csv)};
+    app->exports().export_tax_year_report(nullptr, 2024, false);
+    EXPECT_EQ(last_box(), QStringLiteral("Success / Tax year report 2024–25 exported to:\n") + QString::fromStdString(pdf));
+    app->exports().export_tax_year_report(nullptr, 2024, true);
+
+    const std::string first = run_command("pdftotext -layout -f 1 -l 1 '" + pdf + "' -");
+    for (const char* said : {"Tax Year Report 2024–25", "Disposals from 2024-04-06 to 2025-04-05",
+                             "a sale that names none: First in, first out", "Long-term: pieces held more than 365 days",
+                             "Short-term gains", "NZD 6,280.00", "Page 1 of 2"})
+        EXPECT_NE(first.find(said), std::string::npos) << said << "\n" << first;
+    const std::string second = run_command("pdftotext -layout -f 2 -l 2 '" + pdf + "' -");
+    for (const char* said : {"2025-04-05", "Maple", "First in, first out", "2022-06-01", "NZD 5,620.00", "1039",
+                             "Long", "Page 2 of 2"})
+        EXPECT_NE(second.find(said), std::string::npos) << said << "\n" << second;
+    const std::string rows = read_file(csv);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 4) << "a heading and one row per purchase used\n" << rows;
 }
 
 }  // namespace
