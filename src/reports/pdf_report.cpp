@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/pdf_report.h"
+#include "files/file_io.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -243,6 +244,34 @@ std::array<QString, kColumns> texts_of(const std::array<std::string, kColumns>& 
 }
 
 }  // namespace
+
+std::optional<std::string> write_landscape_pdf(const std::string& path, const QString& title,
+                                               const std::function<std::optional<std::string>(QPdfWriter&, QPainter&)>& draw)
+{
+    TempFileBeside temporary(path);
+    if (!temporary.ok())
+        return temporary.error();
+    {
+        QPdfWriter writer(QString::fromStdString(temporary.path()));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Velmora"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return "the PDF could not be written to '" + path + "'";
+        if (auto stopped = draw(writer, painter)) {
+            painter.end();
+            return stopped;
+        }
+        if (!painter.end() || QFileInfo(QString::fromStdString(temporary.path())).size() == 0)
+            return "the PDF could not be written to '" + path + "'";
+    }
+    if (FileResult committed = temporary.commit(); !committed.ok)
+        return committed.error;
+    return std::nullopt;
+}
 
 std::optional<std::string> write_pdf_report(const PdfContents& contents, const std::string& path,
                                             const PdfProgress& progress)

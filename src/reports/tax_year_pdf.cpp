@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/tax_year_pdf.h"
 
-#include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <array>
 #include <cmath>
 
-#include "files/file_io.h"
 #include "records/money_format.h"
 #include "reports/pdf_report.h"
 
@@ -196,26 +192,11 @@ private:
 
 std::optional<std::string> write_tax_year_pdf(const TaxYearReport& report, const std::string& path)
 {
-    TempFileBeside temporary(path);
-    if (!temporary.ok())
-        return temporary.error();
-    {
-        QPdfWriter writer(QString::fromStdString(temporary.path()));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-        writer.setTitle(QStringLiteral("Tax Year Report %1").arg(QString::fromStdString(report.label)));
-        writer.setCreator(QStringLiteral("Velmora"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return "the PDF could not be written to '" + path + "'";
-        TaxYearPages(writer, painter, report).draw();
-        if (!painter.end() || QFileInfo(QString::fromStdString(temporary.path())).size() == 0)
-            return "the PDF could not be written to '" + path + "'";
-    }
-    if (FileResult committed = temporary.commit(); !committed.ok)
-        return committed.error;
-    return std::nullopt;
+    return write_landscape_pdf(path, QStringLiteral("Tax Year Report %1").arg(QString::fromStdString(report.label)),
+                               [&report](QPdfWriter& writer, QPainter& painter) -> std::optional<std::string> {
+                                   TaxYearPages(writer, painter, report).draw();
+                                   return std::nullopt;
+                               });
 }
 
 }  // namespace velmora

@@ -19,7 +19,6 @@
 namespace velmora {
 namespace {
 
-constexpr double kMarginMillimetres = 12;
 constexpr double kThumbnailPoints = 36;  // half an inch: a coin is told from a bar
 constexpr size_t kColumns = kValuationColumns.size();
 // Shares of the table's width, column by column.
@@ -365,39 +364,21 @@ private:
 std::optional<std::string> write_valuation_pdf(const ValuationContents& contents, const std::string& path,
                                                const ValuationPdfOptions& options, const PdfProgress& progress)
 {
-    TempFileBeside temporary(path);
-    if (!temporary.ok())
-        return temporary.error();
     size_t total = 0;
     for (const ValuationGroup& group : contents.groups)
         total += group.rows.size();
     if (options.page_per_holding)
         total *= 2;
-    {
-        QPdfWriter writer(QString::fromStdString(temporary.path()));
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
-                              QPageLayout::Millimeter);
-        writer.setTitle(QStringLiteral("Valuation Report"));
-        writer.setCreator(QStringLiteral("Velmora"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return "the PDF could not be written to '" + path + "'";
-        ValuationPages pages(writer, painter, contents, options);
-        pages.set_page_count(pages.count_pages());
-        pages.cover();
-        if (!pages.holdings(progress, total)) {
-            painter.end();
-            return std::string(kPdfCancelled);
-        }
-        pages.finish();
-        if (!painter.end() || QFileInfo(QString::fromStdString(temporary.path())).size() == 0)
-            return "the PDF could not be written to '" + path + "'";
-    }
-    if (FileResult committed = temporary.commit(); !committed.ok)
-        return committed.error;
-    return std::nullopt;
+    return write_landscape_pdf(path, QStringLiteral("Valuation Report"),
+                               [&](QPdfWriter& writer, QPainter& painter) -> std::optional<std::string> {
+                                   ValuationPages pages(writer, painter, contents, options);
+                                   pages.set_page_count(pages.count_pages());
+                                   pages.cover();
+                                   if (!pages.holdings(progress, total))
+                                       return std::string(kPdfCancelled);
+                                   pages.finish();
+                                   return std::nullopt;
+                               });
 }
 
 }  // namespace velmora
