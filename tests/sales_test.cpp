@@ -358,14 +358,14 @@ TEST(SalesTable, RealisedGainsDaysHeldAndYearTotals)
     };
     const double year_2026 = (3975 - 3750) + (britannia_proceeds - britannia_cost);
     const std::vector<std::vector<std::string>> rows = {
-        {"2025-06-01", "Maple", "3", "$8950.00", "$8688.00", "$+262.00", "457", "✓ over a year"},
-        {"", "2025 total", "3", "$8950.00", "$8688.00", "$+262.00", "", ""},
+        {"2025-06-01", "Maple", "3", "$8950.00", "$8688.00", "$+262.00", "457", "✓ over a year", ""},
+        {"", "2025 total", "3", "$8950.00", "$8688.00", "$+262.00", "", "", ""},
         // A total built from an estimated figure is an estimate too.
-        {"2026-12-01", "Krugerrand", "1", "≈$3975.00", "≈$3750.00", "≈$+225.00", "183", ""},
+        {"2026-12-01", "Krugerrand", "1", "≈$3975.00", "≈$3750.00", "≈$+225.00", "183", "", ""},
         {"2026-12-14", "Britannia", "1", "$4342.11", "$3880.43", money(britannia_proceeds - britannia_cost), "560",
-         "✓ over a year"},
-        {"", "2026 total", "2", "≈$8317.11", "≈$7630.43", "≈" + money(year_2026), "", ""},
-        {"", "All sales total", "5", "≈$17267.11", "≈$16318.43", "≈" + money(262 + year_2026), "", ""},
+         "✓ over a year", ""},
+        {"", "2026 total", "2", "≈$8317.11", "≈$7630.43", "≈" + money(year_2026), "", "", ""},
+        {"", "All sales total", "5", "≈$17267.11", "≈$16318.43", "≈" + money(262 + year_2026), "", "", ""},
     };
     ASSERT_EQ(table.rows.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i)

@@ -11,6 +11,7 @@
 #include "ledger/realised_gains.h"
 #include "ledger/tax_lots.h"
 #include "ledger/tax_year.h"
+#include "present/sales_table.h"
 #include "reports/tax_year_report.h"
 #include "prices/currency.h"
 #include "support/sales.h"
@@ -183,6 +184,19 @@ TEST_F(TaxLots, ADisposalIsOneChangeUndoneWholeAndItsSalesCountWhatThePlanSaid)
     ASSERT_TRUE(collection.undo());
     collection.save();
     EXPECT_EQ(files(), sold);
+}
+
+TEST_F(TaxLots, TheSalesTableNamesTheMethodGroupsTheDisposalAndTotalsItsTaxYear)
+{
+    ASSERT_TRUE(record(plan_disposal(lots(), 7, 4000, 70, CostMethod::HighestCostFirst)));
+    const TableContents table =
+        sales_table(sale_figures(collection.lists.sales, collection.daily_archive, "NZD", rates), {}, "$", {4, 6});
+    ASSERT_EQ(table.rows.size(), 4u);  // two sales, the year's total, the whole total
+    EXPECT_EQ(table.rows[0].cells[1], "Maple");
+    EXPECT_EQ(table.rows[1].cells[1], "↳ Maple");
+    EXPECT_EQ(table.rows[0].cells[8], "Highest cost first");
+    EXPECT_EQ(table.rows[2].cells[1], "2026–27 total");  // sold 2026-12-01, the year from 6 April
+    EXPECT_EQ(table.rows[2].cells[2], "7");
 }
 
 TEST(TaxYear, DaysFallInTheirTaxYearAndTheLongTermStartsAfterTheHoldingPeriod)

@@ -162,7 +162,7 @@ void HistoryController::refresh_history()
     auto snapshot = std::make_shared<const HistorySnapshot>(HistorySnapshot{
         collection_.lists.bullion_items, collection_.lists.sales, collection_.daily_archive, hooks_.prices(), display_.currency,
         display_.rates, display_.rates_date, display_.screen_money(), local_today(), std::move(choices), hooks_.market_rule(),
-        &collection_.lists.locations, hooks_.mask_location_names()});
+        &collection_.lists.locations, hooks_.mask_location_names(), hooks_.tax_year_start()});
     if (collection_.lists.bullion_items.size() + collection_.lists.sales.size() < kRecordsForBackgroundHistory) {
         show_history_view(snapshot->make());
         return;

@@ -9,6 +9,7 @@
 #include "ledger/rate_basis.h"
 #include "prices/archive_schedule.h"
 #include "prices/metal_prices.h"
+#include "ledger/tax_year.h"
 #include "prices/valuation.h"
 
 class QObject;
@@ -41,6 +42,7 @@ public:
         std::function<PortfolioTab*()> portfolio;
         std::function<void(int row, const QPoint& at)> show_sales_menu;
         std::function<bool()> mask_location_names;
+        std::function<TaxYearStart()> tax_year_start;
     };
     // receiver: outlives the collection's writer, whose reports it is posted.
     HistoryController(Collection& collection, const DisplayState& display, QObject* receiver, Hooks hooks);

@@ -141,7 +141,7 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                 [this](size_t metal) { return settings_.buy_back_percent(metal); },
                 [this] { return settings_.market_rule(); }, [this] { return portfolio_; },
                 [this](int row, const QPoint& at) { sales_.show_sales_menu(row, at); },
-                [this] { return locations_.mask_names(); }}),
+                [this] { return locations_.mask_names(); }, [this] { return disposals_.rules().start; }}),
       undo_(collection_, {[this] { database_.refresh_database_display(); },
                           [this](const QString& text) { set_status(text); }})
 {

@@ -6,6 +6,7 @@
 #include "ledger/holding_figures.h"
 #include "ledger/realised_gains.h"
 #include "ledger/sale_checks.h"
+#include "ledger/tax_year.h"
 #include "prices/currency.h"
 #include "prices/metal_prices.h"
 #include "prices/valuation.h"
@@ -28,6 +29,7 @@ struct HistoryInputs {
     MarketRule rule = MarketRule::collectibles_only;  // which holdings a market value prices
     const RecordList* locations = nullptr;  // where pieces are kept; none: no By Location table
     bool mask_location_names = false;
+    TaxYearStart tax_year_start = {};  // the Sales table's totals are per tax year
 };
 
 // What the three tables count, worked out once per refresh.

@@ -21,7 +21,7 @@ HistoryView make_history_view(const HistoryInputs& in, const HistoryChoices& cho
                                              figures.now.rates, in.archive});
         shown.locations = location_table(totals, in.money, in.mask_location_names);
     }
-    shown.sales = sales_table(figures.sales, figures.uncounted, in.money);
+    shown.sales = sales_table(figures.sales, figures.uncounted, in.money, in.tax_year_start);
     if (in.money.is_masked()) {
         // Green and red would tell gains from losses: masked amounts stay uncoloured.
         for (HistoryRow& row : shown.rows)

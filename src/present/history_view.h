@@ -51,11 +51,12 @@ struct HistorySnapshot {
     MarketRule rule = MarketRule::collectibles_only;
     const RecordList* locations = nullptr;
     bool mask_location_names = false;
+    TaxYearStart tax_year_start = {};
 
     HistoryView make() const
     {
         return make_history_view({items, sales, archive, live, currency, rates, rates_date, money, today, rule,
-                                  locations, mask_location_names},
+                                  locations, mask_location_names, tax_year_start},
                                  choices);
     }
 };

@@ -8,6 +8,7 @@
 
 #include "ledger/realised_gains.h"
 #include "ledger/sale_checks.h"
+#include "ledger/tax_year.h"
 #include "present/history_inputs.h"
 #include "present/table_contents.h"
 
@@ -19,8 +20,11 @@ namespace velmora {
 // the days held and whether that was over a year; a total row after each
 // calendar year's sales and one for all of them. After them, greyed, each
 // sale that cannot be counted, with the reason in every cell's tooltip.
+// Each sale names its method; the sales of one sale by product follow one
+// another, those after the first marked "↳". The totals are per tax year
+// ("2025–26 total") when it does not start on 1 January.
 TableContents sales_table(const std::vector<SaleFigures>& sales, const std::vector<UncountedSale>& uncounted,
-                          const MoneyFormat& money);
+                          const MoneyFormat& money, TaxYearStart tax_year_start = {});
 
 // What the Sales table and the workbook's Sales sheet add up after each
 // year's sales ("2025 total") and after all of them ("All sales total").
@@ -38,6 +42,6 @@ struct SalesTotal {
 // Calls on_sale for each sale in date order and on_total after each year's
 // last sale and after the last one.
 void walk_sales(const std::vector<SaleFigures>& sales, const std::function<void(const SaleFigures&)>& on_sale,
-                const std::function<void(const SalesTotal&)>& on_total);
+                const std::function<void(const SalesTotal&)>& on_total, TaxYearStart tax_year_start = {});
 
 }  // namespace velmora
