@@ -96,9 +96,10 @@ private:
             y_ += line;
         }
         y_ += pt(8);
-        text(report_.disposals.empty() ? QStringLiteral("No sales in this tax year.")
-                                       : QStringLiteral("%1 disposals, listed from the next page with the purchases each used.")
-                                             .arg(report_.disposals.size()),
+        const size_t count = report_.disposals.size();
+        text(count == 0   ? QStringLiteral("No sales in this tax year.")
+             : count == 1 ? QStringLiteral("1 disposal, listed on the next page with the purchases it used.")
+                          : QStringLiteral("%1 disposals, listed from the next page with the purchases each used.").arg(count),
              10, false, 0);
     }
 
