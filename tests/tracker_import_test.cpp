@@ -2,6 +2,7 @@
 // Importing another tracker's export: the presets, the units and dates, the
 // problems and duplicates of each row, and the import undone whole.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cmath>
 #include <string>
@@ -11,6 +12,8 @@
 #include "imports/import_mapping.h"
 #include "imports/import_rows.h"
 #include "imports/import_table.h"
+#include "imports/xlsx_table.h"
+#include "reports/workbook.h"
 #include "records/location_record.h"
 #include "support/temp_work_dir.h"
 
@@ -222,6 +225,82 @@ TEST(TrackerImport, DuplicatesAreFoundRowsLeftOutAndTheImportIsUndoneToTheSameBy
     ASSERT_TRUE(collection.undo());
     collection.save();
     EXPECT_EQ(read_file(paths.filename) + read_file(paths.locations_file), before);
+}
+
+// A workbook of the first shape, written by the workbook writer the exports
+// use, reads as its CSV does: texts, numbers and the spreadsheet's day.
+TEST(TrackerImport, AnXlsxWorkbookReadsAsItsCsvDoes)
+{
+    test::TempWorkDir dir;
+    Sheet sheet;
+    sheet.name = "Holdings";
+    sheet.headings = {"Date", "Metal", "Name", "Qty", "Weight(oz)", "Purity", "Purchase Price", "Cert #"};
+    sheet.rows.push_back({SheetCell::of_number(Number::of_integer(45356)), SheetCell::of_text("Gold"),
+                          SheetCell::of_text("American Gold Eagle"), SheetCell::of_number(Number::of_integer(2)),
+                          SheetCell::of_number(Number::of_real(1.0)), SheetCell::of_number(Number::of_real(0.9167)),
+                          SheetCell::of_number(Number::of_real(4400)), SheetCell::of_text("41234567")});
+    sheet.rows.push_back({SheetCell::of_text("2024-01-10"), SheetCell::of_text("Platinum"),
+                          SheetCell::of_text("Platinum Maple & <Co>"), SheetCell::of_number(Number::of_integer(3)),
+                          SheetCell::of_number(Number::of_integer(1)), SheetCell::of_text(""),
+                          SheetCell::of_number(Number::of_real(3150)), SheetCell::of_text("")});
+    ASSERT_FALSE(write_workbook({sheet}, "holdings.xlsx"));
+    const ImportTable table = read_import_xlsx("holdings.xlsx");
+    ASSERT_FALSE(table.error) << *table.error;
+    EXPECT_EQ(table.headings, sheet.headings);
+    ASSERT_EQ(table.row_count(), 2u);
+    EXPECT_EQ(table.rows[0].line, 2u);
+    EXPECT_EQ(table.cell(1, 2), "Platinum Maple & <Co>");
+    const std::vector<ImportPreset> presets = builtin_presets();
+    // Fewer than half the tracker's columns: not guessed, chosen as the user would.
+    EXPECT_EQ(presets[likely_preset(table.headings, presets)].name, "Other");
+    const ImportPreview preview = preview_import(table, map_headings(table.headings, presets[1]), {}, 0);
+    ASSERT_TRUE(preview.rows[0].importable()) << preview.rows[0].problems.front();
+    EXPECT_EQ(text(preview.rows[0].record, "purchase_date"), "2024-03-05");
+    EXPECT_NEAR(number(preview.rows[0].record, "weight"), kOunce / 0.9167, 1e-9);
+    EXPECT_DOUBLE_EQ(number(preview.rows[0].record, "purchase_price"), 2200.0);
+    EXPECT_EQ(text(preview.rows[1].record, "purchase_date"), "2024-01-10");
+}
+
+// A package that is not a workbook, or one that declares what a workbook
+// never needs, is refused with the reason and reads nothing.
+TEST(TrackerImport, AHostileOrBrokenWorkbookIsRefused)
+{
+    test::TempWorkDir dir;
+    const auto package = [](const char* path, std::vector<std::pair<const char*, std::string>> parts) {
+        int code = 0;
+        zip_t* archive = zip_open(path, ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(archive, nullptr);
+        for (auto& [name, text] : parts) {
+            zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+            ASSERT_GE(zip_file_add(archive, name, source, ZIP_FL_OVERWRITE), 0);
+        }
+        ASSERT_EQ(zip_close(archive), 0);
+    };
+    const std::string laugh = "<?xml version=\"1.0\"?><!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\">"
+                              "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>";
+    std::string deep = "<worksheet>";
+    for (int i = 0; i < 100; ++i)
+        deep += "<x>";
+    package("laughs.xlsx", {{"xl/sharedStrings.xml", laugh}, {"xl/worksheets/sheet1.xml", "<worksheet/>"}});
+    package("deep.xlsx", {{"xl/worksheets/sheet1.xml", deep}});
+    package("empty.xlsx", {{"xl/worksheets/sheet1.xml", "<worksheet><sheetData/></worksheet>"}});
+    write_file("text.xlsx", "Name,Metal\n");
+    const struct {
+        const char* path;
+        const char* says;
+    } cases[] = {
+        {"laughs.xlsx", "declares a document type"},
+        {"deep.xlsx", "nests deeper than"},
+        {"empty.xlsx", "no heading row"},
+        {"text.xlsx", "not an XLSX workbook"},
+        {"missing.xlsx", "not an XLSX workbook"},
+    };
+    for (const auto& c : cases) {
+        const ImportTable table = read_import_xlsx(c.path);
+        ASSERT_TRUE(table.error) << c.path;
+        EXPECT_NE(table.error->find(c.says), std::string::npos) << c.path << ": " << *table.error;
+        EXPECT_TRUE(table.rows.empty());
+    }
 }
 
 }  // namespace
