@@ -132,6 +132,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
       disposals_(display_.state(), kept_,
                  {[this] { return dialog_context(); }, [this] { return items_.selected_item_index(); },
                   [this] { history_.refresh_history(); }}),
+      tracker_import_(save_reports_.get(), kept_,
+                      {[this] { return dialog_context(); }, [this](const QString& text) { set_status(text); }}),
       database_(root_, platform_.prompts, collection_, display_.state(),
                 {[this] { return dialog_context(); }, [this] { maintenance_.show_invoice_manager(); }}),
       history_(collection_, display_.state(), save_reports_.get(),

@@ -21,6 +21,7 @@
 #include "app/sales_controller.h"
 #include "app/locations_controller.h"
 #include "app/disposals_controller.h"
+#include "app/tracker_import_controller.h"
 #include "app/settings_controller.h"
 #include "app/undo_controller.h"
 #include "app/vault_controller.h"
@@ -76,6 +77,7 @@ public:
     SalesController& sales() { return sales_; }
     LocationsController& locations() { return locations_; }
     DisposalsController& disposals() { return disposals_; }
+    TrackerImportController& tracker_import() { return tracker_import_; }
     DatabaseController& database() { return database_; }
     HistoryController& history() { return history_; }
     SettingsController& settings() { return settings_; }
@@ -120,6 +122,7 @@ private:
     SalesController sales_;
     LocationsController locations_;
     DisposalsController disposals_;
+    TrackerImportController tracker_import_;
     DatabaseController database_;
     HistoryController history_;
     UndoController undo_;

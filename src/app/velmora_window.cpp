@@ -71,6 +71,9 @@ void Velmora::create_menu_bar()
     QAction* add = file_menu->addAction(QStringLiteral("Add Item"));
     add->setObjectName(QStringLiteral("add_item_action"));
     QObject::connect(add, &QAction::triggered, root_, [this] { items_.show_add_dialog(); });
+    QAction* bring_in = file_menu->addAction(QStringLiteral("📥 Import from Another Tracker..."));
+    bring_in->setObjectName(QStringLiteral("import_from_tracker_action"));
+    QObject::connect(bring_in, &QAction::triggered, root_, [this] { tracker_import_.import_from_tracker(); });
     QAction* export_data_action = file_menu->addAction(QStringLiteral("Export Data"));
     export_data_action->setObjectName(QStringLiteral("export_data_action"));
     QObject::connect(export_data_action, &QAction::triggered, root_, [this] { exports_.show_export_dialog(); });

@@ -150,6 +150,24 @@ std::string Settings::cost_method() const
 
 void Settings::set_cost_method(const std::string& key) { document_.set("cost_method", JsonValue::text(key)); }
 
+std::vector<std::pair<std::string, JsonValue>> Settings::import_presets() const
+{
+    std::vector<std::pair<std::string, JsonValue>> presets;
+    const JsonValue* kept = document_.find("import_presets");
+    for (size_t m = 0; kept && kept->is_object() && m < kept->member_count(); ++m)
+        presets.emplace_back(kept->key_at(m).str(), kept->value_at(m));
+    return presets;
+}
+
+void Settings::set_import_preset(const std::string& name, JsonValue preset)
+{
+    JsonValue kept = document_.find("import_presets") && document_.find("import_presets")->is_object()
+                         ? *document_.find("import_presets")
+                         : JsonValue::object();
+    kept.set(name, std::move(preset));
+    document_.set("import_presets", std::move(kept));
+}
+
 bool Settings::mask_location_names() const { return flag("mask_location_names"); }
 
 void Settings::set_mask_location_names(bool on) { document_.set("mask_location_names", JsonValue::boolean(on)); }

@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "files/file_io.h"
 #include "json/json_value.h"
@@ -82,6 +84,10 @@ public:
     void set_long_term_days(int days);
     std::string cost_method() const;
     void set_cost_method(const std::string& key);
+
+    // The import mappings the user kept, by name (each as preset_record makes it).
+    std::vector<std::pair<std::string, JsonValue>> import_presets() const;
+    void set_import_preset(const std::string& name, JsonValue preset);
 
     const JsonValue& document() const { return document_; }
     void set_document(JsonValue document) { document_ = std::move(document); }

@@ -87,7 +87,8 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
         for (QAction* entry : menu->menu()->actions())
             menu_texts << menu->text() + QStringLiteral(" > ") + (entry->isSeparator() ? QStringLiteral("---") : entry->text());
     }
-    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > Export Data"),
+    EXPECT_EQ(menu_texts, (QStringList{QStringLiteral("File > Add Item"), QStringLiteral("File > 📥 Import from Another Tracker..."),
+                           QStringLiteral("File > Export Data"),
                                        QStringLiteral("File > 🔐 Export Encrypted Backup..."),
                                        QStringLiteral("File > 🔐 Restore Encrypted Backup..."), QStringLiteral("File > ---"),
                                        QStringLiteral("File > Exit"), QStringLiteral("Edit > Undo"), QStringLiteral("Edit > Redo"), QStringLiteral("View > Portfolio Summary"), QStringLiteral("View > Refresh Prices"),
