@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 #include <future>
 
@@ -242,7 +243,7 @@ void TrackerImportDialog::update_summary()
     const size_t count = static_cast<size_t>(std::count(chosen.begin(), chosen.end(), true));
     summary_->setText(QString::fromStdString(import_summary(*preview, chosen)));
     import_->setText(QStringLiteral("Import %1 holding%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")));
-    import_->setEnabled(preview_ready() && count > 0);
+    import_->setEnabled(preview_ready() && count > 0 && !importing_);
 }
 
 bool TrackerImportDialog::keep_preset(const QString& name)
@@ -264,17 +265,42 @@ bool TrackerImportDialog::keep_preset(const QString& name)
 bool TrackerImportDialog::import_chosen()
 {
     const ImportPreview* preview = model_->preview();
-    if (!preview || !preview_ready())
+    if (!preview || !preview_ready() || importing_ ||
+        std::none_of(model_->chosen().begin(), model_->chosen().end(), [](bool chosen) { return chosen; }))
         return false;
-    std::vector<std::string> names;
-    RecordList rows = rows_to_import(*preview, model_->chosen(), static_cast<std::int64_t>(ctx_.collection.lists.bullion_items.size()) + 1,
-                                     names);
-    if (rows.empty())
-        return false;
+    importing_ = true;
+    import_->setEnabled(false);
+    summary_->setText(QStringLiteral("Importing..."));
+    // The records are made off the window's thread; only adding them is done on it.
+    struct Made {
+        RecordList rows, locations;
+    };
+    auto made = std::make_shared<Made>();
+    ctx_.collection.read_elsewhere(
+        std::async(std::launch::async,
+                   [this, made, alive = alive_, preview = model_->preview_shared(), chosen = model_->chosen(),
+                    first_id = static_cast<std::int64_t>(ctx_.collection.lists.bullion_items.size()) + 1,
+                    &locations = ctx_.collection.lists.locations] {
+                       std::vector<std::string> names;
+                       made->rows = rows_to_import(*preview, chosen, first_id, names);
+                       made->locations = place_by_name(made->rows, names, locations);
+                       QMetaObject::invokeMethod(this, [this, made, alive] {
+                           if (*alive)
+                               add_imported(std::move(made->rows), std::move(made->locations));
+                       }, Qt::QueuedConnection);
+                   })
+            .share());
+    return true;
+}
+
+void TrackerImportDialog::add_imported(RecordList rows, RecordList made)
+{
     ctx_.collection.wait_for_reader();
-    RecordList made = place_by_name(rows, names, ctx_.collection.lists.locations);
     const size_t count = rows.size();
-    QString said = QStringLiteral("Imported %1 holding%2 from %3").arg(count).arg(count == 1 ? QString() : QStringLiteral("s")).arg(setup_.file_name);
+    QString said = QStringLiteral("Imported %1 holding%2 from %3")
+                       .arg(count)
+                       .arg(count == 1 ? QString() : QStringLiteral("s"))
+                       .arg(setup_.file_name);
     if (!made.empty()) {
         QStringList places;
         for (const JsonValue& location : made)
@@ -285,7 +311,6 @@ bool TrackerImportDialog::import_chosen()
                                             "Import of " + std::to_string(count) + (count == 1 ? " Item" : " Items"));
     close();
     ctx_.prompts.information(ctx_.root, QStringLiteral("Import Complete"), said + QStringLiteral("."));
-    return true;
 }
 
 }  // namespace velmora

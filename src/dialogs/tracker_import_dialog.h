@@ -46,7 +46,10 @@ public:
     bool preview_ready() const { return shown_generation_ == generation_; }
     const ImportMapping& mapping() const { return mapping_; }
     bool keep_preset(const QString& name);
+    // Makes the chosen rows' records on a thread, then adds them as one
+    // change and closes; false when there is nothing to import yet.
     bool import_chosen();
+    bool importing() const { return importing_; }
 
 private:
     void build();
@@ -54,6 +57,7 @@ private:
     void read_options();
     void show_options();
     void update_summary();
+    void add_imported(RecordList rows, RecordList made);
 
     DialogContext ctx_;
     TrackerImportSetup setup_;
@@ -71,6 +75,7 @@ private:
     QPushButton* import_ = nullptr;
     int generation_ = 0, shown_generation_ = -1;
     bool filling_ = false;
+    bool importing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -22,6 +22,7 @@ public:
     void show(std::shared_ptr<const ImportPreview> preview);
     const std::vector<bool>& chosen() const { return chosen_; }
     const ImportPreview* preview() const { return preview_.get(); }
+    std::shared_ptr<const ImportPreview> preview_shared() const { return preview_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

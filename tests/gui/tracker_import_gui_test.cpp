@@ -77,6 +77,7 @@ TEST_F(TrackerImportWindow, TheFileIsMappedPreviewedImportedAndUndoneWhole)
     EXPECT_NE(read_file("settings.json").find("\"My tracker\""), std::string::npos);
 
     ASSERT_TRUE(dialog->import_chosen());
+    ASSERT_TRUE(wait_until([this] { return app->collection().lists.bullion_items.size() == 2; }));
     app->finish_saves();
     EXPECT_EQ(last_box(), QStringLiteral("Import Complete / Imported 2 holdings from export.csv. New locations: "
                                          "Home safe, Bank box."));
