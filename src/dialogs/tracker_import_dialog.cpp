@@ -140,9 +140,13 @@ void TrackerImportDialog::build()
     preview_view_->setObjectName(QStringLiteral("import_preview"));
     preview_view_->setModel(model_);
     preview_view_->verticalHeader()->hide();
-    preview_view_->horizontalHeader()->setStretchLastSection(true);
     // Widths from the headings alone: measuring a hundred thousand rows would stall the window.
     preview_view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    preview_view_->horizontalHeader()->setStretchLastSection(false);
+    preview_view_->setColumnWidth(0, char_width(preview_view_, 7));
+    preview_view_->setColumnWidth(1, char_width(preview_view_, 6));
+    preview_view_->setColumnWidth(2, char_width(preview_view_, 40));
+    preview_view_->setColumnWidth(3, char_width(preview_view_, 30));
     column->addWidget(preview_view_, 3);
     connect(model_, &ImportPreviewModel::choice_changed, this, [this] { update_summary(); });
 

@@ -140,9 +140,12 @@ ImportPreview preview_import(const ImportTable& table, const ImportMapping& mapp
         std::string metal = "Gold";
         if (const auto named = metal_named(text(metal_at)))
             metal = *named;
-        else
-            row.problems.push_back(metal_at && !text(metal_at).empty() ? "unknown metal '" + text(metal_at) + "'"
-                                                                       : "no metal");
+        else if (metal_at && !text(metal_at).empty()) {
+            metal = text(metal_at);  // shown as the file has it; the row cannot be imported
+            row.problems.push_back("unknown metal '" + metal + "'");
+        } else {
+            row.problems.push_back("no metal");
+        }
         std::int64_t pieces = 1;
         if (const std::string typed = text(quantity_at); !typed.empty()) {
             const auto value = amount_of(typed);

@@ -12,16 +12,7 @@ std::string import_preview_cell(const ImportRow& row, size_t column, const Recor
     const JsonValue& r = row.record;
     switch (column) {
     case 0: return std::to_string(row.line);
-    case 1: return field_text(r.find(fields::name));
-    case 2: return field_text(r.find(fields::metal_type));
-    case 3: return field_text(r.find(fields::quantity));
-    case 4: return field_text(r.find(fields::weight));
-    case 5: return field_text(r.find(fields::purity));
-    case 6: return field_text(r.find(fields::purchase_price));
-    case 7: return field_text(r.find(fields::purchase_currency));
-    case 8: return field_text(r.find(fields::purchase_date));
-    case 9: return row.location;
-    case 10: {
+    case 1: {
         std::string said;
         for (const std::string& problem : row.problems)
             said += (said.empty() ? "" : "; ") + problem;
@@ -32,6 +23,15 @@ std::string import_preview_cell(const ImportRow& row, size_t column, const Recor
         }
         return said;
     }
+    case 2: return field_text(r.find(fields::name));
+    case 3: return field_text(r.find(fields::metal_type));
+    case 4: return field_text(r.find(fields::quantity));
+    case 5: return field_text(r.find(fields::weight));
+    case 6: return field_text(r.find(fields::purity));
+    case 7: return field_text(r.find(fields::purchase_price));
+    case 8: return field_text(r.find(fields::purchase_currency));
+    case 9: return field_text(r.find(fields::purchase_date));
+    case 10: return row.location;
     default: return {};
     }
 }

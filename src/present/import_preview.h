@@ -11,11 +11,11 @@ namespace velmora {
 
 // The columns of the import's preview after its check box.
 inline constexpr std::array<const char*, 11> kImportPreviewColumns = {
-    "Line", "Item Name", "Metal", "Pieces", "Weight (g)", "Purity", "Price per Piece", "Currency", "Bought",
-    "Location", "Problems"};
+    "Line", "Problems", "Item Name", "Metal", "Pieces", "Weight (g)", "Purity", "Price per Piece", "Currency",
+    "Bought", "Location"};
 
-// What a row's cell says: the record's values as they would be stored; the
-// last column its problems, or the holding it probably repeats.
+// What a row's cell says: its problems, or the holding it probably repeats,
+// then the record's values as they would be stored.
 std::string import_preview_cell(const ImportRow& row, size_t column, const RecordList& held);
 
 // "1204 rows: 1190 to import, 10 with problems (left out), 4 probably held already."

@@ -48,9 +48,9 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(import_preview_cell(row, column, held_));
     if (role == Qt::ForegroundRole && !row.importable())
         return QBrush(QColor(0x80, 0x80, 0x80));
-    if (role == Qt::ForegroundRole && row.duplicate_of && column + 1 == kImportPreviewColumns.size())
+    if (role == Qt::ForegroundRole && row.duplicate_of && column == 1)
         return QBrush(QColor(0xB0, 0x60, 0x00));
-    if (role == Qt::TextAlignmentRole && column >= 3 && column <= 6)
+    if (role == Qt::TextAlignmentRole && column >= 4 && column <= 7)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

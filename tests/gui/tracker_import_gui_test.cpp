@@ -56,8 +56,8 @@ TEST_F(TrackerImportWindow, TheFileIsMappedPreviewedImportedAndUndoneWhole)
     auto* preview = in<QTableView>(dialog, "import_preview");
     ASSERT_EQ(preview->model()->rowCount(), 3);
     // The file's text is shown as it is, never as markup.
-    EXPECT_EQ(preview->model()->index(0, 2).data().toString(), QStringLiteral("<b>American Gold Eagle</b>"));
-    EXPECT_EQ(preview->model()->index(2, 11).data().toString(), QStringLiteral("not a day: '2024-02-30'"));
+    EXPECT_EQ(preview->model()->index(0, 3).data().toString(), QStringLiteral("<b>American Gold Eagle</b>"));
+    EXPECT_EQ(preview->model()->index(2, 2).data().toString(), QStringLiteral("not a day: '2024-02-30'"));
     EXPECT_EQ(in<QLabel>(dialog, "import_summary")->text(),
               QStringLiteral("3 rows: 2 to import, 1 with problems (left out)."));
     EXPECT_EQ(in<QPushButton>(dialog, "import_button")->text(), QStringLiteral("Import 2 holdings"));
@@ -66,7 +66,7 @@ TEST_F(TrackerImportWindow, TheFileIsMappedPreviewedImportedAndUndoneWhole)
     in<QComboBox>(dialog, "import_field_11")->setCurrentText(QStringLiteral("Leave out"));
     ASSERT_TRUE(wait_until([dialog] { return dialog->preview_ready(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(preview->model()->index(0, 10).data().toString(), QString());
+    EXPECT_EQ(preview->model()->index(0, 11).data().toString(), QString());
     in<QComboBox>(dialog, "import_field_11")->setCurrentText(QStringLiteral("Storage location"));
     ASSERT_TRUE(wait_until([dialog] { return dialog->preview_ready(); }));
     QCoreApplication::processEvents();
