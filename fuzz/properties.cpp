@@ -9,6 +9,8 @@
 #include "prices/spot_client.h"
 #include "files/local_time.h"
 #include "reports/csv_import.h"
+#include "imports/import_rows.h"
+#include "records/item_record.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 
@@ -48,6 +50,36 @@ bool csv_import_is_clean(std::string_view text)
     list.items() = imported.records;
     const JsonParseResult back = parse_json(write_json(list, "\n"));
     return back.ok && back.value == list;
+}
+
+bool tracker_import_is_clean(std::string_view text)
+{
+    const ImportTable table = read_import_csv(text);
+    if (table.error)
+        return !table.error->empty() && table.rows.empty();
+    for (const ImportPreset& preset : builtin_presets()) {
+        const ImportPreview preview = preview_import(table, map_headings(table.headings, preset), {}, 0);
+        if (preview.rows.size() != table.row_count())
+            return false;
+        JsonValue list = JsonValue::array();
+        for (const ImportRow& row : preview.rows) {
+            if (!row.importable())
+                continue;
+            const JsonValue& r = row.record;
+            const double weight = r.find("weight")->as_double(), purity = r.find("purity")->as_double(),
+                         price = r.find("purchase_price")->as_double();
+            if (!(std::isfinite(weight) && weight > 0 && purity > 0 && purity <= 1 && std::isfinite(price) &&
+                  price >= 0 && r.find("quantity")->as_integer() >= 1))
+                return false;
+            if (purchase_date_problem(r.find("purchase_date")->as_text()))
+                return false;
+            list.items().push_back(r);
+        }
+        const JsonParseResult back = parse_json(write_json(list, "\n"));
+        if (!back.ok || back.value != list)
+            return false;
+    }
+    return true;
 }
 
 bool chart_answer_is_clean(std::string_view text)

@@ -14,6 +14,11 @@ bool data_file_round_trips(std::string_view text);
 // A CSV file converts, or fails with a reason and no records; the records
 // it gives survive the data-file writer and reader.
 bool csv_import_is_clean(std::string_view text);
+// Another tracker's CSV reads, or is refused with a reason and no rows;
+// under every preset each row that can be imported is a holding of whole
+// pieces, a positive weight, a purity up to 1, a price from 0 and a day or
+// none, and survives the data-file writer and reader.
+bool tracker_import_is_clean(std::string_view text);
 // An answer of the quotes service is read, or refused with a reason.
 bool chart_answer_is_clean(std::string_view text);
 // The second sources' answers: the ECB's XML and the spot service's JSON are

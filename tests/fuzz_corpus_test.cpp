@@ -24,6 +24,7 @@ void check_corpus(const char* target, bool (*property)(std::string_view))
 
 TEST(FuzzCorpus, DataFiles) { check_corpus("data_file", fuzz::data_file_round_trips); }
 TEST(FuzzCorpus, CsvImports) { check_corpus("csv_import", fuzz::csv_import_is_clean); }
+TEST(FuzzCorpus, TrackerImports) { check_corpus("tracker_import", fuzz::tracker_import_is_clean); }
 TEST(FuzzCorpus, ChartAnswers) { check_corpus("chart_answer", fuzz::chart_answer_is_clean); }
 TEST(FuzzCorpus, SourceAnswers) { check_corpus("source_answers", fuzz::source_answers_are_clean); }
 
