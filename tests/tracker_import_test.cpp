@@ -13,6 +13,7 @@
 #include "imports/import_rows.h"
 #include "imports/import_table.h"
 #include "imports/xlsx_table.h"
+#include "present/import_preview.h"
 #include "reports/workbook.h"
 #include "records/location_record.h"
 #include "support/temp_work_dir.h"
@@ -154,6 +155,16 @@ TEST(TrackerImport, UnitsAndDatesAsTrackersWriteThem)
     const ImportPreview asked = preview_import(table, mapping, {}, 0);
     EXPECT_TRUE(asked.dates_ambiguous);
     EXPECT_EQ(asked.importable, 0u);
+    // A preset's tracker writes its days one way: an undecided column is read so, and the preview says it.
+    const ImportTable us = read_import_csv(
+        "Date,Metal,Name,Qty,Weight(oz),Purity,Purchase Price\n03/05/2024,Gold,Eagle,1,1,0.9167,2000\n");
+    const ImportPreview assumed = preview_import(us, map_headings(us.headings, builtin_presets()[1]), {}, 0);
+    EXPECT_TRUE(assumed.dates_assumed);
+    EXPECT_EQ(text(assumed.rows[0].record, "purchase_date"), "2024-03-05");
+    EXPECT_EQ(import_summary(assumed, first_choice(assumed)),
+              "1 row: 1 to import. The dates could be either way and are read month first, as this tracker writes "
+              "them: say otherwise under Dates.");
+
     mapping.options.date_order = DateOrder::DayMonthYear;
     const ImportPreview said = preview_import(table, mapping, {}, 0);
     EXPECT_FALSE(said.dates_ambiguous);

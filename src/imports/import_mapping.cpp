@@ -155,14 +155,14 @@ std::vector<ImportPreset> builtin_presets()
                           {"Serial Number", F::SerialNumber}, {"Notes", F::Notes}, {"UUID", F::LeaveOut}},
                          {}};
     // Its prices are for the whole line in US dollars, its weights fine troy ounces.
-    tracker.options = {WeightUnit::TroyOunces, true, true, "USD", DateOrder::Unknown};
+    tracker.options = {WeightUnit::TroyOunces, true, true, "USD", DateOrder::Unknown, DateOrder::MonthDayYear};
     ImportPreset catalogue{"Catalogue site CSV",
                            {{"Title", F::Name}, {"Year", F::AddToNotes}, {"Metal", F::Metal},
                             {"Quantity", F::Quantity}, {"Weight (g)", F::Weight}, {"Buying price", F::Price},
                             {"Acquisition place", F::AddToNotes}, {"Storage location", F::Location},
                             {"Acquisition date", F::PurchaseDate}, {"Note", F::Notes}},
                            {}};
-    catalogue.options = {WeightUnit::Grams, false, false, "EUR", DateOrder::Unknown};
+    catalogue.options = {WeightUnit::Grams, false, false, "EUR", DateOrder::Unknown, DateOrder::DayMonthYear};
     return {own, tracker, catalogue, ImportPreset{"Other", {}, {}}};
 }
 
@@ -224,6 +224,7 @@ JsonValue preset_record(const std::vector<std::string>& headings, const ImportMa
     record.set("price_is_total", JsonValue::boolean(mapping.options.price_is_total));
     record.set("currency", JsonValue::text(mapping.options.currency));
     record.set("date_order", JsonValue::integer(static_cast<int>(mapping.options.date_order)));
+    record.set("usual_date_order", JsonValue::integer(static_cast<int>(mapping.options.usual_order)));
     return record;
 }
 
@@ -257,6 +258,9 @@ std::optional<ImportPreset> preset_of_record(const std::string& name, const Json
     if (const JsonValue* order = record.find("date_order"); order && order->is_integer() && order->as_integer() >= 0 &&
                                                             order->as_integer() <= 3)
         preset.options.date_order = static_cast<DateOrder>(order->as_integer());
+    if (const JsonValue* usual = record.find("usual_date_order");
+        usual && usual->is_integer() && usual->as_integer() >= 0 && usual->as_integer() <= 3)
+        preset.options.usual_order = static_cast<DateOrder>(usual->as_integer());
     return preset;
 }
 

@@ -42,6 +42,9 @@ struct ImportOptions {
     bool price_is_total = false;
     std::string currency = "USD";
     DateOrder date_order = DateOrder::Unknown;
+    // How the tracker a preset is for writes its dates, taken when a column's
+    // days do not tell (and said in the preview); Unknown: the user says.
+    DateOrder usual_order = DateOrder::Unknown;
     bool operator==(const ImportOptions&) const = default;
 };
 

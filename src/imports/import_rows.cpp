@@ -124,7 +124,15 @@ ImportPreview preview_import(const ImportTable& table, const ImportMapping& mapp
         for (size_t r = 0; r < table.row_count(); ++r)
             dates.push_back(table.cell(r, *date_at));
         order = date_order_of(dates);
+        const bool any_day = std::any_of(dates.begin(), dates.end(), [](std::string_view d) {
+            return import_date(d, DateOrder::DayMonthYear) || import_date(d, DateOrder::MonthDayYear);
+        });
+        if (order == DateOrder::Unknown && mapping.options.usual_order != DateOrder::Unknown && any_day) {
+            order = mapping.options.usual_order;
+            preview.dates_assumed = true;
+        }
     }
+    preview.dates_read_as = order;
     const Held index = index_held(held);
     const std::string added = format_local_time(now, kStampPattern);
     preview.rows.reserve(table.row_count());

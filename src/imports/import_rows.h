@@ -26,6 +26,9 @@ struct ImportPreview {
     std::vector<ImportRow> rows;
     // The date column's days could be day-first or month-first: the user says which.
     bool dates_ambiguous = false;
+    // They could, and were read in the order the preset's tracker writes them.
+    bool dates_assumed = false;
+    DateOrder dates_read_as = DateOrder::Unknown;
     size_t importable = 0, duplicates = 0;
 };
 

@@ -54,6 +54,10 @@ std::string import_summary(const ImportPreview& preview, const std::vector<bool>
         said += ", " + n(held) + " probably held already";
     if (preview.dates_ambiguous)
         said += ". The dates could be day-first or month-first: say which under Dates";
+    else if (preview.dates_assumed)
+        said += std::string(". The dates could be either way and are read ") +
+                (preview.dates_read_as == DateOrder::MonthDayYear ? "month first" : "day first") +
+                ", as this tracker writes them: say otherwise under Dates";
     return said + ".";
 }
 
