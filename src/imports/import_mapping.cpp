@@ -199,11 +199,13 @@ size_t likely_preset(const std::vector<std::string>& headings, const std::vector
         if (presets[p].headings.empty())
             continue;
         size_t found = 0;
-        for (const auto& [named, field] : presets[p].headings)
-            found += std::any_of(headings.begin(), headings.end(), [&](const std::string& h) {
+        for (const auto& heading : presets[p].headings) {
+            const std::string named = normalised(heading.first);
+            found += std::any_of(headings.begin(), headings.end(), [&named](const std::string& h) {
                 const std::string bare = normalised(h.substr(0, std::min(h.find_first_of("(["), h.size())));
-                return normalised(h) == normalised(named) || bare == normalised(named);
+                return normalised(h) == named || bare == named;
             });
+        }
         if (found * 2 >= presets[p].headings.size() && found > best_found) {
             best = p;
             best_found = found;

@@ -61,7 +61,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
 
     auto* split = new QSplitter(Qt::Vertical, this);
     chart_area_ = new ChartArea(split);
-    chart_area_->setMinimumHeight(200);  // a chart smaller than this reads as nothing
+    chart_area_->setMinimumHeight(120);  // a chart smaller than this reads as nothing
     // The collection's total above the tables, always in view however few rows fit.
     auto* below = new QWidget(split);
     auto* below_layout = new QVBoxLayout(below);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -54,14 +55,29 @@ PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money
     auto* grid = new QVBoxLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(10);
-    grid->addWidget(build_header(currency));
-    grid->addWidget(build_price_frame());
-
-    auto* buttons = new QWidget(this);
+    // The title, prices and buttons scroll when the window is short (a small
+    // screen, a scale factor of 2): the table, the totals and the status line
+    // always keep their room.
+    auto* top = new QWidget(this);
+    auto* top_layout = new QVBoxLayout(top);
+    top_layout->setContentsMargins(0, 0, 0, 0);
+    top_layout->setSpacing(10);
+    top_layout->addWidget(build_header(currency));
+    top_layout->addWidget(build_price_frame());
+    auto* buttons = new QWidget(top);
     // Centred, 5 pixels on both sides of each button; on a narrow window
     // the row wraps.
     button_row_ = new FlowLayout(buttons, 10);
-    grid->addWidget(buttons);
+    top_layout->addWidget(buttons);
+    auto* top_scroll = new QScrollArea(this);
+    top_scroll->setObjectName(QStringLiteral("portfolio_top"));
+    top_scroll->setWidget(top);
+    top_scroll->setWidgetResizable(true);
+    top_scroll->setFrameShape(QFrame::NoFrame);
+    top_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    top_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    top_scroll->setMinimumHeight(fontMetrics().height() * 2);
+    grid->addWidget(top_scroll);
 
     grid->addWidget(build_collection_frame(money), 1);
     grid->addWidget(build_totals_frame());
@@ -146,6 +162,8 @@ QWidget* PortfolioTab::build_collection_frame(const MoneyFormat& money)
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
     tree_->setUniformRowHeights(true);
+    // Five rows stay in view however short the window is.
+    tree_->setMinimumHeight(fontMetrics().height() * 9);
     tree_->setAllColumnsShowFocus(true);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -105,6 +105,30 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
         EXPECT_FALSE(menu->menu()->isTearOffEnabled());
 }
 
+// A laptop screen of 1400 × 950 at a scale factor of 2 is 700 × 475 to the
+// window: it fits, the table shows five rows, and the status line stays.
+TEST_F(PortfolioWindow, TheWindowFitsAScaleOfTwoOnAnOrdinaryLaptopScreen)
+{
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "Roo", "metal_type": "Silver", "quantity": 1,
+        "weight": 31.1, "purity": 0.999, "purchase_price": 40.0, "date_added": "2024-01-15 10:00:00"}])");
+    start();
+    root->show();
+    QApplication::processEvents();
+    const QSize least = root->minimumSizeHint();
+    EXPECT_LE(least.height(), 475) << "asks " << least.height() << " of 475";
+    EXPECT_LE(least.width(), 700) << "asks " << least.width() << " of 700";
+    root->resize(700, 475);
+    QApplication::processEvents();
+    auto* tree = find<QTreeView>("tree");
+    const int row = tree->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    EXPECT_GE(tree->viewport()->height(), 5 * row) << "five rows in view";
+    auto* status = find<QLabel>("status_line");
+    EXPECT_TRUE(status->isVisible());
+    const QPoint bottom = status->mapTo(root.get(), QPoint(0, status->height()));
+    EXPECT_LE(bottom.y(), root->height());
+}
+
 TEST_F(PortfolioWindow, TableHeadingsAndWidths)
 {
     start();
