@@ -9,21 +9,30 @@
 #include "present/chart_readout.h"
 #include "files/console.h"
 #include "present/chart_contents.h"
+#include "present/chart_days.h"
+#include "files/local_time.h"
+
+#include <QTabWidget>
 #include "views/chart_renderer.h"
 #include "views/charts_tab.h"
 
 namespace velmora {
 
 ChartsController::ChartsController(Collection& collection, const DisplayState& display, const KeptSettings& settings,
-                                   std::function<MoneyFormat()> screen_money)
-    : collection_(collection), display_(display), settings_(settings), screen_money_(std::move(screen_money))
+                                   std::function<MoneyFormat()> screen_money, std::function<MetalPrices()> prices)
+    : collection_(collection), display_(display), settings_(settings), screen_money_(std::move(screen_money)),
+      prices_(std::move(prices))
 {
 }
 
-ChartsTab* ChartsController::make_tab(QWidget* parent)
+ChartsTab* ChartsController::make_tab(QTabWidget* notebook)
 {
-    tab_ = new ChartsTab([this] { update_chart(); }, parent);
+    tab_ = new ChartsTab([this] { update_chart(); }, notebook);
     show_placeholder();
+    QObject::connect(notebook, &QTabWidget::currentChanged, tab_, [this, notebook] {
+        if (notebook->currentWidget() == tab_)
+            update_chart();
+    });
     return tab_;
 }
 
@@ -36,10 +45,14 @@ void ChartsController::show_placeholder()
 void ChartsController::update_chart()
 {
     ChartsTab* tab = tab_;
-    const ChartDescription description =
-        describe_chart(tab->chart_type().toStdString(), tab->time_period().toStdString(),
-                       {collection_.lists.price_history, collection_.lists.bullion_items, display_.currency,
-                        display_.rates, display_.symbol, screen_money_(), market_rule_of(*settings_)});
+    const MetalPrices live = prices_();
+    const std::string today = local_today();
+    const ChartDescription description = describe_chart_by_days(
+        tab->chart_type().toStdString(), tab->time_period().toStdString(),
+        {collection_.lists.price_history, collection_.lists.bullion_items, display_.currency, display_.rates,
+         display_.symbol, screen_money_(), market_rule_of(*settings_)},
+        {collection_.lists.bullion_items, collection_.lists.sales, collection_.daily_archive, live, display_.currency,
+         display_.rates, display_.rates_date, screen_money_(), today, market_rule_of(*settings_)});
     if (!description.drawable) {
         // Damaged data: the chart area stays empty until a redraw succeeds.
         print_line("Could not draw the chart: " + description.problem);

@@ -113,7 +113,8 @@ Velmora::Velmora(QMainWindow* main_window, Platform platform_seams)
                         const PriceSources& sources = prices_.feed()->sources();
                         return about_diagnostics(sources.guard.held_count(), sources.guard.confirmed_count());
                     }}),
-      charts_(collection_, display_.state(), kept_, [this] { return display().screen_money(); }),
+      charts_(collection_, display_.state(), kept_, [this] { return display().screen_money(); },
+              [this] { return prices_.prices_now(); }),
       items_(root_, platform_.prompts, platform_.desktop, collection_, display_.state(),
              {[this] { return portfolio_; }, [this] { return dialog_context(); },
               [this](const QString& text) { set_status(text); }, [this] { return prices_.prices_now(); },

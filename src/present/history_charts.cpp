@@ -132,7 +132,8 @@ std::string period_start(const std::string& period, const std::string& today)
     const struct {
         const char* period;
         long days;
-    } spans[] = {{"1 Month", 31}, {"6 Months", 183}, {"1 Year", 366}, {"5 Years", 5 * 365 + 1}};
+    } spans[] = {{"7 Days", 7},    {"30 Days", 30},   {"90 Days", 90},
+                 {"1 Month", 31}, {"6 Months", 183}, {"1 Year", 366}, {"5 Years", 5 * 365 + 1}};
     if (!is_calendar_date(today))
         return {};
     for (const auto& span : spans)

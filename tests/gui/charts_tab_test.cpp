@@ -70,7 +70,9 @@ TEST_F(ChartsTabTest, EveryTriggerReplacesTheChart)
     find<QPushButton>("update_chart_button")->click();
     QChart* first = chart();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->title(), QStringLiteral("Portfolio Value Over Time (NZD)"));
+    // No daily closes yet: the snapshots, and the subtitle says so.
+    EXPECT_TRUE(first->title().startsWith(QStringLiteral("Portfolio Value Over Time (NZD)<br>"))) << first->title().toStdString();
+    EXPECT_TRUE(first->title().contains(QStringLiteral("last 2 price updates (daily prices not yet fetched)")));
     ASSERT_EQ(first->series().size(), 2);
     auto* value = qobject_cast<QLineSeries*>(first->series()[0]);
     ASSERT_NE(value, nullptr);
@@ -90,7 +92,7 @@ TEST_F(ChartsTabTest, EveryTriggerReplacesTheChart)
 
     choose("chart_type", QStringLiteral("Gold Price"));
     choose("time_period", QStringLiteral("7 Days"));
-    EXPECT_EQ(chart()->title(), QStringLiteral("Gold Price History (NZD)"));
+    EXPECT_TRUE(chart()->title().startsWith(QStringLiteral("Gold Price History (NZD)<br>")));
 }
 
 TEST_F(ChartsTabTest, ThemeChangeRedrawsTheSameContentsInTheNewTheme)
