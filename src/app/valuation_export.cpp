@@ -86,10 +86,13 @@ void ExportsController::export_valuation_report(QDialog* dialog, bool page_per_h
     size_t rows = 0;
     for (const ValuationGroup& group : contents.groups)
         rows += group.rows.size();
-    PdfExportProgress progress(parent, page_per_holding ? 2 * rows : rows);
-    const std::optional<std::string> error =
-        write_valuation_pdf(contents, path.toStdString(), {page_per_holding, "."},
-                            [&progress](size_t drawn, size_t) { return progress.go_on(drawn); });
+    std::optional<std::string> error;
+    {
+        // Closed before any box opens: a box over a progress window at "0 %" reads as still working.
+        PdfExportProgress progress(parent, page_per_holding ? 2 * rows : rows);
+        error = write_valuation_pdf(contents, path.toStdString(), {page_per_holding, "."},
+                                    [&progress](size_t drawn, size_t) { return progress.go_on(drawn); });
+    }
     if (error && *error == kPdfCancelled) {
         hooks_.set_status(QStringLiteral("Valuation report cancelled: no file was written"));
         return close_dialog();

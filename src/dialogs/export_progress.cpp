@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kShowAfterMilliseconds = 1000;
+int show_after_ms = 1000;
 constexpr int kEventsEveryMilliseconds = 50;
 constexpr int kSteps = 1000;
 
@@ -22,11 +22,13 @@ PdfExportProgress::PdfExportProgress(QWidget* parent, size_t rows)
     dialog_->setObjectName(QStringLiteral("pdf_progress"));
     dialog_->setWindowTitle(QStringLiteral("Export to PDF"));
     dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setMinimumDuration(kShowAfterMilliseconds);
+    dialog_->setMinimumDuration(show_after_ms);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);
     dialog_->setValue(0);
 }
+
+void PdfExportProgress::set_show_after(int milliseconds) { show_after_ms = milliseconds; }
 
 PdfExportProgress::~PdfExportProgress()
 {

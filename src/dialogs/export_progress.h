@@ -13,6 +13,8 @@ namespace velmora {
 class PdfExportProgress {
 public:
     PdfExportProgress(QWidget* parent, size_t rows);
+    // How long an export runs before its window appears (a second unless set).
+    static void set_show_after(int milliseconds);
     ~PdfExportProgress();
     PdfExportProgress(const PdfExportProgress&) = delete;
     PdfExportProgress& operator=(const PdfExportProgress&) = delete;

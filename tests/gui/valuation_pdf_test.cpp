@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "dialogs/export_dialog.h"
+#include "dialogs/export_progress.h"
 #include "gui/app_fixture.h"
 #include "reports/report_pictures.h"
 #include "reports/valuation_pdf.h"
@@ -358,6 +359,37 @@ TEST_F(ValuationPdf, CancelLeavesNothingAndTheDialogAsksTheOwnerOnce)
     }
     EXPECT_NE(run("pdftotext '" + saved + "' -").find("Owner: A. Collector"), std::string::npos);
     EXPECT_NE(read_file("settings.json").find("\"owner_name\": \"A. Collector\""), std::string::npos);
+}
+
+// No success or error box opens over a progress window still on screen: each
+// export's progress closes first, whichever way the export ends.
+TEST_F(ValuationPdf, NoBoxOpensOverAProgressWindow)
+{
+    PdfExportProgress::set_show_after(0);
+    prompts.texts = {QStringLiteral("A. Collector")};  // the owner, asked once
+    fs::create_directory("a folder");
+    const std::string saved = (dir.path() / "report.pdf").string();
+    const struct {
+        const char* button;
+        std::string target;
+        const char* box;
+    } runs[] = {
+        {"export_valuation_button", saved, "Success"},
+        {"export_pdf_button", saved, "Success"},
+        {"export_valuation_button", (dir.path() / "a folder").string(), "Error"},
+    };
+    for (const auto& run_of : runs) {
+        flush_deletes();
+        app->exports().show_export_dialog();
+        auto* dialog = root->findChild<ExportDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        prompts.files = {QString::fromStdString(run_of.target)};
+        dialog->findChild<QPushButton*>(QString::fromLatin1(run_of.button))->click();
+        ASSERT_FALSE(prompts.shown.empty());
+        EXPECT_EQ(prompts.shown.back().title, QString::fromLatin1(run_of.box)) << run_of.button << " " << last_box().toStdString();
+        EXPECT_FALSE(prompts.shown.back().over_progress) << run_of.button << ": " << last_box().toStdString();
+    }
+    PdfExportProgress::set_show_after(1000);
 }
 
 }  // namespace

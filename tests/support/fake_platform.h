@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QThread>
 #include <QStringList>
 
@@ -25,6 +27,7 @@ public:
         QString title;
         QString text;
         bool on_gui_thread = true;  // boxes belong to the GUI thread only
+        bool over_progress = false;  // a progress window was on screen when it opened
     };
 
     void information(QWidget*, const QString& title, const QString& text) override { record(u"information", title, text); }
@@ -86,7 +89,11 @@ public:
 private:
     void record(const char16_t* kind, const QString& title, const QString& text)
     {
-        shown.push_back({QString::fromUtf16(kind), title, text, QThread::currentThread() == qApp->thread()});
+        bool progress = false;
+        if (QThread::currentThread() == qApp->thread())
+            for (QWidget* window : QApplication::allWidgets())
+                progress = progress || (qobject_cast<QProgressDialog*>(window) && window->isVisible());
+        shown.push_back({QString::fromUtf16(kind), title, text, QThread::currentThread() == qApp->thread(), progress});
     }
     QString next_file()
     {
