@@ -9,6 +9,7 @@
 
 #include "platform/prompts.h"
 #include "app/exports_controller.h"
+#include "present/export_names.h"
 
 #include "app/kept_settings.h"
 #include "collection/collection.h"
@@ -69,10 +70,13 @@ void ExportsController::run_export(QDialog* dialog, const Kind& kind,
     }
     if (!export_despite_discreet_mode())
         return close_dialog();
-    const QString path = prompts_.save_file(dialog ? static_cast<QWidget*>(dialog) : root_, kind.title,
-                                            kind.extension, kind.filters);
-    if (path.isEmpty())
+    const QString chosen = prompts_.save_file_named(
+        dialog ? static_cast<QWidget*>(dialog) : root_, kind.title,
+        QString::fromStdString(suggested_export_name(kind.name, local_today(), kind.extension.toStdString())),
+        kind.filters);
+    if (chosen.isEmpty())
         return close_dialog();
+    const QString path = QString::fromStdString(with_extension(chosen.toStdString(), kind.extension.toStdString()));
     if (auto error = write(path.toStdString())) {
         if (*error == kPdfCancelled) {
             hooks_.set_status(QStringLiteral("PDF export cancelled"));
@@ -103,7 +107,7 @@ static std::optional<std::string> replace_with(const std::string& path,
 
 void ExportsController::export_to_excel(QDialog* dialog)
 {
-    const Kind kind{QStringLiteral("xlsx"), QStringLiteral("Excel files (*.xlsx);;All files (*.*)"),
+    const Kind kind{"collection", QStringLiteral("xlsx"), QStringLiteral("Excel files (*.xlsx);;All files (*.*)"),
                           QStringLiteral("Save Excel file as"), QStringLiteral("Could not export to Excel: "),
                           QStringLiteral("Data exported successfully to:\n"),
                           QStringLiteral("Collection data exported to Excel"), true};
@@ -128,7 +132,7 @@ void ExportsController::export_to_excel(QDialog* dialog)
 
 void ExportsController::export_to_pdf(QDialog* dialog)
 {
-    const Kind kind{QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf);;All files (*.*)"),
+    const Kind kind{"collection", QStringLiteral("pdf"), QStringLiteral("PDF files (*.pdf);;All files (*.*)"),
                           QStringLiteral("Save PDF file as"), QStringLiteral("Could not export to PDF: "),
                           QStringLiteral("Data exported successfully to:\n"),
                           QStringLiteral("Collection data exported to PDF"), true};
@@ -147,7 +151,7 @@ void ExportsController::export_to_pdf(QDialog* dialog)
 
 void ExportsController::export_data(QDialog* dialog)
 {
-    const Kind kind{QStringLiteral("txt"), QStringLiteral("Text files (*.txt);;All files (*.*)"),
+    const Kind kind{"collection", QStringLiteral("txt"), QStringLiteral("Text files (*.txt);;All files (*.*)"),
                           QStringLiteral("Save collection as"), QStringLiteral("Could not export data: "),
                           QStringLiteral("Collection exported successfully to:\n"),
                           QStringLiteral("Collection data exported to file"), false};

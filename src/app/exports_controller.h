@@ -51,6 +51,7 @@ private:
     ReportInputs inputs(const MetalPrices& prices) const;
     // The steps every export shares; write returns the failure's description.
     struct Kind {
+        std::string name;  // "collection": the file proposed is velmora-collection-YYYYMMDD.ext
         QString extension;
         QString filters;
         QString title;

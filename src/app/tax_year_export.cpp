@@ -28,7 +28,8 @@ void ExportsController::export_tax_year_report(QDialog* dialog, int year, bool c
 {
     const TaxRules rules = tax_rules_of(*settings_);
     const QString label = QString::fromStdString(tax_year_label(year, rules.start));
-    const Kind kind{csv ? QStringLiteral("csv") : QStringLiteral("pdf"),
+    const Kind kind{"tax-year-" + tax_year_label(year, rules.start).substr(0, 4),
+                    csv ? QStringLiteral("csv") : QStringLiteral("pdf"),
                     csv ? QStringLiteral("CSV files (*.csv);;All files (*.*)")
                         : QStringLiteral("PDF files (*.pdf);;All files (*.*)"),
                     QStringLiteral("Save tax year report as"), QStringLiteral("Could not export the tax year report: "),

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/exports_controller.h"
+#include "files/local_time.h"
+#include "present/export_names.h"
 #include "app/kept_settings.h"
 #include "collection/collection.h"
 #include "dialogs/export_progress.h"
@@ -56,10 +58,13 @@ void ExportsController::export_valuation_report(QDialog* dialog, bool page_per_h
         settings_->set_owner_name(name->trimmed().toStdString());
         settings_.keep_chosen();
     }
-    const QString path = prompts_.save_file(parent, QStringLiteral("Save valuation report as"), QStringLiteral("pdf"),
-                                            QStringLiteral("PDF files (*.pdf);;All files (*.*)"));
-    if (path.isEmpty())
+    const QString chosen = prompts_.save_file_named(
+        parent, QStringLiteral("Save valuation report as"),
+        QString::fromStdString(suggested_export_name("valuation", local_today(), "pdf")),
+        QStringLiteral("PDF files (*.pdf);;All files (*.*)"));
+    if (chosen.isEmpty())
         return close_dialog();
+    const QString path = QString::fromStdString(with_extension(chosen.toStdString(), "pdf"));
 
     ValuationBasis basis;
     if (shown_) {

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -126,8 +127,12 @@ QString ask_where_to_save(QWidget* parent, const QString& title, const QString& 
     QFileDialog dialog(parent, title, QString(), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(suffix);
-    if (!proposed_name.isEmpty())
+    if (!proposed_name.isEmpty()) {
         dialog.selectFile(proposed_name);
+        // A name typed without the proposed one's extension gets it.
+        if (suffix.isEmpty())
+            dialog.setDefaultSuffix(QFileInfo(proposed_name).suffix());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -11,6 +11,8 @@
 
 #include "dialogs/export_dialog.h"
 #include "gui/app_fixture.h"
+#include "present/export_names.h"
+#include "files/local_time.h"
 #include "reports/pdf_report.h"
 #include "json/json_reader.h"
 
@@ -61,7 +63,9 @@ TEST_F(Exports, WorkbookReadByOpenpyxl)
     EXPECT_EQ(last_box(), QStringLiteral("Success / Data exported successfully to:\n") +
                               QString::fromStdString(target("collection.xlsx")));
     EXPECT_EQ(prompts.shown[prompts.shown.size() - 2].title, QStringLiteral("Save Excel file as"));
-    EXPECT_EQ(prompts.shown[prompts.shown.size() - 2].text, QStringLiteral("Excel files (*.xlsx);;All files (*.*)"));
+    // The name proposed is the collection's of today.
+    EXPECT_EQ(prompts.shown[prompts.shown.size() - 2].text,
+              QString::fromStdString(suggested_export_name("collection", local_today(), "xlsx")));
     EXPECT_TRUE(dialog_gone());
 
     const std::string dump = run_python(R"PY(

@@ -367,7 +367,6 @@ TEST_F(ValuationPdf, NoBoxOpensOverAProgressWindow)
 {
     PdfExportProgress::set_show_after(0);
     prompts.texts = {QStringLiteral("A. Collector")};  // the owner, asked once
-    fs::create_directory("a folder");
     const std::string saved = (dir.path() / "report.pdf").string();
     const struct {
         const char* button;
@@ -376,7 +375,7 @@ TEST_F(ValuationPdf, NoBoxOpensOverAProgressWindow)
     } runs[] = {
         {"export_valuation_button", saved, "Success"},
         {"export_pdf_button", saved, "Success"},
-        {"export_valuation_button", (dir.path() / "a folder").string(), "Error"},
+        {"export_valuation_button", (dir.path() / "missing" / "report.pdf").string(), "Error"},
     };
     for (const auto& run_of : runs) {
         flush_deletes();
