@@ -150,7 +150,7 @@ void ItemsController::verify_selected_certificate()
 {
     if (const auto index = selected_item_index())
         if (const auto url = verify_url(holdings()[*index]))
-            desktop_.open_url(QString::fromStdString(*url));
+            open_address(desktop_, prompts_, root_, QString::fromStdString(*url));
 }
 
 void ItemsController::view_invoice_of_selected()

@@ -86,7 +86,11 @@ void AddItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("Metal Type:"), true, body), row, 0);
     metal_type_ = metal_selector(body, QStringLiteral("metal_type"));
     metal_type_->setMinimumWidth(char_width(metal_type_, 30));
-    connect(metal_type_, &QComboBox::activated, this, [this](int) { update_items(); });
+    connect(metal_type_, &QComboBox::activated, this, [this](int) {
+        update_items();
+        // A custom item is saved under the metal chosen above, unless another category is picked after.
+        custom_category_->setCurrentText(metal_type_->currentText());
+    });
     grid->addWidget(metal_type_, row++, 1);
 
     grid->addWidget(form_label(QStringLiteral("Item:"), true, body), row, 0);

@@ -163,7 +163,7 @@ void EditItemDialog::build()
     notes_ = notes_box(text_of("notes"), body);
     grid->addWidget(notes_, row++, 1);
     grading_ = new GradingSection(grading_of(record), ctx_.currency, ctx_.discreet,
-                                  [this](const std::string& url) { ctx_.desktop.open_url(QString::fromStdString(url)); },
+                                  [this](const std::string& url) { open_address(ctx_.desktop, ctx_.prompts, this, QString::fromStdString(url)); },
                                   body);
     grid->addWidget(grading_, row++, 0, 1, 2);
 

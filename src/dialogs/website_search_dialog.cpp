@@ -92,7 +92,8 @@ WebsiteSearchDialog::WebsiteSearchDialog(const DialogContext& context) : QDialog
 void WebsiteSearchDialog::open_website()
 {
     const DealerSite& site = bullion_websites().at(static_cast<size_t>(std::max(0, site_->currentIndex())));
-    ctx_.desktop.open_url(QString::fromStdString(search_address(site.home, words_->text().toStdString())));
+    open_address(ctx_.desktop, ctx_.prompts, this,
+                 QString::fromStdString(search_address(site.home, words_->text().toStdString())));
     ctx_.actions.set_status(QStringLiteral("Opened %1 in browser").arg(QString::fromStdString(site.label)));
 }
 

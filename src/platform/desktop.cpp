@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop.h"
+#include "platform/prompts.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -53,15 +54,25 @@ std::optional<QString> SystemDesktop::open_with_default_app(const QString& path)
 #endif
 }
 
-void SystemDesktop::open_url(const QString& url)
+std::optional<QString> SystemDesktop::open_url(const QString& url)
 {
 #if defined(Q_OS_WIN)
-    QDesktopServices::openUrl(QUrl(url));
+    if (!QDesktopServices::openUrl(QUrl(url)))
+        return QStringLiteral("no browser took the address");
+    return std::nullopt;
 #else
     // The address goes to the browser exactly as composed: QUrl would
     // decode %41 to A and encode other characters anew.
-    start_launcher(url);
+    return start_launcher(url);
 #endif
+}
+
+void open_address(Desktop& desktop, Prompts& prompts, QWidget* parent, const QString& url)
+{
+    if (const auto failure = desktop.open_url(url))
+        prompts.information(parent, QStringLiteral("Open in Browser"),
+                            QStringLiteral("No browser could be opened (%1). The address, to copy into one:\n\n%2")
+                                .arg(*failure, url));
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace velmora {
 
 // The desktop's default-application launcher and the user's web browser.
@@ -15,8 +17,14 @@ public:
     // examined. Returns the description of the failure when the launcher
     // cannot be started.
     virtual std::optional<QString> open_with_default_app(const QString& path) = 0;
-    virtual void open_url(const QString& url) = 0;
+    // The same for an address in the browser.
+    virtual std::optional<QString> open_url(const QString& url) = 0;
 };
+
+class Prompts;
+// Opens the address in the browser; when none can be started, a box shows
+// the address to copy, and why.
+void open_address(Desktop& desktop, Prompts& prompts, QWidget* parent, const QString& url);
 
 // The path as handed to the launcher: one that starts with "-" is given as
 // "./-..." so that it can never be taken for an option.
@@ -25,7 +33,7 @@ QString launcher_argument(const QString& path);
 class SystemDesktop final : public Desktop {
 public:
     std::optional<QString> open_with_default_app(const QString& path) override;
-    void open_url(const QString& url) override;
+    std::optional<QString> open_url(const QString& url) override;
 };
 
 }  // namespace velmora

@@ -268,7 +268,11 @@ TEST_F(AddItem, QuickSaveOfACustomItem)
 
     type("custom_name", QStringLiteral("  Shiny Round "));
     type("weight", QStringLiteral("31"));
-    field<QComboBox>("custom_category")->setCurrentText(QStringLiteral("Silver"));
+    // The category follows the metal chosen above.
+    auto* metal = field<QComboBox>("metal_type");
+    metal->setCurrentText(QStringLiteral("Silver"));
+    metal->activated(metal->currentIndex());
+    EXPECT_EQ(field<QComboBox>("custom_category")->currentText(), QStringLiteral("Silver"));
     click("save_custom_button");
     EXPECT_EQ(last_box(), QStringLiteral("Success / Saved 'Shiny Round' to Silver custom items!"));
     ASSERT_EQ(app->collection().lists.custom_items.size(), 2u);
@@ -279,14 +283,13 @@ TEST_F(AddItem, QuickSaveOfACustomItem)
     EXPECT_TRUE(dialog_open());
     EXPECT_EQ(field<QLineEdit>("custom_name")->text(), QStringLiteral("  Shiny Round "));
 
-    // The list was recomputed for Gold, the metal shown; Silver offers the new name.
+    // The list was recomputed for Silver, the metal shown: it offers the new name; Gold does not.
     auto* items = field<QComboBox>("item");
-    EXPECT_EQ(items->findText(QStringLiteral("Shiny Round")), -1);
-    auto* metal = field<QComboBox>("metal_type");
-    metal->setCurrentText(QStringLiteral("Silver"));
-    Q_EMIT metal->activated(metal->currentIndex());
     EXPECT_EQ(items->count(), 39);
     EXPECT_EQ(items->itemText(38), QStringLiteral("Shiny Round"));
+    metal->setCurrentText(QStringLiteral("Gold"));
+    Q_EMIT metal->activated(metal->currentIndex());
+    EXPECT_EQ(items->findText(QStringLiteral("Shiny Round")), -1);
 }
 
 TEST_F(AddItem, APickThatImpliesAWeightHintsAndFillsOnlyWhenAsked)

@@ -93,6 +93,13 @@ TEST_F(GradingGui, SectionClosedUntilOpenedCheckedSavedAndVerified)
     app->portfolio()->select_only(1);
     app->items().verify_selected_certificate();
     EXPECT_EQ(desktop.urls.value(1), QStringLiteral("https://www.ngccoin.com/certlookup/1234567-001/69/"));
+
+    // No browser starts: the address is shown to copy, with why.
+    desktop.url_failure = QStringLiteral("xdg-open: could not be started");
+    app->items().verify_selected_certificate();
+    EXPECT_EQ(last_box(), QStringLiteral("Open in Browser / No browser could be opened (xdg-open: could not be started). "
+                                         "The address, to copy into one:\n\n"
+                                         "https://www.ngccoin.com/certlookup/1234567-001/69/"));
 }
 
 }  // namespace

@@ -112,11 +112,16 @@ public:
         opened.append(path);
         return failure;
     }
-    void open_url(const QString& url) override { urls.append(url); }
+    std::optional<QString> open_url(const QString& url) override
+    {
+        urls.append(url);
+        return url_failure;
+    }
 
     QStringList opened;
     QStringList urls;
     std::optional<QString> failure;
+    std::optional<QString> url_failure;  // set: no browser starts
 };
 
 }  // namespace velmora::test
