@@ -94,7 +94,7 @@ void SalesController::delete_sale(size_t sale_index)
     if (!prompts_.question(root_, QStringLiteral("Delete Sale"), question))
         return;
     if (collection_.delete_sale(sale_index))
-        hooks_.set_status(hooks_.status() + QStringLiteral(" | Sale deleted: Edit > Undo brings it back"));
+        hooks_.set_status(hooks_.status() + QStringLiteral(" | Sale deleted — Ctrl+Z to undo"));
 }
 
 void SalesController::record_sale_selected()

@@ -249,6 +249,8 @@ void Velmora::on_display_change(DisplayChange what, const DisplayState& before)
         exports_.forget_discreet_agreement();
         if (discreet_action_)
             discreet_action_->setChecked(display().discreet);
+        if (portfolio_)
+            portfolio_->show_discreet(display().discreet);
         prices_.show_price_label();
         refresh_display();
         charts_.redraw_chart();

@@ -32,6 +32,10 @@ void Velmora::create_widgets()
     root_->setCentralWidget(central);
 
     setup_main_tab();
+    // One status line for the whole window: every tab sees what a change did.
+    layout->addWidget(portfolio_->status_row());
+    portfolio_->show_discreet(display().discreet);
+    QObject::connect(portfolio_, &PortfolioTab::discreet_off_asked, root_, [this] { settings_.set_discreet_mode(false); });
     QWidget* charts_page = charts_.make_tab(notebook_);
     QWidget* history_page = history_.make_tab(notebook_);
     QWidget* database_page = database_.make_tab(notebook_);

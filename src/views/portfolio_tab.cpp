@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -97,18 +98,38 @@ PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money
     // At most a third of the line; a longer text is cut and shown whole as its tooltip.
     history_status_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     history_status_->setMaximumWidth(460);
+    // A narrow window cuts the side texts rather than widen itself for them.
+    history_status_->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
     history_status_->hide();
     rates_status_ = plain_label(QString(), this);
     rates_status_->setObjectName(QStringLiteral("rates_status"));
     rates_status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     rates_status_->hide();
-    auto* status_row = new QHBoxLayout;
+    rates_status_->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
+    // "🙈 Discreet" while amounts are masked; a click shows them again.
+    discreet_sign_ = new QToolButton(this);
+    discreet_sign_->setObjectName(QStringLiteral("discreet_sign"));
+    discreet_sign_->setText(QStringLiteral("🙈 Discreet"));
+    discreet_sign_->setToolTip(QStringLiteral("Amounts are hidden on screen: click to show them"));
+    discreet_sign_->setAutoRaise(true);
+    discreet_sign_->hide();
+    connect(discreet_sign_, &QToolButton::clicked, this, &PortfolioTab::discreet_off_asked);
+    // The status line belongs to the whole window, below every tab (status_row).
+    status_row_ = new QWidget(this);
+    auto* status_row = new QHBoxLayout(status_row_);
+    status_row->setContentsMargins(0, 0, 0, 0);
     status_row->setSpacing(4);
+    status_row->addWidget(discreet_sign_);
     status_row->addWidget(status_label_, 1);
     status_row->addWidget(rates_status_);
     status_row->addWidget(history_status_);
-    grid->addLayout(status_row);
+    for (QWidget* w : {static_cast<QWidget*>(discreet_sign_), static_cast<QWidget*>(status_label_),
+                       static_cast<QWidget*>(rates_status_), static_cast<QWidget*>(history_status_)})
+        w->setParent(status_row_);
+    grid->addWidget(status_row_);
 }
+
+void PortfolioTab::show_discreet(bool on) { discreet_sign_->setVisible(on); }
 
 QWidget* PortfolioTab::build_header(const std::string& currency)
 {

@@ -12,6 +12,7 @@
 #include "present/portfolio_contents.h"
 
 class QComboBox;
+class QToolButton;
 class QHBoxLayout;
 class QLabel;
 class QTreeView;
@@ -51,6 +52,10 @@ public:
     // Said beside the status line while the exchange rates are the built-in ones.
     void set_rates_status(const QString& text);
     QString rates_status() const;
+    // The status line and what stands beside it, for the window to place
+    // below every tab.
+    QWidget* status_row() const { return status_row_; }
+    void show_discreet(bool on);
     QString history_status() const;
     QString currency() const;
 
@@ -83,6 +88,8 @@ public:
 
 Q_SIGNALS:
     void currency_chosen(const QString& code);
+    // The discreet sign of the status line was clicked.
+    void discreet_off_asked();
     void left_pressed(int row);
     void left_released(int row);
     void context_menu_requested(int row, const QPoint& global_position);
@@ -96,6 +103,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* status_row_ = nullptr;
+    QToolButton* discreet_sign_ = nullptr;
     void fit_name_column();
     void show_totals();
     QWidget* build_header(const std::string& currency);

@@ -248,6 +248,26 @@ TEST_F(DiscreetMode, NoAmountOnAnyScreenAndEverythingBackWhenOff)
 // A masked field shows the same "•••••" whatever it holds, gives its text to
 // no copy, and shows it while its eye is pressed; a box that quotes amounts
 // masks them too.
+// The status line is the whole window's: it shows on every tab, and says
+// "🙈 Discreet" while amounts are hidden; a click on it shows them again.
+TEST_F(DiscreetMode, TheStatusLineSaysSoOnEveryTabAndAClickEndsIt)
+{
+    start_with_history();
+    auto* sign = find<QToolButton>("discreet_sign");
+    EXPECT_FALSE(sign->isVisibleTo(root.get()));
+    find<QAction>("discreet_mode_action")->trigger();
+    auto* notebook = find<QTabWidget>("notebook");
+    for (int tab = 0; tab < notebook->count(); ++tab) {
+        notebook->setCurrentIndex(tab);
+        EXPECT_TRUE(sign->isVisibleTo(root.get())) << tab;
+        EXPECT_TRUE(find<QLabel>("status_line")->isVisibleTo(root.get())) << tab;
+    }
+    sign->click();
+    EXPECT_FALSE(app->display().discreet);
+    EXPECT_FALSE(find<QAction>("discreet_mode_action")->isChecked());
+    EXPECT_FALSE(sign->isVisibleTo(root.get()));
+}
+
 TEST_F(DiscreetMode, MaskedFieldsHideTheLengthAndShowOnDemand)
 {
     start_with_history();
