@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/passphrase_dialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -40,8 +41,19 @@ PassphraseDialog::PassphraseDialog(QWidget* parent, const QString& title, bool c
         hint_ = new QLabel(this);
         hint_->setObjectName(QStringLiteral("passphrase_hint"));
         hint_->setTextFormat(Qt::PlainText);
+        // Wrapped, never cut at the dialog's edge.
+        hint_->setWordWrap(true);
         form->addRow(QString(), hint_);
     }
+    auto* show = new QCheckBox(QStringLiteral("Show the passphrase"), this);
+    show->setObjectName(QStringLiteral("show_passphrase"));
+    connect(show, &QCheckBox::toggled, this, [this](bool on) {
+        for (QLineEdit* field : {first_, second_})
+            if (field)
+                field->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    form->addRow(QString(), show);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);

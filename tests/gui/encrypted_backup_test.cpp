@@ -178,7 +178,9 @@ TEST_F(EncryptedBackup, PassphraseIsTypedTwiceLongEnoughWithAHint)
         {"abcdefghijkl", "abcdefghijkl", true, "Fair"},
         {"abcdefghijklmnop", "abcdefghijklmnoq", false, "Good"},
         {"abcdefghijklmnop", "abcdefghijklmnop", true, "Good"},
-        {"correct horse battery staple", "correct horse battery staple", true, "Strong"},
+        // A phrase every guesser tries first, however long.
+        {"correct horse battery staple", "correct horse battery staple", true, "Weak: a common password"},
+        {"plum orbit candle mosaic", "plum orbit candle mosaic", true, "Strong"},
     };
     for (const auto& c : cases) {
         first->setText(QString::fromUtf8(c.first));
