@@ -8,6 +8,11 @@
 
 #include "app/vault_controller.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "present/restore_question.h"
+
 #include "app/kept_settings.h"
 #include "collection/collection.h"
 #include "dialogs/vault_progress.h"
@@ -77,36 +82,72 @@ void VaultController::export_encrypted_backup()
             .arg(target));
 }
 
+RestoreCounts VaultController::counts_of_unsealed(const std::string& folder, const std::vector<std::string>& names,
+                                                  const QString& source) const
+{
+    RestoreCounts counts;
+    const DataPaths& paths = collection_.paths();
+    RecordList records;
+    if (!load_record_file(folder + "/" + paths.filename, records))
+        counts.holdings = records.size();
+    records.clear();
+    if (!load_record_file(folder + "/" + paths.sales_file, records))
+        counts.sales = records.size();
+    for (const std::string& name : names)
+        counts.attachments += name.starts_with(paths.invoices_dir + "/") || name.starts_with(paths.images_dir + "/");
+    counts.current_holdings = collection_.lists.bullion_items.size();
+    counts.current_sales = collection_.lists.sales.size();
+    // When it was written: its name's stamp ("velmora-backup-20251217_193320"), else the file's time.
+    const QString stem = QFileInfo(source).completeBaseName();
+    const QRegularExpressionMatch stamp =
+        QRegularExpression(QStringLiteral("(\\d{4})(\\d{2})(\\d{2})_(\\d{2})(\\d{2})")).match(stem);
+    if (stamp.hasMatch())
+        counts.when = QStringLiteral("%1-%2-%3 %4:%5")
+                          .arg(stamp.captured(1), stamp.captured(2), stamp.captured(3), stamp.captured(4),
+                               stamp.captured(5))
+                          .toStdString();
+    else
+        counts.when = QFileInfo(source).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    return counts;
+}
+
 void VaultController::restore_encrypted_backup()
 {
     const QString title = QStringLiteral("🔐 Restore Encrypted Backup");
     const QString source = prompts_.open_file(parent_, QStringLiteral("Restore Encrypted Backup"), kFilter);
     if (source.isEmpty())
         return;
-    std::optional<std::string> passphrase = prompts_.passphrase(parent_, title, false);
-    if (!passphrase)
-        return;
     const std::optional<std::string> made = make_unsealing_folder();
     if (!made) {
         prompts_.error(parent_, QStringLiteral("Error"),
                                QStringLiteral("Could not restore: cannot make a folder to check the backup in"));
-        wipe_secret(*passphrase);
         return;
     }
     const std::string folder = *made;
-    const std::string path = source.toStdString();
-    const SealOutcome outcome = run_with_progress(
-        parent_, title, QStringLiteral("Decrypting and checking the backup..."),
-        [path, folder, paths = collection_.paths(), secret = *passphrase](const CopyProgress& progress) mutable {
-            SealOutcome unsealed = unseal_backup(path, secret, folder, paths, progress);
-            wipe_secret(secret);
-            return unsealed;
-        });
-    wipe_secret(*passphrase);
     struct Cleanup {
         std::string folder;
         ~Cleanup() { remove_tree(folder); }
     } cleanup{folder};
+    const std::string path = source.toStdString();
+    SealOutcome outcome;
+    // A wrong passphrase asks again for the same file, until it opens or is cancelled.
+    for (;;) {
+        std::optional<std::string> passphrase = prompts_.passphrase(parent_, title, false);
+        if (!passphrase)
+            return;
+        outcome = run_with_progress(
+            parent_, title, QStringLiteral("Decrypting and checking the backup..."),
+            [path, folder, paths = collection_.paths(), secret = *passphrase](const CopyProgress& progress) mutable {
+                SealOutcome unsealed = unseal_backup(path, secret, folder, paths, progress);
+                wipe_secret(secret);
+                return unsealed;
+            });
+        wipe_secret(*passphrase);
+        if (outcome.ok || outcome.cancelled || outcome.fault != SealFault::WrongOrDamaged)
+            break;
+        prompts_.error(parent_, QStringLiteral("Restore Encrypted Backup"),
+                       QStringLiteral("Wrong passphrase, or the file is damaged. Type it again, or cancel."));
+    }
     if (outcome.cancelled) {
         hooks_.set_status(QStringLiteral("Restore cancelled: nothing was changed"));
         return;
@@ -123,8 +164,7 @@ void VaultController::restore_encrypted_backup()
         return;
     }
     if (!prompts_.question(parent_, QStringLiteral("Confirm Restore"),
-                                   QStringLiteral("Restore from %1? Current data will be backed up first.")
-                                       .arg(QFileInfo(source).fileName())))
+                           QString::fromStdString(restore_question(counts_of_unsealed(folder, outcome.names, source)))))
         return;
     const std::optional<std::time_t> last_sealed = settings_->last_encrypted_backup();
     hooks_.back_up();

@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "present/restore_question.h"
 
 class QWidget;
 
@@ -39,6 +42,10 @@ public:
     std::optional<QString> reminder() const;
 
 private:
+    // What an unsealed backup holds beside what is held now, for the restore's question.
+    RestoreCounts counts_of_unsealed(const std::string& folder, const std::vector<std::string>& names,
+                                     const QString& source) const;
+
     QWidget* parent_;
     Prompts& prompts_;
     Collection& collection_;

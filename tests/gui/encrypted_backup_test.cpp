@@ -108,13 +108,18 @@ TEST_F(EncryptedBackup, ExportedThenRestoredWholeAndRefusedWhenWrongOrDamaged)
         std::string passphrase;
         const char* box;
     } refused[] = {
-        {sealed, "correct horse battery stapler", "Wrong passphrase, or the file is damaged."},
-        {damaged_path, kPassphrase, "Wrong passphrase, or the file is damaged."},
+        {sealed, "correct horse battery stapler", "Wrong passphrase, or the file is damaged. Type it again, or cancel."},
+        {damaged_path, kPassphrase, "Wrong passphrase, or the file is damaged. Type it again, or cancel."},
         {(dir.path() / "notes.vmbk").string(), kPassphrase, "This is not an encrypted Velmora backup."},
     };
     for (const auto& attempt : refused) {
         restore_from(attempt.path, attempt.passphrase);
-        EXPECT_EQ(last_box(), QStringLiteral("Restore Encrypted Backup / ") + QString::fromUtf8(attempt.box));
+        // A wrong passphrase is asked again for the same file (here cancelled).
+        const bool asked_again = prompts.shown.back().kind == QStringLiteral("passphrase");
+        EXPECT_EQ(asked_again, std::string(attempt.box).starts_with("Wrong")) << attempt.path;
+        const auto& said = prompts.shown[prompts.shown.size() - (asked_again ? 2 : 1)];
+        EXPECT_EQ(said.title + QStringLiteral(" / ") + said.text,
+                  QStringLiteral("Restore Encrypted Backup / ") + QString::fromUtf8(attempt.box));
         EXPECT_EQ(data_folder(dir.path()), later) << attempt.path;
         EXPECT_FALSE(unsealed_folder_left());
     }
@@ -123,6 +128,13 @@ TEST_F(EncryptedBackup, ExportedThenRestoredWholeAndRefusedWhenWrongOrDamaged)
     const size_t backups_before = list_collection_backups(app->collection().paths())->size();
     restore_from(sealed, kPassphrase);
     EXPECT_EQ(last_box(), QStringLiteral("Success / Backup restored successfully!"));
+    // The question said what the backup holds and what it replaces.
+    const auto question = std::find_if(prompts.shown.rbegin(), prompts.shown.rend(),
+                                       [](const auto& shown) { return shown.title == QStringLiteral("Confirm Restore"); });
+    ASSERT_NE(question, prompts.shown.rend());
+    EXPECT_TRUE(question->text.contains(QStringLiteral(": 2 holdings, 1 sale, 1 attachment. Replace the current 1 "
+                                                       "holding and 0 sales? They are backed up first.")))
+        << question->text.toStdString();
     auto restored = data_folder(dir.path());
     // When this installation last sealed a backup is not rolled back by the restore.
     EXPECT_NE(restored["settings.json"].find("last_encrypted_backup"), std::string::npos);
