@@ -321,8 +321,7 @@ void AddItemDialog::save_item()
                                                     weight_->text().toStdString(), purity_->text().toStdString(),
                                                     purchase_price_->text().toStdString()});
     if (!numbers.ok) {
-        prompts.error(this, QStringLiteral("Error"),
-                      QStringLiteral("Please check your inputs: ") + QString::fromStdString(numbers.error));
+        say_number_problem(prompts, this, numbers, {quantity_, weight_, purity_, purchase_price_});
         return;
     }
 

@@ -201,8 +201,7 @@ void EditItemDialog::save_edits()
                                                     weight_->text().toStdString(), purity_->text().toStdString(),
                                                     purchase_price_->text().toStdString()});
     if (!numbers.ok) {
-        ctx_.prompts.error(this, QStringLiteral("Error"),
-                                    QStringLiteral("Please check your inputs: ") + QString::fromStdString(numbers.error));
+        say_number_problem(ctx_.prompts, this, numbers, {quantity_, weight_, purity_, purchase_price_});
         return;
     }
     const ParsedFee fee = parse_fee(purchase_fee_->text().toStdString());

@@ -42,4 +42,20 @@ QLabel* stored_date_warning(QLineEdit* field, const std::string& problem, QWidge
     return warning;
 }
 
+void say_number_problem(Prompts& prompts, QWidget* parent, const ItemNumbers& numbers, QWidget* const (&fields)[4])
+{
+    static const char* const kNames[] = {"Quantity", "Weight", "Purity", "Purchase Price"};
+    const bool known = numbers.failed >= 0 && numbers.failed < 4;
+    prompts.error(parent, QStringLiteral("Error"),
+                  QStringLiteral("Please check your inputs: ") +
+                      (known ? QString::fromLatin1(kNames[numbers.failed]) + QStringLiteral(": ") : QString()) +
+                      QString::fromStdString(numbers.error));
+    if (!known || !fields[numbers.failed])
+        return;
+    QWidget* field = fields[numbers.failed];
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
+}
+
 }  // namespace velmora

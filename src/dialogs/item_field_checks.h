@@ -12,6 +12,14 @@ namespace velmora {
 
 class Prompts;
 
+struct ItemNumbers;
+
+// Says why a number of Add or Edit Item cannot be kept, naming its field
+// ("Please check your inputs: Weight: could not convert 'heavy' to a
+// number"), and focuses that field with its text selected. fields: the
+// quantity, weight, purity and price fields.
+void say_number_problem(Prompts& prompts, QWidget* parent, const ItemNumbers& numbers, QWidget* const (&fields)[4]);
+
 // The checks Add and Edit Item make at Save beyond the numbers.
 
 // The purchase date without surrounding spaces when it is a day (or empty);

@@ -27,6 +27,7 @@ ItemNumbers parse_item_numbers(const ItemNumberTexts& texts)
         const ParsedNumber parsed = field.whole ? parse_whole_number(field.text) : parse_real_number(field.text);
         if (!parsed.ok) {
             numbers.error = parsed.error;
+            numbers.failed = static_cast<int>(&field - fields);
             return numbers;
         }
         field.target = parsed.value;

@@ -22,6 +22,7 @@ struct ItemNumberTexts {
 struct ItemNumbers {
     bool ok = false;
     std::string error;  // the first field that does not parse, quoted
+    int failed = -1;    // which: 0 quantity, 1 weight, 2 purity, 3 purchase price
     Number quantity;
     Number weight;
     Number purity;

@@ -107,11 +107,12 @@ TEST_F(AddItem, EachNumberIsCheckedInOrderAndNothingChangesOnFailure)
         const char* purity;
         const char* price;
         const char* reason;
+        const char* focused;  // the field named, focused for typing over
     } cases[] = {
-        {"2.5", "x", "y", "", "could not convert '2.5' to a whole number"},
-        {"1", "heavy", "0.999", "10", "could not convert 'heavy' to a number"},
-        {"1", "31.1", "", "10", "could not convert '' to a number"},
-        {"1", "31.1", "0.999", "", "could not convert '' to a number"},
+        {"2.5", "x", "y", "", "Quantity: could not convert '2.5' to a whole number", "quantity"},
+        {"1", "heavy", "0.999", "10", "Weight: could not convert 'heavy' to a number", "weight"},
+        {"1", "31.1", "", "10", "Purity: could not convert '' to a number", "purity"},
+        {"1", "31.1", "0.999", "", "Purchase Price: could not convert '' to a number", "purchase_price"},
     };
     open();
     type("custom_name", QStringLiteral("Coin"));
@@ -122,6 +123,9 @@ TEST_F(AddItem, EachNumberIsCheckedInOrderAndNothingChangesOnFailure)
         type("purchase_price", QString::fromUtf8(c.price));
         click("save_item_button");
         EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs: ") + QString::fromUtf8(c.reason));
+        QWidget* named = dialog->findChild<QWidget*>(QString::fromLatin1(c.focused));
+        QWidget* focused = dialog->focusWidget();
+        EXPECT_TRUE(focused && (focused == named || named->isAncestorOf(focused))) << c.focused;
         EXPECT_TRUE(dialog_open());
         EXPECT_TRUE(app->collection().lists.bullion_items.empty());
     }

@@ -123,7 +123,8 @@ TEST_F(EditItem, BadNumberLeavesTheRecordAlone)
     field<QComboBox>("metal_type")->setCurrentText(QStringLiteral("Silver"));
     field<FreeSpinBox>("quantity")->set_text_value(QStringLiteral("2.5"));
     click("save_changes_button");
-    EXPECT_EQ(last_box(), QStringLiteral("Error / Please check your inputs: could not convert '2.5' to a whole number"));
+    EXPECT_EQ(last_box(),
+              QStringLiteral("Error / Please check your inputs: Quantity: could not convert '2.5' to a whole number"));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(app->collection().lists.bullion_items[0], before);
     click("cancel_button");
