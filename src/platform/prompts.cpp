@@ -85,7 +85,14 @@ void QtPrompts::information(QWidget* parent, const QString& title, const QString
 
 void QtPrompts::warning(QWidget* parent, const QString& title, const QString& text)
 {
+    // At most one warning at a time: one asked for again while it is open
+    // (a held key, a second click) is the same, not another over it.
+    static bool open = false;
+    if (open)
+        return;
+    open = true;
     show_box(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
+    open = false;
 }
 
 void QtPrompts::error(QWidget* parent, const QString& title, const QString& text)

@@ -400,6 +400,10 @@ bool PortfolioTab::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // A held key opens one window, not one per repeat.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete) &&
+            static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            return true;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Q_EMIT open_requested();
             return true;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QKeyEvent>
 #include <QTreeView>
 
 #include "dialogs/add_item_dialog.h"
@@ -101,6 +102,24 @@ TEST_F(Keyboard, TableRowsOpenWithEnter)
     auto* dialog = shown<EditItemDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("name"))->text(), QStringLiteral("Second"));
+    dialog->close();
+}
+
+// Return held down on a table with no row chosen says so once, not once per repeat.
+TEST_F(Keyboard, AHeldReturnWithNothingSelectedWarnsOnce)
+{
+    auto* tree = find<QTreeView>("tree");
+    tree->setFocus();
+    tree->clearSelection();
+    tree->setCurrentIndex({});
+    const size_t before = prompts.shown.size();
+    QTest::keyClick(tree, Qt::Key_Return);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(tree, &held);
+    }
+    ASSERT_EQ(prompts.shown.size(), before + 1);
+    EXPECT_EQ(prompts.shown.back().text, QStringLiteral("Please select an item to edit"));
 }
 
 }  // namespace
