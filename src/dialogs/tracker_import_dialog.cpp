@@ -2,6 +2,7 @@
 #include "dialogs/tracker_import_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,12 +45,10 @@ TrackerImportDialog::TrackerImportDialog(const DialogContext& context, TrackerIm
     center_over_root(this, ctx_.root, 1100, 780);
 }
 
-TrackerImportDialog::~TrackerImportDialog()
-{
-    *alive_ = false;
-    // A preview still being worked out reads the holdings: it ends before they can change.
-    ctx_.collection.wait_for_reader();
-}
+// A preview or import still being worked out reads the holdings as a reader
+// the collection waits for before any change and before it goes; its answer
+// is posted to the application and dropped once this window is gone.
+TrackerImportDialog::~TrackerImportDialog() { *alive_ = false; }
 
 void TrackerImportDialog::build()
 {
@@ -225,7 +224,7 @@ void TrackerImportDialog::remap()
                        *result = std::make_shared<const ImportPreview>(
                            preview_import(*table, mapping, held, std::time(nullptr)));
                        QMetaObject::invokeMethod(
-                           this,
+                           QCoreApplication::instance(),
                            [this, result, generation, alive] {
                                if (!*alive || generation != generation_)
                                    return;
@@ -288,7 +287,7 @@ bool TrackerImportDialog::import_chosen()
                        std::vector<std::string> names;
                        made->rows = rows_to_import(*preview, chosen, first_id, names);
                        made->locations = place_by_name(made->rows, names, locations);
-                       QMetaObject::invokeMethod(this, [this, made, alive] {
+                       QMetaObject::invokeMethod(QCoreApplication::instance(), [this, made, alive] {
                            if (*alive)
                                add_imported(std::move(made->rows), std::move(made->locations));
                        }, Qt::QueuedConnection);
