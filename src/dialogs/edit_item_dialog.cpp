@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <cmath>
 #include <ctime>
 
 #include "platform/prompts.h"
@@ -35,6 +36,21 @@
 #include "files/local_time.h"
 
 namespace velmora {
+namespace {
+
+// An amount as people type one: "4200.00", not "4200.0"; one with more
+// places than cents is shown whole, so saving it changes nothing.
+QString amount_text(const JsonValue* value)
+{
+    if (value && value->is_number()) {
+        const double amount = value->as_double();
+        if (std::isfinite(amount) && std::fabs(amount) < 1e13 && std::nearbyint(amount * 100) == amount * 100)
+            return QString::number(amount, 'f', 2);
+    }
+    return QString::fromStdString(field_text(value));
+}
+
+}  // namespace
 
 EditItemDialog::EditItemDialog(const DialogContext& context, size_t record_index)
     : QDialog(context.root), ctx_(context), record_index_(record_index)
@@ -63,8 +79,6 @@ void EditItemDialog::build()
         return e;
     };
 
-    name_ = add_entry(QStringLiteral("Item Name:"), true, QStringLiteral("name"), text_of("name"));
-
     grid->addWidget(form_label(QStringLiteral("Metal Type:"), true, body), row, 0);
     metal_type_ = new QComboBox(body);
     metal_type_->setObjectName(QStringLiteral("metal_type"));
@@ -77,6 +91,8 @@ void EditItemDialog::build()
     metal_type_->setCurrentText(stored_type);
     metal_type_->setMinimumWidth(char_width(metal_type_, 30));
     grid->addWidget(metal_type_, row++, 1);
+
+    name_ = add_entry(QStringLiteral("Item Name:"), true, QStringLiteral("name"), text_of("name"));
 
     grid->addWidget(form_label(QStringLiteral("Quantity:"), false, body), row, 0);
     quantity_ = quantity_box(body);
@@ -96,7 +112,7 @@ void EditItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
     auto* price_layout = field_row(price_row);
-    auto* purchase_price = new MaskedField(text_of("purchase_price"), price_row);
+    auto* purchase_price = new MaskedField(amount_text(record.find("purchase_price")), price_row);
     purchase_price_ = purchase_price;
     purchase_price_->setObjectName(QStringLiteral("purchase_price"));
     purchase_price_->setMinimumWidth(char_width(purchase_price_, 20));
@@ -124,7 +140,7 @@ void EditItemDialog::build()
     auto* fee_row = new QWidget(body);
     auto* fee_layout = field_row(fee_row);
     auto* purchase_fee =
-        new MaskedField(record.contains("purchase_fee") ? text_of("purchase_fee") : QString(), fee_row);
+        new MaskedField(record.contains("purchase_fee") ? amount_text(record.find("purchase_fee")) : QString(), fee_row);
     purchase_fee_ = purchase_fee;
     purchase_fee_->setObjectName(QStringLiteral("purchase_fee"));
     purchase_fee_->setMinimumWidth(char_width(purchase_fee_, 40));

@@ -85,7 +85,10 @@ TEST_F(EditItem, InitialTexts)
     EXPECT_EQ(text("name"), QStringLiteral("Sample Bar"));
     EXPECT_EQ(field<FreeSpinBox>("quantity")->text_value(), QStringLiteral("1"));
     EXPECT_EQ(text("weight"), QStringLiteral("31.1"));
-    EXPECT_EQ(text("purchase_price"), QStringLiteral("2500.0"));
+    EXPECT_EQ(text("purchase_price"), QStringLiteral("2500.00"));  // as people type an amount
+    // The fields stand in Add Item's order: the metal before the name.
+    EXPECT_LT(dialog->findChild<QWidget*>(QStringLiteral("metal_type"))->y(),
+              dialog->findChild<QWidget*>(QStringLiteral("name"))->y());
     EXPECT_EQ(field<QComboBox>("purchase_currency")->currentText(), QStringLiteral("USD"));
     EXPECT_EQ(text("purchase_date"), QString::fromStdString(format_local_time(std::time(nullptr), kDatePattern)));
     EXPECT_EQ(field<QLabel>("invoice_status")->text(), QStringLiteral("No file selected"));

@@ -162,7 +162,7 @@ TEST_F(Ledger, DealerFeeIsAddedEditedAndTakenAwayAtZero)
 
     auto* edit = open_dialog<EditItemDialog>([&] { app->items().show_edit_dialog(0); });
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->findChild<QLineEdit*>(QStringLiteral("purchase_fee"))->text(), QStringLiteral("7.5"));
+    EXPECT_EQ(edit->findChild<QLineEdit*>(QStringLiteral("purchase_fee"))->text(), QStringLiteral("7.50"));
     type(edit, "purchase_fee", QStringLiteral("0"));
     click(edit, "save_changes_button");
     app->finish_saves();
