@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QTreeView>
@@ -41,6 +42,34 @@ QLabel* make_label(const QString& name, const QString& text, const QFont& font, 
     return label;
 }
 
+// A scroll area as tall as what it holds wants at its width, whenever the
+// window has that room; shorter, down to its minimum, when it has not.
+class FittingScrollArea final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QWidget* held = widget();
+        if (!held)
+            return QScrollArea::sizeHint();
+        QSize wanted = held->sizeHint();
+        // Before the first layout its width is a placeholder: the content's own width stands in.
+        const int width = testAttribute(Qt::WA_Resized) ? viewport()->width() : wanted.width();
+        if (held->hasHeightForWidth())
+            wanted.setHeight(held->heightForWidth(width));
+        return wanted;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // A new width wraps the buttons anew: the height wanted follows.
+        if (event->oldSize().width() != event->size().width())
+            updateGeometry();
+    }
+};
+
 const RecordList& no_items()
 {
     static const RecordList none;
@@ -70,7 +99,7 @@ PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money
     // the row wraps.
     button_row_ = new FlowLayout(buttons, 10);
     top_layout->addWidget(buttons);
-    auto* top_scroll = new QScrollArea(this);
+    auto* top_scroll = new FittingScrollArea(this);
     top_scroll->setObjectName(QStringLiteral("portfolio_top"));
     top_scroll->setWidget(top);
     top_scroll->setWidgetResizable(true);
@@ -89,6 +118,8 @@ PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money
     status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A long status text is cut at the window's edge, never widens it.
     status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // What a change did always keeps room beside the side texts, which are cut first.
+    status_label_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     // The daily archive's news sits at the right end of the status line, so
     // that it never replaces what the line says about prices and saves.
     history_status_ = plain_label(QString(), this);
