@@ -2,12 +2,14 @@
 #include "dialogs/sale_fields.h"
 
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDate>
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
 #include "files/local_time.h"
+#include "prices/currency.h"
 #include "widgets/dialog_support.h"
 
 namespace velmora {
@@ -41,6 +43,17 @@ QLineEdit* add_date_field(QWidget* parent, QLayout* row)
         calendar->show();
     });
     return field;
+}
+
+QComboBox* add_currency_choice(QWidget* parent, QLayout* row, const std::string& chosen)
+{
+    auto* currency = new QComboBox(parent);
+    currency->setObjectName(QStringLiteral("sale_currency"));
+    for (const char* code : kCurrencyCodes)
+        currency->addItem(QString::fromLatin1(code));
+    currency->setCurrentText(QString::fromStdString(chosen));
+    row->addWidget(currency);
+    return currency;
 }
 
 }  // namespace velmora

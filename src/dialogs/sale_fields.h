@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+
+class QComboBox;
 class QLayout;
 class QLineEdit;
 class QWidget;
@@ -11,5 +14,8 @@ namespace velmora {
 // does not exist is refused rather than moved to one that does; a button
 // beside it picks one from a calendar.
 QLineEdit* add_date_field(QWidget* parent, QLayout* row);
+
+// The sale's currency ("sale_currency"): the five codes, chosen at first.
+QComboBox* add_currency_choice(QWidget* parent, QLayout* row, const std::string& chosen);
 
 }  // namespace velmora

@@ -120,12 +120,7 @@ void SellByProductDialog::build()
     sale_price_->setObjectName(QStringLiteral("sale_price"));
     sale_price_->setMinimumWidth(char_width(sale_price_, 20));
     price_layout->addWidget(sale_price_);
-    sale_currency_ = new QComboBox(price_row);
-    sale_currency_->setObjectName(QStringLiteral("sale_currency"));
-    for (const char* code : kCurrencyCodes)
-        sale_currency_->addItem(QString::fromLatin1(code));
-    sale_currency_->setCurrentText(QString::fromStdString(ctx_.currency));
-    price_layout->addWidget(sale_currency_);
+    sale_currency_ = add_currency_choice(price_row, price_layout, ctx_.currency);
     price_layout->addStretch(1);
     grid->addWidget(price_row, row++, 1);
 
