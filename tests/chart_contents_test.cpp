@@ -59,6 +59,17 @@ TEST(ChartContents, PeriodsChooseTheNewestSnapshots)
     EXPECT_EQ(chart("Copper Price", "7 Days", history, {}).value_axis_label, "Price per lb ($)");
 }
 
+// A label long enough to be cut on a small chart says only what tells the ticks apart.
+TEST(ChartContents, TimeLabelsAreAsShortAsTheSpanAllows)
+{
+    EXPECT_EQ(chart("Gold Price", "30 Days", history_of(100), {}).time_format, "HH:mm:ss");
+    const RecordList two_days = parse_list(R"([
+        {"timestamp": "2024-01-01 23:59:50", "gold_price": 3000.0, "silver_price": 40.0, "currency": "NZD"},
+        {"timestamp": "2024-01-02 00:00:00", "gold_price": 3001.0, "silver_price": 40.0, "currency": "NZD"}])");
+    EXPECT_EQ(chart("Gold Price", "30 Days", two_days, {}).time_format, "yyyy-MM-dd HH:mm");
+    EXPECT_EQ(chart("Portfolio Value", "30 Days", two_days, parse_list(kGoldCoin)).time_format, "yyyy-MM-dd HH:mm");
+}
+
 TEST(ChartContents, MessagesAndTitles)
 {
     const RecordList one = history_of(1);

@@ -324,14 +324,36 @@ ChartDescription chart_of_kind(const std::string& kind, const std::string& perio
 
 }  // namespace
 
+namespace {
+
+// The shortest time labels that still tell the ticks apart: a long label is
+// cut to "2027-01-03..." where a chart is small (a scale factor of 2).
+std::string time_format_for(const std::vector<ChartSeries>& lines)
+{
+    double first = INFINITY;
+    double last = -INFINITY;
+    for (const ChartSeries& line : lines)
+        for (const ChartPoint& p : line.points) {
+            first = std::min(first, p.time_ms);
+            last = std::max(last, p.time_ms);
+        }
+    if (first > last)
+        return "yyyy-MM-dd HH:mm:ss";
+    const auto day_of = [](double ms) { return format_local_time(static_cast<std::time_t>(ms / 1000), kDatePattern); };
+    return day_of(first) == day_of(last) ? "HH:mm:ss" : "yyyy-MM-dd HH:mm";
+}
+
+}  // namespace
+
 std::string value_label_prefix(const MoneyFormat& money) { return money.is_readable() ? money.symbol() : std::string(); }
 
 ChartDescription describe_chart(const std::string& kind, const std::string& period, const ChartInputs& in)
 {
     try {
         ChartDescription d = chart_of_kind(kind, period, in);
+        d.time_format = time_format_for(d.lines);
         d.value_label_prefix = value_label_prefix(in.money);
-    d.values_hidden = in.money.is_masked();
+        d.values_hidden = in.money.is_masked();
         return d;
     } catch (const DamagedData& damage) {
         ChartDescription d;

@@ -22,6 +22,9 @@ namespace velmora {
 ChartArea::ChartArea(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chart_frame"));
+    // A chart smaller than this reads as nothing; a chart's own minimum (its
+    // legend, titles and labels) would make the window taller than a small screen.
+    setMinimumHeight(120);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
 }
@@ -56,6 +59,9 @@ void ChartArea::draw_chart()
     canvas_->setObjectName(QStringLiteral("canvas"));
     canvas_->setRenderHint(QPainter::Antialiasing);
     layout_->addWidget(canvas_);
+    room_ = room_of(*chart);
+    drawn_short_ = false;
+    fit_chart();
     readout_line_ = nullptr;
     readout_box_ = nullptr;
     readout_label_ = nullptr;
@@ -77,6 +83,21 @@ void ChartArea::draw_chart()
     canvas_->viewport()->setMouseTracking(true);
     readout_viewport_ = canvas_->viewport();
     readout_viewport_->installEventFilter(this);
+}
+
+void ChartArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fit_chart();
+}
+
+void ChartArea::fit_chart()
+{
+    const bool short_chart = height() < kShortChartHeight;
+    if (!canvas_ || short_chart == drawn_short_)
+        return;
+    drawn_short_ = short_chart;
+    fit_to_height(*canvas_->chart(), room_, short_chart);
 }
 
 bool ChartArea::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "present/chart_readout.h"
+#include "views/short_chart.h"
 
 class QChart;
 class QChartView;
@@ -37,17 +38,21 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void draw_chart();
     void point_at(const QPointF& position);
     void hide_readout();
+    void fit_chart();
 
     std::function<QChart*()> draw_;
     bool drawn_dark_ = false;
     QVBoxLayout* layout_ = nullptr;
     QChartView* canvas_ = nullptr;
+    ChartRoom room_;  // how the chart shown was drawn
+    bool drawn_short_ = false;
     Readout readout_;
     QWidget* readout_viewport_ = nullptr;  // the canvas's, while a readout is drawn
     QGraphicsLineItem* readout_line_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "views/chart_area.h"
+#include "views/flow_layout.h"
 #include "present/chart_contents.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
@@ -22,31 +23,44 @@ ChartsTab::ChartsTab(std::function<void()> update_chart, QWidget* parent) : QWid
     page->setContentsMargins(10, 10, 10, 10);
 
     auto* controls = new QGroupBox(QStringLiteral("Chart Controls"), this);
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(10, 10, 10, 10);
-    auto* kind_label = plain_label(QStringLiteral("Chart Type:"), controls);
+    auto* box = new QHBoxLayout(controls);
+    box->setContentsMargins(10, 10, 10, 10);
+    // The kind with its button, then the period: on a narrow window the
+    // period goes to a second line instead of widening the window.
+    auto* lines = new QWidget(controls);
+    auto* flow = new FlowLayout(lines, 20, Qt::AlignLeft);
+    box->addWidget(lines, 1);
+
+    auto* kind = new QWidget(lines);
+    auto* row = new QHBoxLayout(kind);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* kind_label = plain_label(QStringLiteral("Chart Type:"), kind);
     kind_label->setFont(arial_font(10, true));
     row->addWidget(kind_label);
-    chart_type_ = new QComboBox(controls);
+    chart_type_ = new QComboBox(kind);
     chart_type_->setObjectName(QStringLiteral("chart_type"));
-    for (const char* kind : kChartKinds)
-        chart_type_->addItem(QString::fromLatin1(kind));
+    for (const char* kind_name : kChartKinds)
+        chart_type_->addItem(QString::fromLatin1(kind_name));
     chart_type_->setMinimumContentsLength(20);
     row->addWidget(chart_type_);
-    auto* update = new QPushButton(QStringLiteral("🔄 Update Chart"), controls);
+    auto* update = new QPushButton(QStringLiteral("🔄 Update Chart"), kind);
     update->setObjectName(QStringLiteral("update_chart_button"));
     row->addSpacing(10);
     row->addWidget(update);
-    row->addSpacing(20);
-    row->addWidget(plain_label(QStringLiteral("Time Period:"), controls));
-    time_period_ = new QComboBox(controls);
+    flow->addWidget(kind);
+
+    auto* period = new QWidget(lines);
+    auto* period_row = new QHBoxLayout(period);
+    period_row->setContentsMargins(0, 0, 0, 0);
+    period_row->addWidget(plain_label(QStringLiteral("Time Period:"), period));
+    time_period_ = new QComboBox(period);
     time_period_->setObjectName(QStringLiteral("time_period"));
-    for (const char* period : kChartPeriods)
-        time_period_->addItem(QString::fromLatin1(period));
+    for (const char* period_name : kChartPeriods)
+        time_period_->addItem(QString::fromLatin1(period_name));
     time_period_->setCurrentText(QStringLiteral("30 Days"));
     time_period_->setMinimumContentsLength(10);
-    row->addWidget(time_period_);
-    row->addStretch(1);
+    period_row->addWidget(time_period_);
+    flow->addWidget(period);
     page->addWidget(controls);
 
     // Choosing an entry redraws, also when it is the entry already shown.

@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing)
+FlowLayout::FlowLayout(QWidget* parent, int spacing, Qt::Alignment lines)
+    : QLayout(parent), gap_(spacing), lines_(lines)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -85,7 +86,9 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             ++end;
         }
         if (apply) {
-            int x = rect.x() + std::max(0, (rect.width() - line_width) / 2);
+            int x = rect.x();
+            if (lines_ & Qt::AlignHCenter)
+                x += std::max(0, (rect.width() - line_width) / 2);
             for (int i = index; i < end; ++i) {
                 const QSize hint = items_.at(i)->sizeHint();
                 items_.at(i)->setGeometry(QRect(QPoint(x, top), hint));

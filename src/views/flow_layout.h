@@ -6,12 +6,13 @@
 
 namespace velmora {
 
-// Lays its widgets out left to right in centred lines, starting a new line
-// when the next one would not fit: a row of buttons that wraps on a narrow
-// window instead of making the window wider than the screen.
+// Lays its widgets out left to right in lines (centred unless told to start
+// at the left), starting a new line when the next one would not fit: a row of
+// buttons or controls that wraps on a narrow window instead of making the
+// window wider than the screen.
 class FlowLayout final : public QLayout {
 public:
-    explicit FlowLayout(QWidget* parent, int spacing);
+    explicit FlowLayout(QWidget* parent, int spacing, Qt::Alignment lines = Qt::AlignHCenter);
     ~FlowLayout() override;
 
     void insert_widget(int index, QWidget* widget);
@@ -33,6 +34,7 @@ private:
 
     QList<QLayoutItem*> items_;
     int gap_;
+    Qt::Alignment lines_;
 };
 
 }  // namespace velmora

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "views/chart_area.h"
+#include "views/fitting_scroll_area.h"
 #include "widgets/emoji_fonts.h"
 #include "present/history_charts.h"
 #include "views/ledger_table_model.h"
@@ -24,7 +25,13 @@ namespace velmora {
 HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("history_frame"));
-    auto* page = new QVBoxLayout(this);
+    // Scrolls only in a window shorter than the chart, the totals and a few table rows.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new FittingScrollArea(this);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* page = new QVBoxLayout(content);
     page->setContentsMargins(10, 10, 10, 10);
 
     auto* controls = new QGroupBox(QStringLiteral("History Controls"), this);
@@ -61,7 +68,6 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
 
     auto* split = new QSplitter(Qt::Vertical, this);
     chart_area_ = new ChartArea(split);
-    chart_area_->setMinimumHeight(120);  // a chart smaller than this reads as nothing
     // The collection's total above the tables, always in view however few rows fit.
     auto* below = new QWidget(split);
     auto* below_layout = new QVBoxLayout(below);
@@ -99,6 +105,7 @@ HistoryTab::HistoryTab(std::function<void()> choice_changed, QWidget* parent) : 
     split->setSizes({3000, 2000});  // shared in this ratio, whatever the window's size
     split->setChildrenCollapsible(false);
     page->addWidget(split, 1);
+    scroll->setWidget(content);
 }
 
 QString HistoryTab::view() const { return view_->currentText(); }

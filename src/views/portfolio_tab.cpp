@@ -23,6 +23,7 @@
 #include "widgets/dialog_support.h"
 #include "prices/currency.h"
 #include "views/cut_text_tooltips.h"
+#include "views/fitting_scroll_area.h"
 #include "views/flow_layout.h"
 #include "views/portfolio_model.h"
 #include "widgets/emoji_fonts.h"
@@ -41,34 +42,6 @@ QLabel* make_label(const QString& name, const QString& text, const QFont& font, 
     label->setFont(font);
     return label;
 }
-
-// A scroll area as tall as what it holds wants at its width, whenever the
-// window has that room; shorter, down to its minimum, when it has not.
-class FittingScrollArea final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        const QWidget* held = widget();
-        if (!held)
-            return QScrollArea::sizeHint();
-        QSize wanted = held->sizeHint();
-        // Before the first layout its width is a placeholder: the content's own width stands in.
-        const int width = testAttribute(Qt::WA_Resized) ? viewport()->width() : wanted.width();
-        if (held->hasHeightForWidth())
-            wanted.setHeight(held->heightForWidth(width));
-        return wanted;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        // A new width wraps the buttons anew: the height wanted follows.
-        if (event->oldSize().width() != event->size().width())
-            updateGeometry();
-    }
-};
 
 const RecordList& no_items()
 {
@@ -102,9 +75,6 @@ PortfolioTab::PortfolioTab(const std::string& currency, const MoneyFormat& money
     auto* top_scroll = new FittingScrollArea(this);
     top_scroll->setObjectName(QStringLiteral("portfolio_top"));
     top_scroll->setWidget(top);
-    top_scroll->setWidgetResizable(true);
-    top_scroll->setFrameShape(QFrame::NoFrame);
-    top_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     top_scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     top_scroll->setMinimumHeight(fontMetrics().height() * 2);
     grid->addWidget(top_scroll);
@@ -214,8 +184,10 @@ QWidget* PortfolioTab::build_collection_frame(const MoneyFormat& money)
     tree_->setRootIsDecorated(false);
     tree_->setItemsExpandable(false);
     tree_->setUniformRowHeights(true);
-    // Five rows stay in view however short the window is.
-    tree_->setMinimumHeight(fontMetrics().height() * 9);
+    keep_five_rows_in_view();
+    // A row's height is known once there is one (an emoji may make it taller than a line of text).
+    connect(model_, &QAbstractItemModel::modelReset, this, &PortfolioTab::keep_five_rows_in_view);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &PortfolioTab::keep_five_rows_in_view);
     tree_->setAllColumnsShowFocus(true);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -231,6 +203,16 @@ QWidget* PortfolioTab::build_collection_frame(const MoneyFormat& money)
     box->addWidget(tree_);
     empty_state_ = new EmptyState(tree_, QString::fromUtf8(kNoHoldingsYet), QStringLiteral("empty_portfolio"));
     return frame;
+}
+
+// Five rows stay in view however short the window is, and no more than
+// five are asked of the window.
+void PortfolioTab::keep_five_rows_in_view()
+{
+    const int line = fontMetrics().height();
+    const int row = model_->rowCount() > 0 ? std::max(line, tree_->sizeHintForRow(0)) : line;
+    tree_->setMinimumHeight(tree_->header()->sizeHint().height() + 5 * row +
+                            tree_->horizontalScrollBar()->sizeHint().height() + 2 * tree_->frameWidth());
 }
 
 void PortfolioTab::set_empty_actions(std::function<void()> add_first_item, std::function<void()> load_sample_data)
@@ -276,7 +258,8 @@ QWidget* PortfolioTab::build_totals_frame()
         ++column;
     }
     item_count_label_ = make_label(QStringLiteral("item_count_label"), QStringLiteral("Total Items: 0"), arial_font(10, false), frame);
-    grid->addWidget(item_count_label_, 1, 0, Qt::AlignLeft);
+    // Across the row: a long count must not widen the first total's column.
+    grid->addWidget(item_count_label_, 1, 0, 1, column, Qt::AlignLeft);
     return frame;
 }
 

@@ -106,6 +106,7 @@ private:
     QWidget* status_row_ = nullptr;
     QToolButton* discreet_sign_ = nullptr;
     void fit_name_column();
+    void keep_five_rows_in_view();
     void show_totals();
     QWidget* build_header(const std::string& currency);
     QWidget* build_price_frame();

@@ -13,11 +13,20 @@
 
 int main(int argc, char** argv)
 {
-    // One 1920 x 1200 screen, so that windows open at the sizes they ask for.
-    const QByteArray screens = QDir::temp().filePath(QStringLiteral("velmora-gui-tests-screen.json")).toLocal8Bit();
+    // One 1920 x 1200 screen, so that windows open at the sizes they ask for;
+    // VELMORA_TEST_SCREEN ("1000x700") gives a smaller one.
+    int width = 1920;
+    int height = 1200;
+    if (const char* asked = std::getenv("VELMORA_TEST_SCREEN"))
+        std::sscanf(asked, "%dx%d", &width, &height);
+    const QByteArray screens = QDir::temp()
+                                   .filePath(QStringLiteral("velmora-gui-tests-screen-%1x%2.json").arg(width).arg(height))
+                                   .toLocal8Bit();
     if (FILE* config = std::fopen(screens.constData(), "w")) {
-        std::fputs(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
-                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})", config);
+        std::fprintf(config,
+                     R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %d, "height": %d,)"
+                     R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})",
+                     width, height);
         std::fclose(config);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -10,6 +14,9 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
+#include "files/local_time.h"
+#include "records/archive_file.h"
+#include "support/daily_closes.h"
 #include "records/collection_ops.h"
 #include "views/portfolio_model.h"
 #include "views/portfolio_tab.h"
@@ -107,26 +114,71 @@ TEST_F(PortfolioWindow, FirstStartInAnEmptyFolder)
 
 // A laptop screen of 1400 × 950 at a scale factor of 2 is 700 × 475 to the
 // window: it fits, the table shows five rows, and the status line stays.
-TEST_F(PortfolioWindow, TheWindowFitsAScaleOfTwoOnAnOrdinaryLaptopScreen)
+// Also run on a 1000 x 700 screen and on a 1400 x 950 one at a scale of two
+// (tests/CMakeLists.txt): the window asks at most 90 % of the screen, and at
+// its least size the table keeps five rows, the totals their amounts and
+// the status line its place.
+TEST_F(PortfolioWindow, TheWindowAsksAtMostNinetyPercentOfItsScreen)
 {
-    write_file("bullion_collection.json", R"([{"id": 1, "name": "Roo", "metal_type": "Silver", "quantity": 1,
-        "weight": 31.1, "purity": 0.999, "purchase_price": 40.0, "date_added": "2024-01-15 10:00:00"}])");
+    write_file("bullion_collection.json", R"([{"id": 1, "name": "🥇 Roo", "metal_type": "Silver", "quantity": 1,
+        "weight": 31.1, "purity": 0.999, "purchase_price": 40.0, "purchase_date": ")" +
+                                              add_days(local_today(), -300) + R"(", "date_added": "2024-01-15 10:00:00"}])");
+    std::vector<AnsweredDay> silver, dollar;
+    for (std::string day = add_days(local_today(), -400); day < local_today(); day = add_days(day, 1)) {
+        silver.emplace_back(day, 30.0 + static_cast<double>(silver.size() % 20));
+        dollar.emplace_back(day, 1.6);
+    }
+    write_file("price_history.json", "[{\"timestamp\": \"" + local_today() + " 09:00:00\", \"gold_price\": 3000.0, "
+               "\"silver_price\": 40.0, \"currency\": \"NZD\"}]");
+    ASSERT_TRUE(save_daily_archive("daily_prices.json", archive_of({{"SI=F", silver}, {"NZD=X", dollar}})).ok);
     start();
     root->show();
     QApplication::processEvents();
+    const QSize screen = root->screen()->availableGeometry().size();
+    EXPECT_LE(root->height(), screen.height()) << "opens within the screen";
+    EXPECT_LE(root->width(), screen.width());
     const QSize least = root->minimumSizeHint();
-    EXPECT_LE(least.height(), 475) << "asks " << least.height() << " of 475";
-    EXPECT_LE(least.width(), 700) << "asks " << least.width() << " of 700";
-    root->resize(700, 475);
+    EXPECT_LE(least.height(), screen.height() * 9 / 10) << "asks " << least.height() << " of " << screen.height();
+    EXPECT_LE(least.width(), screen.width() * 9 / 10) << "asks " << least.width() << " of " << screen.width();
+
+    root->resize(least);
     QApplication::processEvents();
     auto* tree = find<QTreeView>("tree");
     const int row = tree->sizeHintForRow(0);
     ASSERT_GT(row, 0);
     EXPECT_GE(tree->viewport()->height(), 5 * row) << "five rows in view";
+    for (const char* name : {"total_purchase_label", "total_current_label", "total_gain_label", "gold_total_label",
+                             "silver_total_label"}) {
+        auto* total = find<QLabel>(name);
+        EXPECT_GE(total->height(), total->heightForWidth(total->width())) << name << " shows its amount";
+        EXPECT_GE(total->width(), total->minimumSizeHint().width()) << name;
+    }
     auto* status = find<QLabel>("status_line");
     EXPECT_TRUE(status->isVisible());
-    const QPoint bottom = status->mapTo(root.get(), QPoint(0, status->height()));
+    const QPoint bottom = status->mapTo(root.get(), QPoint(status->width(), status->height()));
     EXPECT_LE(bottom.y(), root->height());
+    EXPECT_LE(bottom.x(), root->width());
+
+    // The charts keep their axes' labels whole, in the least window and in a full screen.
+    auto* notebook = find<QTabWidget>("notebook");
+    for (const QSize size : {least, screen}) {
+        root->resize(size);
+        for (QWidget* page : {notebook->widget(1), notebook->widget(2)}) {
+            notebook->setCurrentWidget(page);
+            QChartView* canvas = nullptr;
+            // The History tab draws once its figures are worked out.
+            ASSERT_TRUE(wait_until([&] {
+                canvas = page->findChild<QChartView*>(QStringLiteral("canvas"));
+                return canvas && canvas->chart()->axes().size() == 2;
+            })) << page->objectName().toStdString();
+            QApplication::processEvents();
+            const QList<QAbstractAxis*> axes = canvas->chart()->axes();
+            for (const QAbstractAxis* axis : axes)
+                EXPECT_FALSE(axis->labelsTruncated())
+                    << page->objectName().toStdString() << " at " << size.width() << "x" << size.height()
+                    << ", chart " << canvas->height() << " high";
+        }
+    }
 }
 
 TEST_F(PortfolioWindow, TableHeadingsAndWidths)
