@@ -143,7 +143,7 @@ void HistoryController::set_archive_news(const QString& news)
     if (PortfolioTab* portfolio = hooks_.portfolio())
         portfolio->set_history_status(news);
     if (tab_)
-        tab_->set_state(news);
+        tab_->set_state(archive_state());
 }
 
 void HistoryController::refresh_history()
@@ -195,12 +195,16 @@ void HistoryController::show_history_view(HistoryView view)
     tab->show_metals(std::move(view.metals));
     tab->show_locations(std::move(view.locations));
     tab->show_sales(std::move(view.sales));
-    if (archive_news_.isEmpty() && collection_.daily_archive.newest_day()) {
-        tab->set_state(QStringLiteral("📅 Daily closes from ") + text(*collection_.daily_archive.oldest_day()) +
-                       QStringLiteral(" to ") + text(*collection_.daily_archive.newest_day()));
-    } else {
-        tab->set_state(archive_news_);
-    }
+    tab->set_state(archive_state());
+}
+
+// The archive's news while there is any; else the days it holds.
+QString HistoryController::archive_state() const
+{
+    if (archive_news_.isEmpty() && collection_.daily_archive.newest_day())
+        return QStringLiteral("📅 Daily closes from ") + text(*collection_.daily_archive.oldest_day()) +
+               QStringLiteral(" to ") + text(*collection_.daily_archive.newest_day());
+    return archive_news_;
 }
 
 }  // namespace velmora

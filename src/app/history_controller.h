@@ -61,6 +61,7 @@ public:
 
 private:
     void set_archive_news(const QString& news);
+    QString archive_state() const;
     void on_archive_saved(const FileResult& saved, const QString& done);
     void show_history_view(HistoryView view);
     bool shown() const;

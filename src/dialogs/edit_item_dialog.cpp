@@ -36,21 +36,6 @@
 #include "files/local_time.h"
 
 namespace velmora {
-namespace {
-
-// An amount as people type one: "4200.00", not "4200.0"; one with more
-// places than cents is shown whole, so saving it changes nothing.
-QString amount_text(const JsonValue* value)
-{
-    if (value && value->is_number()) {
-        const double amount = value->as_double();
-        if (std::isfinite(amount) && std::fabs(amount) < 1e13 && std::nearbyint(amount * 100) == amount * 100)
-            return QString::number(amount, 'f', 2);
-    }
-    return QString::fromStdString(field_text(value));
-}
-
-}  // namespace
 
 EditItemDialog::EditItemDialog(const DialogContext& context, size_t record_index)
     : QDialog(context.root), ctx_(context), record_index_(record_index)
@@ -112,7 +97,7 @@ void EditItemDialog::build()
     grid->addWidget(form_label(QStringLiteral("Purchase Price:"), false, body), row, 0);
     auto* price_row = new QWidget(body);
     auto* price_layout = field_row(price_row);
-    auto* purchase_price = new MaskedField(amount_text(record.find("purchase_price")), price_row);
+    auto* purchase_price = new MaskedField(QString::fromStdString(amount_field_text(record.find("purchase_price"))), price_row);
     purchase_price_ = purchase_price;
     purchase_price_->setObjectName(QStringLiteral("purchase_price"));
     purchase_price_->setMinimumWidth(char_width(purchase_price_, 20));
@@ -140,7 +125,7 @@ void EditItemDialog::build()
     auto* fee_row = new QWidget(body);
     auto* fee_layout = field_row(fee_row);
     auto* purchase_fee =
-        new MaskedField(record.contains("purchase_fee") ? amount_text(record.find("purchase_fee")) : QString(), fee_row);
+        new MaskedField(record.contains("purchase_fee") ? QString::fromStdString(amount_field_text(record.find("purchase_fee"))) : QString(), fee_row);
     purchase_fee_ = purchase_fee;
     purchase_fee_->setObjectName(QStringLiteral("purchase_fee"));
     purchase_fee_->setMinimumWidth(char_width(purchase_fee_, 40));

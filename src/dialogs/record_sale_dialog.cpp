@@ -70,10 +70,11 @@ void RecordSaleDialog::fill_from_sale()
     };
     quantity_->set_text_value(disposal_ ? QString::number(disposal_->pieces) : field("quantity"));
     sale_date_->setText(field("sale_date"));
-    sale_price_->setText(field("sale_price"));
+    sale_price_->setText(QString::fromStdString(amount_field_text(sale_.find("sale_price"))));
     sale_currency_->setCurrentText(field("sale_currency"));
     const JsonValue* fee = sale_.find(fields::sale_fee);
-    sale_fee_->setText(fee && fee->is_number() && fee->as_double() == 0 ? QString() : field("sale_fee"));
+    sale_fee_->setText(fee && fee->is_number() && fee->as_double() == 0 ? QString()
+                                                                        : QString::fromStdString(amount_field_text(fee)));
     if (disposal_) {
         sale_fee_->setText(disposal_->fee == 0 ? QString() : QString::fromStdString(number_text(Number::of_real(disposal_->fee))));
         quantity_->setEnabled(false);

@@ -2,6 +2,8 @@
 #include "records/item_record.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 #include "files/local_time.h"
 #include "json/number_parse.h"
@@ -81,6 +83,19 @@ std::string field_text(const JsonValue* value)
     if (value->is_bool())
         return value->as_bool() ? "True" : "False";
     return {};
+}
+
+std::string amount_field_text(const JsonValue* value)
+{
+    if (value && value->is_number()) {
+        const double amount = value->as_double();
+        if (std::isfinite(amount) && std::fabs(amount) < 1e13 && std::nearbyint(amount * 100) == amount * 100) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", amount);
+            return text;
+        }
+    }
+    return field_text(value);
 }
 
 std::optional<std::string> purchase_date_problem(std::string_view date)

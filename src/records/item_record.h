@@ -60,6 +60,9 @@ void set_serial_number(JsonValue& record, const std::string& typed);
 // A stored value as a dialog field shows it: numbers in the shortest form,
 // text as it is.
 std::string field_text(const JsonValue* value);
+// An amount as people type one: "4200.00", not "4200.0"; one with more
+// places than cents is shown whole, so saving it changes nothing.
+std::string amount_field_text(const JsonValue* value);
 
 std::string trim_white_space(const std::string& text);
 

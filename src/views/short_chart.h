@@ -10,7 +10,7 @@ class QChart;
 namespace velmora {
 
 // Below this height (logical pixels) a chart is drawn short.
-inline constexpr int kShortChartHeight = 300;
+inline constexpr int kShortChartHeight = 240;
 
 // How a chart is drawn when it has room, kept to go back to.
 struct ChartRoom {

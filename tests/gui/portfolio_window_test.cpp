@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QLegend>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "gui/app_fixture.h"
+#include "views/short_chart.h"
 #include "files/local_time.h"
 #include "records/archive_file.h"
 #include "support/daily_closes.h"
@@ -177,6 +179,9 @@ TEST_F(PortfolioWindow, TheWindowAsksAtMostNinetyPercentOfItsScreen)
                 EXPECT_FALSE(axis->labelsTruncated())
                     << page->objectName().toStdString() << " at " << size.width() << "x" << size.height()
                     << ", chart " << canvas->height() << " high";
+            // Short, the legend goes beside the plot; with room again, back above it.
+            EXPECT_EQ(canvas->chart()->legend()->alignment(),
+                      canvas->height() < kShortChartHeight ? Qt::AlignRight : Qt::AlignTop);
         }
     }
 }

@@ -94,7 +94,7 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     auto* pieces = dialog->findChild<FreeSpinBox*>(QStringLiteral("sale_quantity"));
     EXPECT_EQ(pieces->text_value(), QStringLiteral("2"));
     EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("sale_date"))->text(), QStringLiteral("2026-12-01"));
-    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("sale_price"))->text().toDouble(), 40.0);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("sale_price"))->text(), QStringLiteral("40.00"));  // as typed
     pieces->set_text_value(QStringLiteral("6"));
     dialog->findChild<QPushButton*>(QStringLiteral("record_sale_button"))->click();
     EXPECT_EQ(last_box(), QStringLiteral("Error / Pieces sold: please enter a whole number from 1 to 5"));
