@@ -91,7 +91,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
                 x += std::max(0, (rect.width() - line_width) / 2);
             for (int i = index; i < end; ++i) {
                 const QSize hint = items_.at(i)->sizeHint();
-                items_.at(i)->setGeometry(QRect(QPoint(x, top), hint));
+                // Centred in the line: a label beside a taller button stands level with its text.
+                items_.at(i)->setGeometry(QRect(QPoint(x, top + (line_height - hint.height()) / 2), hint));
                 x += hint.width() + gap_;
             }
         }

@@ -16,6 +16,7 @@
 #include "widgets/dialog_support.h"
 #include "present/about_texts.h"
 #include "prices/metal_prices.h"
+#include "views/flow_layout.h"
 #include "widgets/emoji_fonts.h"
 #include "widgets/plain_text.h"
 
@@ -43,6 +44,27 @@ QTextEdit* information_box(const std::string& text, int points, int lines, QWidg
     return box;
 }
 
+// A row of buttons in a frame's row that wraps on a narrow window (a small
+// screen, a scale factor of 2) instead of running past its right edge.
+FlowLayout* wrapping_row(QBoxLayout* row, QWidget* parent, int gap = 6)
+{
+    auto* host = new QWidget(parent);
+    auto* flow = new FlowLayout(host, gap, Qt::AlignLeft);
+    row->addWidget(host, 1);
+    return flow;
+}
+
+// A label and its field kept together on a wrapping row.
+QWidget* labelled(const QString& label, QWidget* field, QWidget* parent)
+{
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(plain_label(label, pair));
+    row->addWidget(field);
+    return pair;
+}
+
 }  // namespace
 
 SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* parent) : QWidget(parent)
@@ -58,7 +80,7 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
 
-    auto add_buttons = [&](QBoxLayout* row, std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>> list,
+    auto add_buttons = [&](QLayout* row, std::initializer_list<std::tuple<const char*, const char*, std::function<void()>>> list,
                            bool stretch = true) {
         for (const auto& [text, name, action] : list) {
             auto* b = new QPushButton(QString::fromUtf8(text), this);
@@ -67,20 +89,21 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
             connect(b, &QPushButton::clicked, this, [action] { action(); });
             row->addWidget(b);
         }
-        if (stretch)
-            row->addStretch(1);
+        if (auto* box = qobject_cast<QBoxLayout*>(row); box && stretch)
+            box->addStretch(1);
     };
 
     QBoxLayout* row = nullptr;
     column->addWidget(frame(QStringLiteral("Data Management"), settings, row));
-    add_buttons(row, {{"💾 Create Backup", "create_backup_button", actions.create_backup},
+    add_buttons(wrapping_row(row, this), {{"💾 Create Backup", "create_backup_button", actions.create_backup},
                       {"🔄 Restore Backup", "restore_backup_button", actions.restore_backup},
                       {"📋 Invoice Manager", "settings_invoice_manager_button", actions.show_invoice_manager},
                       {"🧹 Clean Up Invoices", "cleanup_invoices_button", actions.cleanup_invoices},
                       {"🧹 Clean Up Attachments", "cleanup_attachments_button", actions.cleanup_attachments}});
 
     column->addWidget(frame(QStringLiteral("Encrypted Backup"), settings, row));
-    add_buttons(row, {{"🔐 Export Encrypted Backup...", "export_encrypted_backup_button", actions.export_encrypted_backup},
+    FlowLayout* encrypted = wrapping_row(row, this);
+    add_buttons(encrypted, {{"🔐 Export Encrypted Backup...", "export_encrypted_backup_button", actions.export_encrypted_backup},
                       {"🔐 Restore Encrypted Backup...", "restore_encrypted_backup_button",
                        actions.restore_encrypted_backup}});
     last_encrypted_backup_ = plain_label(QString(), this);
@@ -88,10 +111,10 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     last_encrypted_backup_->setToolTip(QStringLiteral(
         "One file with the data, settings, daily archive and attachments, encrypted with a passphrase: "
         "a copy you can keep away from home."));
-    row->insertWidget(row->count() - 1, last_encrypted_backup_);
+    encrypted->addWidget(last_encrypted_backup_);
 
     column->addWidget(frame(QStringLiteral("Appearance"), settings, row));
-    row->addWidget(plain_label(QStringLiteral("Theme:"), this));
+    FlowLayout* appearance = wrapping_row(row, this, 20);
     theme_ = new QComboBox(this);
     theme_->setObjectName(QStringLiteral("theme_var"));
     theme_->addItems({QStringLiteral("Default"), QStringLiteral("Light"), QStringLiteral("Dark")});
@@ -99,8 +122,7 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     theme_->setCurrentText(actions.theme);
     connect(theme_, &QComboBox::activated, this,
             [this, apply = actions.apply_theme](int) { apply(theme_->currentText()); });
-    row->addWidget(theme_);
-    row->addSpacing(20);
+    appearance->addWidget(labelled(QStringLiteral("Theme:"), theme_, this));
     readable_amounts_ =
         new QCheckBox(QStringLiteral("Show amounts with thousands separators and the currency's own symbol"), this);
     readable_amounts_->setObjectName(QStringLiteral("readable_amounts"));
@@ -108,8 +130,7 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
         QStringLiteral("On screen only: NZ$25,843.84 instead of $25843.84. Files and exports keep their own form."));
     readable_amounts_->setChecked(actions.readable_amounts());
     connect(readable_amounts_, &QCheckBox::toggled, this, [set = actions.set_readable_amounts](bool on) { set(on); });
-    row->addWidget(readable_amounts_);
-    row->addStretch(1);
+    appearance->addWidget(readable_amounts_);
 
     column->addWidget(frame(QStringLiteral("Valuation"), settings, row));
     value_at_market_ = new QCheckBox(QStringLiteral("Value graded coins at their market value"), this);
@@ -137,15 +158,13 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("🧾 Tax"), settings, row));
-    row->addWidget(plain_label(QStringLiteral("Tax year starts:"), this));
+    FlowLayout* tax = wrapping_row(row, this, 20);
     auto* tax_start = new QComboBox(this);
     tax_start->setObjectName(QStringLiteral("tax_year_start"));
     tax_start->addItems(actions.tax_year_starts);
     tax_start->setCurrentIndex(actions.tax_year_start());
     connect(tax_start, &QComboBox::activated, this, [set = actions.set_tax_year_start](int index) { set(index); });
-    row->addWidget(tax_start);
-    row->addSpacing(20);
-    row->addWidget(plain_label(QStringLiteral("Long-term after:"), this));
+    tax->addWidget(labelled(QStringLiteral("Tax year starts:"), tax_start, this));
     auto* long_term = new QSpinBox(this);
     long_term->setObjectName(QStringLiteral("long_term_days"));
     long_term->setRange(1, 36600);
@@ -154,16 +173,13 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     long_term->setToolTip(QStringLiteral("A gain is long-term when its pieces were held more than this many days."));
     connect(long_term, &QSpinBox::editingFinished, this,
             [long_term, set = actions.set_long_term_days] { set(long_term->value()); });
-    row->addWidget(long_term);
-    row->addSpacing(20);
-    row->addWidget(plain_label(QStringLiteral("Method when a sale names none:"), this));
+    tax->addWidget(labelled(QStringLiteral("Long-term after:"), long_term, this));
     auto* method = new QComboBox(this);
     method->setObjectName(QStringLiteral("cost_method"));
     method->addItems(actions.cost_methods);
     method->setCurrentIndex(actions.cost_method());
     connect(method, &QComboBox::activated, this, [set = actions.set_cost_method](int index) { set(index); });
-    row->addWidget(method);
-    row->addStretch(1);
+    tax->addWidget(labelled(QStringLiteral("Method when a sale names none:"), method, this));
 
     column->addWidget(frame(QStringLiteral("Start-Up"), settings, row));
     keep_choices_ = new QCheckBox(QStringLiteral("Start with the currency and theme chosen last"), this);
@@ -207,8 +223,8 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
     column->addWidget(price_sources_);
 
     column->addWidget(frame(QStringLiteral("Dealer Buy-Back (History tab's liquidation value)"), settings, row));
+    FlowLayout* buy_back = wrapping_row(row, this, 10);
     for (size_t m = 0; m < kMetalNames.size(); ++m) {
-        row->addWidget(plain_label(QString::fromLatin1(kMetalNames[m]) + QStringLiteral(":"), this));
         auto* box = new QDoubleSpinBox(this);
         box->setObjectName(QStringLiteral("buy_back_") + QString::fromLatin1(kMetalNames[m]).toLower());
         box->setRange(0.0, 200.0);
@@ -219,11 +235,9 @@ SettingsTab::SettingsTab(const std::string& version, Actions actions, QWidget* p
         connect(box, &QDoubleSpinBox::editingFinished, this, [box, m, set = actions.set_buy_back_percent] {
             set(m, box->value());
         });
-        row->addWidget(box);
-        row->addSpacing(10);
+        buy_back->addWidget(labelled(QString::fromLatin1(kMetalNames[m]) + QStringLiteral(":"), box, this));
         buy_back_.push_back(box);
     }
-    row->addStretch(1);
 
     column->addWidget(frame(QStringLiteral("Developer Information"), settings, row, false));
     row->addWidget(information_box(developer_information_text(version), 10, 4, this,

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -183,6 +185,12 @@ TEST_F(PortfolioWindow, TheWindowAsksAtMostNinetyPercentOfItsScreen)
             EXPECT_EQ(canvas->chart()->legend()->alignment(),
                       canvas->height() < kShortChartHeight ? Qt::AlignRight : Qt::AlignTop);
         }
+        // Settings wraps its rows of buttons and fields rather than run past the right edge.
+        notebook->setCurrentIndex(4);
+        QApplication::processEvents();
+        auto* settings = notebook->widget(4)->findChild<QScrollArea*>();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->horizontalScrollBar()->maximum(), 0) << "Settings at " << size.width() << "x" << size.height();
     }
 }
 
