@@ -38,6 +38,14 @@ protected:
     }
     void TearDown() override
     {
+        // A progress window closes before the box that says how its work ended,
+        // or it would stand over that box and block its OK.
+        for (const FakePrompts::Shown& box : prompts.shown) {
+            if (box.kind == u"information" || box.kind == u"warning" || box.kind == u"error") {
+                EXPECT_FALSE(box.over_progress) << box.kind.toStdString() << " over a progress window: "
+                                                << box.title.toStdString() << " / " << box.text.toStdString();
+            }
+        }
         app.reset();
         root.reset();
     }
