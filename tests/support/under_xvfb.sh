@@ -2,14 +2,15 @@
 # Sourced by the tests that start the real program under a real X server,
 # with $build and $source_dir set: runs the test again inside xvfb-run, then
 # makes a work folder and starts the fake quotes service (with the modes in
-# $fake_modes, when set), leaving $work and $port set. start_velmora starts
+# $fake_modes, when set), leaving $work and $port set. $xvfb_screen, when
+# set, is the screen's size ("1400x950x24"). start_velmora starts
 # the program in the work folder as $app; both end with the test.
 app=""
 server=""
 trap 'kill $server $app 2>/dev/null || true; [ -n "${work:-}" ] && rm -rf "$work"' EXIT
 if [ -z "${DISPLAY:-}" ] || [ "${VELMORA_INSIDE_XVFB:-}" != 1 ]; then
   export VELMORA_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 ${xvfb_screen:-1600x1000x24}" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
 work="$(mktemp -d)"
