@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imports/xlsx_table.h"
 
-#include <expat.h>
 #include <zip.h>
 
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+
+#include "files/xml_walk.h"
 
 namespace velmora {
 namespace {
@@ -47,101 +48,24 @@ Part read_part(zip_t* archive, const std::string& name)
     return part;
 }
 
-std::string_view local_name(const char* name)
-{
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
+// What a workbook's parts never need, refused as the bank's answer is.
+const XmlRefusals kWorkbookRefusals{kMostXlsxDepth,
+                                    "the workbook nests deeper than " + std::to_string(kMostXlsxDepth) + " levels",
+                                    "the workbook declares a document type, which a workbook never needs",
+                                    "the workbook declares an entity, which a workbook never needs"};
 
-const char* attribute(const char** attributes, std::string_view wanted)
-{
-    for (size_t i = 0; attributes[i]; i += 2)
-        if (local_name(attributes[i]) == wanted)
-            return attributes[i + 1];
-    return nullptr;
-}
-
-// An expat reader that refuses any document type or entity and any nesting
-// beyond the bound; the element handlers see names without their prefix.
-class XmlWalk {
+// One part of the workbook read: its message names the part.
+class PartWalk : public XmlWalk {
 public:
-    virtual ~XmlWalk() = default;
+    PartWalk() : XmlWalk(kWorkbookRefusals) {}
     std::string read(const std::string& xml, const std::string& part)
     {
-        parser_ = XML_ParserCreate(nullptr);
-        if (!parser_)
-            return "the XML reader could not start";
-        XML_SetUserData(parser_, this);
-        XML_SetElementHandler(parser_, on_start, on_end);
-        XML_SetCharacterDataHandler(parser_, on_text);
-        XML_SetStartDoctypeDeclHandler(parser_, on_doctype);
-        XML_SetEntityDeclHandler(parser_, on_entity);
-        XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
-        // Fed in pieces: a part may be larger than an int can count.
-        constexpr size_t kPiece = 16u * 1024 * 1024;
-        for (size_t at = 0; error_.empty(); at += kPiece) {
-            const size_t n = std::min(kPiece, xml.size() - std::min(at, xml.size()));
-            const bool last = at + n >= xml.size();
-            if (XML_Parse(parser_, xml.data() + std::min(at, xml.size()), static_cast<int>(n), last) != XML_STATUS_OK) {
-                if (error_.empty())
-                    error_ = "the part '" + part + "' is not well-formed XML: " +
-                             XML_ErrorString(XML_GetErrorCode(parser_)) + " at line " +
-                             std::to_string(XML_GetCurrentLineNumber(parser_));
-                break;
-            }
-            if (last)
-                break;
-        }
-        XML_ParserFree(parser_);
-        return error_;
+        return XmlWalk::read(xml, "the part '" + part + "'");
     }
-
-protected:
-    virtual void start(std::string_view name, const char** attributes) = 0;
-    virtual void end(std::string_view name) = 0;
-    virtual void text(std::string_view) {}
-    void refuse(std::string why)
-    {
-        if (error_.empty())
-            error_ = std::move(why);
-        XML_StopParser(parser_, XML_FALSE);
-    }
-
-private:
-    static void on_start(void* self, const char* name, const char** attributes)
-    {
-        auto* walk = static_cast<XmlWalk*>(self);
-        if (++walk->depth_ > kMostXlsxDepth)
-            return walk->refuse("the workbook nests deeper than " + std::to_string(kMostXlsxDepth) + " levels");
-        walk->start(local_name(name), attributes);
-    }
-    static void on_end(void* self, const char* name)
-    {
-        auto* walk = static_cast<XmlWalk*>(self);
-        --walk->depth_;
-        walk->end(local_name(name));
-    }
-    static void on_text(void* self, const char* text, int length)
-    {
-        static_cast<XmlWalk*>(self)->text({text, static_cast<size_t>(length)});
-    }
-    static void on_doctype(void* self, const char*, const char*, const char*, int)
-    {
-        static_cast<XmlWalk*>(self)->refuse("the workbook declares a document type, which a workbook never needs");
-    }
-    static void on_entity(void* self, const char*, int, const char*, int, const char*, const char*, const char*,
-                          const char*)
-    {
-        static_cast<XmlWalk*>(self)->refuse("the workbook declares an entity, which a workbook never needs");
-    }
-
-    XML_Parser parser_ = nullptr;
-    int depth_ = 0;
-    std::string error_;
 };
 
 // xl/workbook.xml: the relation of the first sheet.
-class FirstSheet final : public XmlWalk {
+class FirstSheet final : public PartWalk {
 public:
     std::string relation;
 
@@ -149,30 +73,28 @@ protected:
     void start(std::string_view name, const char** attributes) override
     {
         if (name == "sheet" && relation.empty())
-            if (const char* id = attribute(attributes, "id"))
+            if (const char* id = xml_attribute(attributes, "id"))
                 relation = id;
     }
-    void end(std::string_view) override {}
 };
 
 // xl/_rels/workbook.xml.rels: where each relation's part is.
-class Relations final : public XmlWalk {
+class Relations final : public PartWalk {
 public:
     std::map<std::string, std::string> targets;
 
 protected:
     void start(std::string_view name, const char** attributes) override
     {
-        const char* id = attribute(attributes, "Id");
-        const char* target = attribute(attributes, "Target");
+        const char* id = xml_attribute(attributes, "Id");
+        const char* target = xml_attribute(attributes, "Target");
         if (name == "Relationship" && id && target)
             targets[id] = target;
     }
-    void end(std::string_view) override {}
 };
 
 // xl/sharedStrings.xml: each <si>'s text, its runs joined, its phonetic runs left out.
-class SharedStrings final : public XmlWalk {
+class SharedStrings final : public PartWalk {
 public:
     std::vector<std::string> strings;
 
@@ -216,7 +138,7 @@ std::optional<size_t> column_of(const char* reference)
 }
 
 // A worksheet's rows into the table's cells.
-class SheetRows final : public XmlWalk {
+class SheetRows final : public PartWalk {
 public:
     SheetRows(const std::vector<std::string>& shared, ImportTable& table) : shared_(shared), table_(table) {}
 
@@ -226,16 +148,16 @@ protected:
         if (name == "row") {
             if (table_.rows.size() + 1 > kMostXlsxRows)
                 return refuse("the sheet has more than " + std::to_string(kMostXlsxRows) + " rows");
-            const char* number = attribute(attributes, "r");
+            const char* number = xml_attribute(attributes, "r");
             row_ = CsvRecord{number ? std::strtoull(number, nullptr, 10) : table_.rows.size() + 1,
                              table_.cells.spans.size(), 0};
         } else if (name == "c") {
-            const char* reference = attribute(attributes, "r");
+            const char* reference = xml_attribute(attributes, "r");
             const auto column = reference ? column_of(reference) : std::optional<size_t>(row_.count);
             if (!column || *column < row_.count)
                 return refuse("a cell of the sheet has no place of its own");
             column_ = *column;
-            const char* type = attribute(attributes, "t");
+            const char* type = xml_attribute(attributes, "t");
             type_ = type ? type : "";
             value_.clear();
         } else if (name == "v" || name == "t") {

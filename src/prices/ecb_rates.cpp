@@ -1,48 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "prices/ecb_rates.h"
 
-#include <expat.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "prices/price_bounds.h"
 #include "files/local_time.h"
+#include "files/xml_walk.h"
 
 namespace velmora {
 namespace {
 
 // Envelope > Cube > Cube(time) > Cube(currency): nothing deeper belongs.
 constexpr int kMaxDepth = 8;
-
-struct Reading {
-    XML_Parser parser = nullptr;
-    int depth = 0;
-    std::vector<EcbDay> days;
-    std::string error;
-
-    void refuse(std::string why)
-    {
-        if (error.empty())
-            error = std::move(why);
-        XML_StopParser(parser, XML_FALSE);
-    }
-};
-
-std::string_view local_name(const char* name)
-{
-    const char* colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
-
-const char* attribute(const char** attributes, const char* wanted)
-{
-    for (size_t i = 0; attributes[i]; i += 2)
-        if (std::strcmp(attributes[i], wanted) == 0)
-            return attributes[i + 1];
-    return nullptr;
-}
 
 std::optional<double> positive_number(const char* text)
 {
@@ -54,42 +25,40 @@ std::optional<double> positive_number(const char* text)
     return value;
 }
 
-void on_start(void* user, const char* name, const char** attributes)
-{
-    auto* reading = static_cast<Reading*>(user);
-    if (++reading->depth > kMaxDepth)
-        return reading->refuse("the XML is nested deeper than reference rates are");
-    if (local_name(name) != "Cube")
-        return;
-    if (const char* day = attribute(attributes, "time")) {
-        if (!is_calendar_date(day))
-            return reading->refuse("'" + std::string(day) + "' is not a day");
-        reading->days.push_back({day, {}});
-        return;
+// The days and their rates per euro, each Cube of a day holding its currencies.
+class EcbWalk final : public XmlWalk {
+public:
+    EcbWalk()
+        : XmlWalk({kMaxDepth, "the XML is nested deeper than reference rates are",
+                   "the XML declares a document type, which reference rates never do",
+                   "the XML declares an entity, which reference rates never do"})
+    {
     }
-    const char* currency = attribute(attributes, "currency");
-    const char* rate = attribute(attributes, "rate");
-    if (!currency && !rate)
-        return;
-    if (!currency || !rate || reading->days.empty())
-        return reading->refuse("a rate stands outside a day");
-    const auto value = positive_number(rate);
-    if (!value)
-        return reading->refuse("the rate '" + std::string(rate) + "' of " + currency + " is not a positive number");
-    reading->days.back().per_euro[currency] = *value;
-}
+    std::vector<EcbDay> days;
 
-void on_end(void* user, const char*) { --static_cast<Reading*>(user)->depth; }
-
-void on_doctype(void* user, const char*, const char*, const char*, int)
-{
-    static_cast<Reading*>(user)->refuse("the XML declares a document type, which reference rates never do");
-}
-
-void on_entity(void* user, const char*, int, const char*, int, const char*, const char*, const char*, const char*)
-{
-    static_cast<Reading*>(user)->refuse("the XML declares an entity, which reference rates never do");
-}
+protected:
+    void start(std::string_view name, const char** attributes) override
+    {
+        if (name != "Cube")
+            return;
+        if (const char* day = xml_attribute(attributes, "time")) {
+            if (!is_calendar_date(day))
+                return refuse("'" + std::string(day) + "' is not a day");
+            days.push_back({day, {}});
+            return;
+        }
+        const char* currency = xml_attribute(attributes, "currency");
+        const char* rate = xml_attribute(attributes, "rate");
+        if (!currency && !rate)
+            return;
+        if (!currency || !rate || days.empty())
+            return refuse("a rate stands outside a day");
+        const auto value = positive_number(rate);
+        if (!value)
+            return refuse("the rate '" + std::string(rate) + "' of " + currency + " is not a positive number");
+        days.back().per_euro[currency] = *value;
+    }
+};
 
 }  // namespace
 
@@ -102,26 +71,9 @@ EcbRates read_ecb_xml(std::string_view xml)
         rates.error = "the reference rates are larger than " + std::to_string(kMaxEcbBytes / (1024 * 1024)) + " MiB";
         return rates;
     }
-    Reading reading;
-    reading.parser = XML_ParserCreate(nullptr);
-    if (!reading.parser) {
-        rates.error = "the XML reader could not start";
-        return rates;
-    }
-    XML_SetUserData(reading.parser, &reading);
-    XML_SetElementHandler(reading.parser, on_start, on_end);
-    XML_SetStartDoctypeDeclHandler(reading.parser, on_doctype);
-    XML_SetEntityDeclHandler(reading.parser, on_entity);
-    // No external entity is ever fetched or read.
-    XML_SetParamEntityParsing(reading.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    const auto status = XML_Parse(reading.parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
-    if (status != XML_STATUS_OK && reading.error.empty())
-        reading.error = "the reference rates are not well-formed XML: " +
-                        std::string(XML_ErrorString(XML_GetErrorCode(reading.parser))) + " at line " +
-                        std::to_string(XML_GetCurrentLineNumber(reading.parser));
-    XML_ParserFree(reading.parser);
-    if (!reading.error.empty()) {
-        rates.error = std::move(reading.error);
+    EcbWalk reading;
+    if (std::string error = reading.read(xml, "the reference rates"); !error.empty()) {
+        rates.error = std::move(error);
         return rates;
     }
     if (reading.days.empty()) {
