@@ -31,7 +31,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kDoneNewsMs = 30 * 1000;
+int done_news_ms = 30 * 1000;
 // Holdings and sales from which the History view is made off the GUI thread:
 // under it the view takes a few milliseconds and is shown at once.
 constexpr size_t kRecordsForBackgroundHistory = 5000;
@@ -131,11 +131,13 @@ void HistoryController::on_archive_saved(const FileResult& saved, const QString&
     }
     set_archive_news(done);
     // News of success goes after a while; failures stay until the next try.
-    QTimer::singleShot(kDoneNewsMs, hooks_.feed(), [this, done] {
+    QTimer::singleShot(done_news_ms, hooks_.feed(), [this, done] {
         if (archive_news_ == done)
             set_archive_news({});
     });
 }
+
+void HistoryController::set_done_news_ms(int milliseconds) { done_news_ms = milliseconds; }
 
 void HistoryController::set_archive_news(const QString& news)
 {

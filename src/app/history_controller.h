@@ -58,6 +58,8 @@ public:
     void refresh_history();
     // What the archive is doing, shown beside the status line and on the History tab.
     void show_archive_news() { set_archive_news(archive_news_); }
+    // How long news of a fetch that succeeded stays (30 s; tests wait less).
+    static void set_done_news_ms(int milliseconds);
 
 private:
     void set_archive_news(const QString& news);

@@ -18,6 +18,7 @@
 #include "prices/archive_fetch.h"
 #include "records/archive_file.h"
 #include "files/local_time.h"
+#include "app/history_controller.h"
 #include "views/history_tab.h"
 #include "views/ledger_table_model.h"
 
@@ -114,6 +115,21 @@ TEST_F(DailyHistory, EmptyArchiveIsFilledSavedAndDrawn)
     EXPECT_EQ(rows[0].cells[5], "+25.0%");
     EXPECT_EQ(rows[1].cells[0], "Gold total");
     EXPECT_EQ(rows[2].cells[0], "Collection total");
+}
+
+TEST_F(DailyHistory, OnceTheNewsOfAFetchHasGoneTheTabSaysTheDaysItHolds)
+{
+    struct QuickNews {
+        QuickNews() { HistoryController::set_done_news_ms(50); }
+        ~QuickNews() { HistoryController::set_done_news_ms(30 * 1000); }
+    } quick;
+    server.set_modes(R"({"GC=F": "ok:2000,null,2100", "*": "ok:1.6,1.6,1.5"})");
+    start();
+    HistoryTab* tab = show_history_tab();
+    ASSERT_TRUE(wait_for_news(QStringLiteral("📅 Daily price history updated to 2020-01-04"))) << news().toStdString();
+    EXPECT_EQ(tab->state(), news());
+    ASSERT_TRUE(wait_until([&] { return news().isEmpty(); }));
+    EXPECT_EQ(tab->state(), QStringLiteral("📅 Daily closes from 2020-01-02 to 2020-01-04"));
 }
 
 TEST_F(DailyHistory, FailedFetchLeavesTheArchiveAsItWasAndSaysWhy)
