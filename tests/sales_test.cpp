@@ -284,6 +284,14 @@ TEST(SaleInput, EachFieldIsCheckedInTurnWithAMessage)
         const SaleInput sale = parse_sale(c.texts, c.item, today);
         EXPECT_EQ(sale.ok, std::string(c.error).empty()) << c.texts.quantity << " " << c.texts.sale_date;
         EXPECT_EQ(sale.error, c.error) << c.texts.quantity << " " << c.texts.sale_date;
+        // The field the message names is the one the dialog focuses.
+        const std::string said(c.error);
+        const SaleField named = said.starts_with("Pieces sold:") ? SaleField::quantity
+                                : said.starts_with("Sale date:")  ? SaleField::sale_date
+                                : said.starts_with("Sale price:") ? SaleField::sale_price
+                                : said.starts_with("Dealer fee:") ? SaleField::sale_fee
+                                                                  : SaleField::none;
+        EXPECT_EQ(sale.failed, named) << said;
     }
     const SaleInput passed = parse_sale({"2", "2026-12-01", "40", "AUD", "", " note "}, roo, today);
     EXPECT_EQ(passed.notes, "note");

@@ -50,12 +50,8 @@ void say_number_problem(Prompts& prompts, QWidget* parent, const ItemNumbers& nu
                   QStringLiteral("Please check your inputs: ") +
                       (known ? QString::fromLatin1(kNames[numbers.failed]) + QStringLiteral(": ") : QString()) +
                       QString::fromStdString(numbers.error));
-    if (!known || !fields[numbers.failed])
-        return;
-    QWidget* field = fields[numbers.failed];
-    field->setFocus(Qt::OtherFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        line->selectAll();
+    if (known)
+        focus_for_correction(fields[numbers.failed]);
 }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <ctime>
+#include <map>
 
 #include "collection/collection.h"
 #include "collection/sale_corrections.h"
@@ -202,6 +203,12 @@ void RecordSaleDialog::save_sale()
                                       holding_, local_today());
     if (!sale.ok) {
         prompts.error(this, QStringLiteral("Error"), QString::fromStdString(sale.error));
+        const std::map<SaleField, QWidget*> fields{{SaleField::quantity, quantity_},
+                                                   {SaleField::sale_date, sale_date_},
+                                                   {SaleField::sale_price, sale_price_},
+                                                   {SaleField::sale_fee, sale_fee_}};
+        if (const auto field = fields.find(sale.failed); field != fields.end())
+            focus_for_correction(field->second);
         return;
     }
     if (const auto question = fee_over_proceeds(sale, ctx_.discreet);

@@ -57,10 +57,12 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     if (!quantity.ok || !quantity.value.is_integer || quantity.value.integer < 1 || quantity.value.integer > held) {
         sale.error = held == 1 ? "Pieces sold: this holding has 1 piece, so enter 1"
                                : "Pieces sold: please enter a whole number from 1 to " + std::to_string(held);
+        sale.failed = SaleField::quantity;
         return sale;
     }
     sale.quantity = quantity.value.integer;
 
+    sale.failed = SaleField::sale_date;
     if (!is_calendar_date(texts.sale_date)) {
         sale.error = texts.sale_date.empty()
                          ? "Sale date: please enter the day of the sale as YYYY-MM-DD"
@@ -78,6 +80,7 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     }
     sale.sale_date = texts.sale_date;
 
+    sale.failed = SaleField::sale_price;
     const ParsedNumber price = parse_real_number(texts.sale_price);
     if (auto error = money_error(price, "Sale price")) {
         sale.error = *error;
@@ -86,6 +89,7 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     sale.sale_price = price.value;
     sale.sale_currency = texts.sale_currency;
 
+    sale.failed = SaleField::sale_fee;
     const ParsedFee fee = parse_fee(texts.sale_fee);
     if (!fee.ok) {
         sale.error = fee.error;
@@ -93,6 +97,7 @@ SaleInput parse_sale(const SaleTexts& texts, const JsonValue& item, const std::s
     }
     sale.sale_fee = fee.value;
     sale.notes = trim_white_space(texts.notes);
+    sale.failed = SaleField::none;
     sale.ok = true;
     return sale;
 }

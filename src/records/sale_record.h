@@ -23,9 +23,13 @@ struct SaleTexts {
     std::string notes;
 };
 
+// The field of a sale a message is about, to be focused for correction.
+enum class SaleField { none, quantity, sale_date, sale_price, sale_fee };
+
 struct SaleInput {
     bool ok = false;
     std::string error;  // the message for the first field that does not pass
+    SaleField failed = SaleField::none;
     std::int64_t quantity = 0;
     std::string sale_date;
     Number sale_price;

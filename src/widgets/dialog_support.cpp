@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -84,6 +86,17 @@ void pin_below_form(QDialog* dialog, QWidget* buttons)
 int char_width(const QWidget* widget, int n)
 {
     return widget->fontMetrics().averageCharWidth() * n;
+}
+
+void focus_for_correction(QWidget* field)
+{
+    if (!field)
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        spin->selectAll();
 }
 
 QFont bold_label_font()

@@ -36,6 +36,9 @@ QWidget* scrolling_body(QWidget* owner, const QString& scroll_name = {});
 
 int char_width(const QWidget* widget, int n);
 
+// The field a message just named, focused with its text selected, ready to be typed over.
+void focus_for_correction(QWidget* field);
+
 QFont bold_label_font();
 
 // The pieces the two item dialogs share: the Quantity spin box (1 to 1000,

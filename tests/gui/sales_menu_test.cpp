@@ -98,8 +98,15 @@ TEST_F(SalesMenu, ASaleIsDeletedAndEditedFromTheTableAndTheToolsMenuUndoably)
     pieces->set_text_value(QStringLiteral("6"));
     dialog->findChild<QPushButton*>(QStringLiteral("record_sale_button"))->click();
     EXPECT_EQ(last_box(), QStringLiteral("Error / Pieces sold: please enter a whole number from 1 to 5"));
+    EXPECT_EQ(dialog->focusWidget(), pieces) << "the field named is the one to correct";
     pieces->set_text_value(QStringLiteral("4"));
-    dialog->findChild<QLineEdit*>(QStringLiteral("sale_price"))->setText(QStringLiteral("45"));
+    auto* price = dialog->findChild<QLineEdit*>(QStringLiteral("sale_price"));
+    price->setText(QStringLiteral("1.020,50"));
+    dialog->findChild<QPushButton*>(QStringLiteral("record_sale_button"))->click();
+    EXPECT_EQ(last_box(), QStringLiteral("Error / Sale price: please enter a number, for example 1250.00"));
+    EXPECT_EQ(dialog->focusWidget(), price);
+    EXPECT_EQ(price->selectedText(), QStringLiteral("1.020,50"));
+    price->setText(QStringLiteral("45"));
     dialog->findChild<QPushButton*>(QStringLiteral("record_sale_button"))->click();
     EXPECT_EQ(last_box(), QStringLiteral("Success / Saved the sale of 4 × Roo"));
     app->finish_saves();
