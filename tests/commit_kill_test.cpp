@@ -64,7 +64,8 @@ struct Scenario {
     std::function<void(Collection&)> before;  // run whole, before the kills start
     std::function<void(Collection&)> change;  // the change whose commit is cut off
     bool two_files = true;                    // the change writes two files as one commit
-    std::int64_t pieces_added = 0;            // pieces the change brings (an import)
+    std::int64_t pieces_added = 0;            // pieces beyond those bought once the change lands (an import)
+    std::int64_t pieces_before = 0;           // pieces beyond those bought before it (an import undone)
 };
 
 // A location the pieces can be moved to, and the vault of id 2 beside it.
@@ -157,6 +158,15 @@ void sell_kiwi_by_product(Collection& c)
     ASSERT_TRUE(c.record_disposal(disposal, 1765790000));
 }
 
+// Four pieces of a bar brought in by an import that names a location not yet kept.
+void import_bar_to_a_new_location(Collection& c)
+{
+    RecordList rows = parse_list(R"([{"id": 3, "name": "Bar", "metal_type": "Silver", "quantity": 4,
+      "weight": 1000.0, "purity": 0.999, "purchase_price": 1500.0, "date_added": "2025-01-01 10:00:00"}])");
+    RecordList made = place_by_name(rows, {"Garage safe"}, c.lists.locations);
+    c.add_items_and_locations(std::move(rows), std::move(made), "Import of 1 Item");
+}
+
 TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldNeverBoth)
 {
     TempWorkDir dir;
@@ -244,13 +254,13 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
          [](Collection& c) { c.record_sale(1, nzd_sale(1, 2600), 1765790000); }},
         {"an import naming a location that does not exist yet",
          add_locations,
+         import_bar_to_a_new_location, true, 4},
+        {"undo of an import that made a location",
          [](Collection& c) {
-             RecordList rows = parse_list(R"([{"id": 3, "name": "Bar", "metal_type": "Silver", "quantity": 4,
-               "weight": 1000.0, "purity": 0.999, "purchase_price": 1500.0, "date_added": "2025-01-01 10:00:00"}])");
-             RecordList made = place_by_name(rows, {"Garage safe"}, c.lists.locations);
-             c.add_items_and_locations(std::move(rows), std::move(made), "Import of 1 Item");
+             add_locations(c);
+             import_bar_to_a_new_location(c);
          },
-         true, 4},
+         [](Collection& c) { c.undo(); }, true, 0, 4},
         {"a sale by product across two holdings", split_kiwi, sell_kiwi_by_product},
         {"undo of a sale by product",
          [](Collection& c) {
@@ -270,6 +280,13 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
              c.move_pieces(0, 2, 2);
          },
          [](Collection& c) { c.remove_location(1, Collection::PiecesGoTo{1}); }},
+        {"undo of a location's removal",
+         [](Collection& c) {
+             add_locations(c);
+             c.move_pieces(0, 2, 2);
+             c.remove_location(1, Collection::PiecesGoTo{1});
+         },
+         [](Collection& c) { c.undo(); }},
     };
     int kill_points = 0;
     int consistent = 0;
@@ -315,7 +332,8 @@ TEST(CommitKill, EveryStepOfASaleItsCorrectionUndoAndRedoLeavesPiecesHeldOrSoldN
             const bool after = items == moments.items[1] && sales == moments.sales[1] && locations == moments.locations[1];
             EXPECT_TRUE(before || after) << scenario.name << ": killed at step " << kill_at
                                          << " leaves a folder of neither moment";
-            const std::int64_t pieces = kPiecesBought + (after && !before ? scenario.pieces_added : 0);
+            const std::int64_t pieces =
+                kPiecesBought + (after && !before ? scenario.pieces_added : scenario.pieces_before);
             EXPECT_EQ(pieces_accounted(collection.lists), pieces) << scenario.name << " step " << kill_at;
             EXPECT_DOUBLE_EQ(fee_accounted(collection.lists), kFeePaid) << scenario.name << " step " << kill_at;
             EXPECT_FALSE(fs::exists(paths.commit_file)) << scenario.name << " step " << kill_at;
