@@ -110,24 +110,11 @@ void RecordSaleDialog::build()
     quantity_->setObjectName(QStringLiteral("sale_quantity"));
     grid->addWidget(quantity_, row++, 1, Qt::AlignLeft);
 
-    grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
-    auto* date_row = new QWidget(body);
-    auto* date_layout = field_row(date_row);
-    sale_date_ = add_date_field(date_row, date_layout);
-    date_layout->addStretch(1);
-    grid->addWidget(date_row, row++, 1);
-
-    grid->addWidget(form_label(QStringLiteral("Price per Piece:"), true, body), row, 0);
-    auto* price_row = new QWidget(body);
-    auto* price_layout = field_row(price_row);
-    auto* sale_price = new MaskedField(QString(), price_row);
+    sale_date_ = add_sale_date_row(grid, row, body);
+    auto* sale_price = new MaskedField(QString(), body);
     sale_price_ = sale_price;
-    sale_price_->setObjectName(QStringLiteral("sale_price"));
-    sale_price_->setMinimumWidth(char_width(sale_price_, 20));
-    price_layout->addWidget(sale_price_);
-    sale_currency_ = add_currency_choice(price_row, price_layout, ctx_.currency);
-    price_layout->addStretch(1);
-    grid->addWidget(price_row, row++, 1);
+    const PriceRow price_row = add_price_row(grid, row, body, sale_price, ctx_.currency);
+    sale_currency_ = price_row.currency;
 
     grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), true, body), row, 0);
     auto* fee_row = new QWidget(body);
@@ -142,7 +129,7 @@ void RecordSaleDialog::build()
         // Discreet mode: the amounts typed or kept are not read over a shoulder.
         sale_price->set_masked(true);
         sale_fee->set_masked(true);
-        price_layout->insertWidget(1, eye_button(sale_price, price_row));
+        price_row.layout->insertWidget(1, eye_button(sale_price, price_row.widget));
         fee_layout->addWidget(eye_button(sale_fee, fee_row));
     }
     fee_layout->addStretch(1);

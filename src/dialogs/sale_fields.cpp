@@ -4,6 +4,9 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -54,6 +57,32 @@ QComboBox* add_currency_choice(QWidget* parent, QLayout* row, const std::string&
     currency->setCurrentText(QString::fromStdString(chosen));
     row->addWidget(currency);
     return currency;
+}
+
+QLineEdit* add_sale_date_row(QGridLayout* grid, int& row, QWidget* body)
+{
+    grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
+    auto* date_row = new QWidget(body);
+    auto* date_layout = field_row(date_row);
+    QLineEdit* field = add_date_field(date_row, date_layout);
+    date_layout->addStretch(1);
+    grid->addWidget(date_row, row++, 1);
+    return field;
+}
+
+PriceRow add_price_row(QGridLayout* grid, int& row, QWidget* body, QLineEdit* price, const std::string& currency)
+{
+    grid->addWidget(form_label(QStringLiteral("Price per Piece:"), true, body), row, 0);
+    PriceRow made{new QWidget(body), nullptr, nullptr};
+    made.layout = field_row(made.widget);
+    price->setParent(made.widget);
+    price->setObjectName(QStringLiteral("sale_price"));
+    price->setMinimumWidth(char_width(price, 20));
+    made.layout->addWidget(price);
+    made.currency = add_currency_choice(made.widget, made.layout, currency);
+    made.layout->addStretch(1);
+    grid->addWidget(made.widget, row++, 1);
+    return made;
 }
 
 }  // namespace velmora

@@ -106,23 +106,9 @@ void SellByProductDialog::build()
     pieces_->setMinimum(1);
     grid->addWidget(pieces_, row++, 1, Qt::AlignLeft);
 
-    grid->addWidget(form_label(QStringLiteral("Sale Date:"), true, body), row, 0);
-    auto* date_row = new QWidget(body);
-    auto* date_layout = field_row(date_row);
-    sale_date_ = add_date_field(date_row, date_layout);
-    date_layout->addStretch(1);
-    grid->addWidget(date_row, row++, 1);
-
-    grid->addWidget(form_label(QStringLiteral("Price per Piece:"), true, body), row, 0);
-    auto* price_row = new QWidget(body);
-    auto* price_layout = field_row(price_row);
-    sale_price_ = new QLineEdit(price_row);
-    sale_price_->setObjectName(QStringLiteral("sale_price"));
-    sale_price_->setMinimumWidth(char_width(sale_price_, 20));
-    price_layout->addWidget(sale_price_);
-    sale_currency_ = add_currency_choice(price_row, price_layout, ctx_.currency);
-    price_layout->addStretch(1);
-    grid->addWidget(price_row, row++, 1);
+    sale_date_ = add_sale_date_row(grid, row, body);
+    sale_price_ = new QLineEdit(body);
+    sale_currency_ = add_price_row(grid, row, body, sale_price_, ctx_.currency).currency;
 
     grid->addWidget(form_label(QStringLiteral("Dealer Fee:"), true, body), row, 0);
     sale_fee_ = new QLineEdit(body);
