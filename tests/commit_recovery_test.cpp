@@ -56,23 +56,29 @@ TEST(CommitRecovery, ARecordNamingFilesOutsideTheDataFilesTouchesNothing)
     }
 }
 
+// Empty item and sales files, and a change of both ("[1]", "[2]") whose
+// process ends before the given rename, its staged sales copy damaged after
+// the cut when asked.
+void cut_off_two_file_change(const DataPaths& paths, int cut_before, bool damage_sales)
+{
+    write_file(paths.filename, "[]");
+    write_file(paths.sales_file, "[]");
+    FileTransaction change(paths.commit_file);
+    ASSERT_TRUE(change.stage(paths.filename, "[1]").ok);
+    ASSERT_TRUE(change.stage(paths.sales_file, "[2]").ok);
+    commit_cut_before_rename(change, cut_before);
+    if (damage_sales)
+        for (const auto& entry : fs::directory_iterator("."))
+            if (entry.path().filename().string().starts_with(".sales.json.part-"))
+                write_file(entry.path(), "[9]");
+}
+
 TEST(CommitRecovery, AStagedFileThatIsNotWholeRollsTheChangeBack)
 {
     TempWorkDir dir;
     const DataPaths paths;
-    write_file(paths.filename, "[]");
-    write_file(paths.sales_file, "[]");
-    {
-        // Staged, but cut off before its record: a record from elsewhere names a damaged copy.
-        FileTransaction change(paths.commit_file);
-        ASSERT_TRUE(change.stage(paths.filename, "[1]").ok);
-        ASSERT_TRUE(change.stage(paths.sales_file, "[2]").ok);
-        commit_cut_before_rename(change, 0);
-        // The record is written; one staged file is then damaged.
-        for (const auto& entry : fs::directory_iterator("."))
-            if (entry.path().filename().string().starts_with(".sales.json.part-"))
-                write_file(entry.path(), "[9]");
-    }
+    // The record is written; one staged file is then damaged.
+    cut_off_two_file_change(paths, 0, true);
     const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
     EXPECT_EQ(recovered.outcome, Recovery::Outcome::RolledBack);
     EXPECT_EQ(read_file(paths.filename), "[]");
@@ -213,18 +219,7 @@ TEST(CommitRecovery, TheNoteSaysWhatTheFilesNowHold)
         SCOPED_TRACE(c.name);
         TempWorkDir dir;
         const DataPaths paths;
-        write_file(paths.filename, "[]");
-        write_file(paths.sales_file, "[]");
-        {
-            FileTransaction change(paths.commit_file);
-            ASSERT_TRUE(change.stage(paths.filename, "[1]").ok);
-            ASSERT_TRUE(change.stage(paths.sales_file, "[2]").ok);
-            commit_cut_before_rename(change, c.cut_before);
-            if (c.damage_sales)
-                for (const auto& entry : fs::directory_iterator("."))
-                    if (entry.path().filename().string().starts_with(".sales.json.part-"))
-                        write_file(entry.path(), "[9]");
-        }
+        cut_off_two_file_change(paths, c.cut_before, c.damage_sales);
         const Recovery recovered = recover_interrupted_commit(paths.commit_file, paths.data_files());
         EXPECT_EQ(recovered.outcome, c.outcome);
         EXPECT_EQ(recovered.note, c.note);
