@@ -44,21 +44,13 @@ std::optional<Parts> three_parts(std::string_view text)
     return parts;
 }
 
-std::string trimmed(std::string_view text)
-{
-    const size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos)
-        return {};
-    return std::string(text.substr(begin, text.find_last_not_of(" \t") - begin + 1));
-}
-
 std::optional<std::string> checked_day(int year, int month, int day)
 {
     if (year < 1000 || year > 9999)
         return std::nullopt;
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
-    if (purchase_date_problem(text))
+    if (!is_calendar_date(text))
         return std::nullopt;
     return std::string(text);
 }
@@ -67,7 +59,7 @@ std::optional<std::string> checked_day(int year, int month, int day)
 
 std::optional<std::string> import_date(std::string_view text, DateOrder order)
 {
-    const std::string date = trimmed(text);
+    const std::string date = trim_white_space(text);
     if (date.empty())
         return std::nullopt;
     // A spreadsheet's day: days since 1899-12-30 (a fraction is its time of day),
@@ -96,7 +88,7 @@ DateOrder date_order_of(const std::vector<std::string_view>& dates)
 {
     bool year_first = true, day_first = false, month_first = false, any = false;
     for (std::string_view text : dates) {
-        const auto parts = three_parts(trimmed(text));
+        const auto parts = three_parts(trim_white_space(text));
         if (!parts)
             continue;
         any = true;

@@ -19,20 +19,6 @@
 namespace velmora {
 namespace {
 
-std::string trimmed(std::string_view text)
-{
-    const size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos)
-        return {};
-    return std::string(text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1));
-}
-
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 std::optional<std::string> metal_named(const std::string& text)
 {
     static const std::pair<const char*, const char*> kNames[] = {
@@ -40,7 +26,7 @@ std::optional<std::string> metal_named(const std::string& text)
         {"ag", "Silver"},         {"xag", "Silver"},        {"platinum", "Platinum"}, {"pt", "Platinum"},
         {"xpt", "Platinum"},      {"palladium", "Palladium"}, {"pd", "Palladium"},    {"xpd", "Palladium"},
         {"copper", "Copper"},     {"cu", "Copper"},         {"collectible", "Collectible"}};
-    const std::string key = lower(text);
+    const std::string key = lower_case(text);
     for (const auto& [name, metal] : kNames)
         if (key == name)
             return std::string(metal);
@@ -74,7 +60,7 @@ std::optional<double> purity_of(double value)
 
 std::string duplicate_key(const std::string& name, const std::string& date, std::int64_t pieces, double price)
 {
-    return lower(name) + '\x1f' + date + '\x1f' + std::to_string(pieces) + '\x1f' + std::to_string(std::llround(price * 100));
+    return lower_case(name) + '\x1f' + date + '\x1f' + std::to_string(pieces) + '\x1f' + std::to_string(std::llround(price * 100));
 }
 
 struct Held {
@@ -88,9 +74,9 @@ Held index_held(const RecordList& held)
         const JsonValue& item = held[i];
         if (!item.is_object())
             continue;
-        const std::string cert = trimmed(field_text(item.find(fields::cert_number)));
+        const std::string cert = trim_white_space(field_text(item.find(fields::cert_number)));
         if (!cert.empty())
-            index.by_cert.emplace(lower(cert), i);
+            index.by_cert.emplace(lower_case(cert), i);
         const JsonValue* price = item.find(fields::purchase_price);
         index.by_key.emplace(duplicate_key(field_text(item.find(fields::name)), field_text(item.find(fields::purchase_date)),
                                            pieces_held(item), price && price->is_number() ? price->as_double() : 0.0),
@@ -140,7 +126,7 @@ ImportPreview preview_import(const ImportTable& table, const ImportMapping& mapp
         ImportRow row;
         row.line = table.rows[r].line;
         const auto text = [&](std::optional<size_t> column) {
-            return column ? trimmed(table.cell(r, *column)) : std::string();
+            return column ? trim_white_space(table.cell(r, *column)) : std::string();
         };
         const std::string name = text(name_at);
         if (name.empty())
@@ -230,7 +216,7 @@ ImportPreview preview_import(const ImportTable& table, const ImportMapping& mapp
         // Notes, then the columns whose fields Velmora has no key for, each named by its heading.
         std::string notes;
         for (size_t c = 0; c < mapping.fields.size(); ++c) {
-            const std::string value = trimmed(table.cell(r, c));
+            const std::string value = trim_white_space(table.cell(r, c));
             if (value.empty())
                 continue;
             if (mapping.fields[c] == ImportField::Notes)
@@ -254,7 +240,7 @@ ImportPreview preview_import(const ImportTable& table, const ImportMapping& mapp
                 row.record.set(key, JsonValue::text(value));
         row.location = text(location_at);
 
-        const std::string cert = lower(text(column_of(ImportField::CertNumber)));
+        const std::string cert = lower_case(text(column_of(ImportField::CertNumber)));
         if (const auto same = cert.empty() ? index.by_cert.end() : index.by_cert.find(cert); same != index.by_cert.end())
             row.duplicate_of = same->second;
         else if (const auto alike = index.by_key.find(duplicate_key(name, date, pieces, price)); alike != index.by_key.end())

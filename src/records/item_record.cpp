@@ -38,7 +38,7 @@ ItemNumbers parse_item_numbers(const ItemNumberTexts& texts)
     return numbers;
 }
 
-std::string trim_white_space(const std::string& text)
+std::string trim_white_space(std::string_view text)
 {
     size_t start = 0;
     size_t end = text.size();
@@ -46,7 +46,15 @@ std::string trim_white_space(const std::string& text)
         ++start;
     while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
-    return text.substr(start, end - start);
+    return std::string(text.substr(start, end - start));
+}
+
+std::string lower_case(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 JsonValue new_item_record(std::int64_t id, const ItemTexts& texts, const ItemNumbers& numbers, std::time_t added)

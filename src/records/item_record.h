@@ -64,7 +64,9 @@ std::string field_text(const JsonValue* value);
 // places than cents is shown whole, so saving it changes nothing.
 std::string amount_field_text(const JsonValue* value);
 
-std::string trim_white_space(const std::string& text);
+std::string trim_white_space(std::string_view text);
+// Letters in lower case (ASCII only), for comparing names whatever their case.
+std::string lower_case(std::string_view text);
 
 // Why a purchase date cannot be kept: it must be a day on the calendar written
 // YYYY-MM-DD, or empty (no date). Figures by day cannot place anything else.

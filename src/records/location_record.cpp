@@ -13,19 +13,12 @@ namespace {
 
 constexpr double kMaxLimit = 1e12;
 
-std::string folded(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 // The location called that, trimmed and letter case aside.
 const JsonValue* named(const RecordList& locations, const std::string& wanted)
 {
     for (const JsonValue& location : locations) {
         const JsonValue* name = location.find(fields::name);
-        if (name && name->is_text() && folded(trim_white_space(std::string(name->as_text()))) == folded(wanted))
+        if (name && name->is_text() && lower_case(trim_white_space(std::string(name->as_text()))) == lower_case(wanted))
             return &location;
     }
     return nullptr;
