@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "files/local_time.h"
 #include "json/number_parse.h"
@@ -97,11 +96,8 @@ std::string amount_field_text(const JsonValue* value)
 {
     if (value && value->is_number()) {
         const double amount = value->as_double();
-        if (std::isfinite(amount) && std::fabs(amount) < 1e13 && std::nearbyint(amount * 100) == amount * 100) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2f", amount);
-            return text;
-        }
+        if (std::isfinite(amount) && std::fabs(amount) < 1e13 && std::nearbyint(amount * 100) == amount * 100)
+            return two_decimal(amount);
     }
     return field_text(value);
 }

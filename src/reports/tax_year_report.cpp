@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "json/number_text.h"
 #include "ledger/realised_gains.h"
 #include "records/item_fields.h"
 #include "records/record_fields.h"
@@ -16,13 +17,6 @@
 
 namespace velmora {
 namespace {
-
-std::string two_decimals(double amount)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", amount);
-    return text;
-}
 
 // A field as a CSV cell: quoted when it must be; a text a spreadsheet would
 // run as a formula is begun with a ' (a name comes from the user's files).
@@ -141,10 +135,10 @@ std::string tax_year_csv(const TaxYearReport& report)
                  {d.method, true},
                  {p.bought, false},
                  {std::to_string(p.pieces), false},
-                 {two_decimals(p.cost), false},
-                 {two_decimals(p.proceeds), false},
-                 {two_decimals(p.fee), false},
-                 {two_decimals(p.gain()), false},
+                 {two_decimal(p.cost), false},
+                 {two_decimal(p.proceeds), false},
+                 {two_decimal(p.fee), false},
+                 {two_decimal(p.gain()), false},
                  {p.days_held ? std::to_string(*p.days_held) : "", false},
                  {p.long_term ? "Long" : "Short", false},
                  {p.exempt ? "Exempt" : "", false},
