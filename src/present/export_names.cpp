@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "present/export_names.h"
 
-#include <algorithm>
-#include <cctype>
+#include "records/item_record.h"
 
 namespace velmora {
 
@@ -23,9 +22,7 @@ std::string with_extension(const std::string& path, const std::string& extension
     const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0 && dot + 1 < name.size()) {
-        std::string has = name.substr(dot + 1);
-        std::transform(has.begin(), has.end(), has.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (has == extension)
+        if (lower_case(name.substr(dot + 1)) == extension)
             return path;
     }
     return path + "." + extension;
