@@ -78,9 +78,7 @@ CustomItemDialog::CustomItemDialog(const DialogContext& context, std::optional<s
     save_button->setObjectName(QStringLiteral("save_button"));
     save_button->setDefault(true);
     connect(save_button, &QPushButton::clicked, this, [this] { save(); });
-    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto* cancel = cancel_button(this, this);
     buttons->addWidget(save_button);
     buttons->addWidget(cancel);
     buttons->addStretch(1);

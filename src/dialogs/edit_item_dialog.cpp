@@ -184,9 +184,7 @@ void EditItemDialog::build()
     save->setObjectName(QStringLiteral("save_changes_button"));
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { save_edits(); });
-    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), buttons);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto* cancel = cancel_button(this, buttons);
     for (QPushButton* b : {save, cancel}) {
         b->setMinimumWidth(char_width(b, 15));
         button_layout->addWidget(b);

@@ -148,9 +148,7 @@ void RecordSaleDialog::build()
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { save_sale(); });
     button_layout->addWidget(save);
-    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), buttons);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto* cancel = cancel_button(this, buttons);
     button_layout->addWidget(cancel);
     button_layout->addStretch(1);
     grid->addWidget(buttons, row++, 0, 1, 2);

@@ -48,9 +48,7 @@ RestoreDialog::RestoreDialog(const DialogContext& context, const std::vector<std
     restore->setObjectName(QStringLiteral("restore_selected_button"));
     restore->setDefault(true);
     connect(restore, &QPushButton::clicked, this, [this] { restore_selected(); });
-    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto* cancel = cancel_button(this, this);
     buttons->addWidget(restore);
     buttons->addWidget(cancel);
     buttons->addStretch(1);

@@ -149,9 +149,7 @@ void SellByProductDialog::build()
     save->setDefault(true);
     connect(save, &QPushButton::clicked, this, [this] { record(); });
     button_layout->addWidget(save);
-    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), buttons);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto* cancel = cancel_button(this, buttons);
     button_layout->addWidget(cancel);
     button_layout->addStretch(1);
     pin_below_form(this, buttons);

@@ -159,9 +159,7 @@ void TrackerImportDialog::build()
     import_->setEnabled(false);
     connect(import_, &QPushButton::clicked, this, [this] { import_chosen(); });
     bottom->addWidget(import_);
-    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cancel_button"));
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto* cancel = cancel_button(this, this);
     bottom->addWidget(cancel);
     column->addLayout(bottom);
 }

@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -86,6 +87,14 @@ void pin_below_form(QDialog* dialog, QWidget* buttons)
 int char_width(const QWidget* widget, int n)
 {
     return widget->fontMetrics().averageCharWidth() * n;
+}
+
+QPushButton* cancel_button(QDialog* dialog, QWidget* parent)
+{
+    auto* cancel = new QPushButton(QStringLiteral("❌ Cancel"), parent);
+    cancel->setObjectName(QStringLiteral("cancel_button"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->close(); });
+    return cancel;
 }
 
 void focus_for_correction(QWidget* field)

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDialog;
+class QPushButton;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -35,6 +36,9 @@ void pin_below_form(QDialog* dialog, QWidget* buttons);
 QWidget* scrolling_body(QWidget* owner, const QString& scroll_name = {});
 
 int char_width(const QWidget* widget, int n);
+
+// "❌ Cancel" ("cancel_button"), closing the dialog.
+QPushButton* cancel_button(QDialog* dialog, QWidget* parent);
 
 // The field a message just named, focused with its text selected, ready to be typed over.
 void focus_for_correction(QWidget* field);
