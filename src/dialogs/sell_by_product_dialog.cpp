@@ -33,12 +33,14 @@ namespace {
 
 QString product_label(const HeldProduct& held)
 {
-    return QStringLiteral("%1 — %2, %3 g, %4 (%5 pieces in %6 holdings)")
+    return QStringLiteral("%1 — %2, %3 g, %4 (%5 %6 in %7 %8)")
         .arg(QString::fromStdString(held.product.name), QString::fromStdString(held.product.metal),
              QString::fromStdString(number_text(Number::of_real(held.product.weight))),
              QString::fromStdString(number_text(Number::of_real(held.product.purity))))
         .arg(held.pieces)
-        .arg(held.holdings);
+        .arg(held.pieces == 1 ? QStringLiteral("piece") : QStringLiteral("pieces"))
+        .arg(held.holdings)
+        .arg(held.holdings == 1 ? QStringLiteral("holding") : QStringLiteral("holdings"));
 }
 
 QTableWidget* table(const QString& name, const auto& columns, QWidget* parent)
@@ -274,10 +276,11 @@ bool SellByProductDialog::record()
         return false;
     close();
     prompts.information(ctx_.root, QStringLiteral("Success"),
-                        QStringLiteral("Recorded the sale of %1 × %2 from %3 holdings (%4)")
+                        QStringLiteral("Recorded the sale of %1 × %2 from %3 (%4)")
                             .arg(disposal.sale.quantity)
                             .arg(name)
-                            .arg(disposal.takes.size())
+                            .arg(disposal.takes.size() == 1 ? QStringLiteral("1 holding")
+                                                            : QStringLiteral("%1 holdings").arg(disposal.takes.size()))
                             .arg(QString::fromLatin1(cost_method_label(plan.method))));
     return true;
 }

@@ -61,6 +61,7 @@ TEST_F(SellByProduct, ThePreviewShowsWhatEachMethodTakesAndTheChosenOneIsRecorde
 {
     EXPECT_EQ(field<QComboBox>("sell_product")->currentText(),
               QStringLiteral("Maple — Gold, 31.1035 g, 0.9999 (9 pieces in 3 holdings)"));
+    EXPECT_GE(field<QComboBox>("sell_product")->findText(QStringLiteral("Kiwi — Gold, 31.1035 g, 0.9999 (1 piece in 1 holding)")), 0);
     EXPECT_EQ(field<QTableWidget>("sell_lots")->rowCount(), 3);
     field<QSpinBox>("sell_pieces")->setValue(7);
     field<QLineEdit>("sale_price")->setText(QStringLiteral("4000"));
